@@ -1,0 +1,67 @@
+#include "platform/core/GameObject.h"
+
+#include <cassert>
+
+#include "platform/base/Log.h"
+#include "platform/core/Component.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+
+namespace kestrel::platform {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) {
+  assert(layer >= 0 && layer < kLayerCount && "layer must be in 0..31");
+  if (layer >= 0 && layer < kLayerCount)
+    layer_ = layer;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent()) {
+    if (!t->gameObject().activeSelf_)
+      return false;
+  }
+  return !IsDestroyed();
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == activeSelf_)
+    return;
+  const bool was = activeInHierarchy();
+  activeSelf_ = active;
+  if (Engine::HasCurrent())
+    Engine::Current().OnActiveChanged(*this, was);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(component));
+  Engine::Current().RegisterComponent(*this, *raw);
+  return raw;
+}
+
+Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
+  const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+  if (!type)
+    return nullptr;
+  for (const auto& c : components_) {
+    if (!c->IsDestroyed() && std::type_index(typeid(*c)) == type->type)
+      return c.get();
+  }
+  return nullptr;
+}
+
+Component* GameObject::AddComponentByTypeName(std::string_view typeName) {
+  const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+  if (!type) {
+    LogError("AddComponent: no component type is registered as \"" + std::string(typeName) + "\"");
+    return nullptr;
+  }
+  return type->create(*this);
+}
+
+}  // namespace kestrel::platform

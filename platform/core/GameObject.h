@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+namespace kestrel::platform {
+
+class Component;
+class Scene;
+
+inline constexpr int kLayerCount = 32;
+
+// A node of the scene: name, tag, layer, active flag, a transform and the components attached
+// to it. Created through Engine/Instantiate, never with new; owned by its scene.
+class GameObject final : public Object {
+ public:
+  explicit GameObject(std::string name);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+  Handle<GameObject> handle() { return Handle<GameObject>(this); }
+
+  // Components. Lookups skip components that were destroyed this frame.
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+
+  // By the name the type was registered under (see ComponentRegistry).
+  Component* GetComponentByTypeName(std::string_view typeName) const;
+  Component* AddComponentByTypeName(std::string_view typeName);
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  Component* Attach(std::unique_ptr<Component> component);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  Scene* scene_ = nullptr;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace kestrel::platform
+
+// Template members are defined in GameObject.inl, included by Component.h.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Handle.h"
+
+namespace kestrel::platform {
+
+// Common base of scene objects and components: what the engine's slot table points at.
+class Object {
+ public:
+  Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() = default;
+
+  ObjectId id() const { return id_; }
+  // True from the moment Destroy is called, although the memory lives to the end of the frame.
+  bool IsDestroyed() const { return destroyed_; }
+
+ private:
+  friend class Engine;
+  ObjectId id_;
+  bool destroyed_ = false;
+};
+
+template <class T>
+Handle<T>::Handle(T* target)
+    : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}
+
+}  // namespace kestrel::platform

@@ -1,0 +1,266 @@
+#include "platform/core/RoutineScheduler.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+
+namespace kestrel::platform {
+
+// ---- Routine ---------------------------------------------------------------------------------
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+  if (auto next = h.promise().continuation)
+    return next;
+  return std::noop_coroutine();
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+  if (this != &other) {
+    if (handle_)
+      handle_.destroy();
+    handle_ = std::exchange(other.handle_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_)
+    handle_.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> caller) noexcept {
+  handle_.promise().continuation = caller;
+  return handle_;
+}
+
+bool IsRoutineRunning(RoutineHandle handle) {
+  return Engine::HasCurrent() && Engine::Current().routines().IsRunning(handle);
+}
+
+void detail::SuspendCurrentRoutine(std::coroutine_handle<> h, WaitKind kind, double seconds,
+                                   std::function<bool()> predicate) {
+  assert(Engine::HasCurrent() && "a routine waited with no engine running");
+  Engine::Current().routines().Suspend(h, kind, seconds, std::move(predicate));
+}
+
+// ---- RoutineScheduler ------------------------------------------------------------------------
+
+RoutineScheduler::~RoutineScheduler() {
+  StopAll();
+}
+
+RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine, int64_t startFrame) {
+  if (!routine.valid())
+    return {};
+  frame = startFrame;
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(records_.size());
+    records_.emplace_back();
+  }
+  Record& r = records_[index];
+  r.root = routine.Release();
+  r.leaf = r.root;
+  r.owner = owner;
+  r.live = true;
+  r.stopRequested = false;
+  byOwner_[owner].push_back(index);
+  RoutineHandle handle{index + 1, r.generation};
+  Run(index);
+  return handle;
+}
+
+void RoutineScheduler::Run(uint32_t index) {
+  int64_t saved = current_;
+  current_ = index;
+  records_[index].running = true;
+  // The leaf may be a sub-routine; when it ends, its final awaiter resumes its caller.
+  std::coroutine_handle<> leaf = records_[index].leaf;
+  records_[index].leaf = {};
+  leaf.resume();
+  Record& r = records_[index];
+  r.running = false;
+  current_ = saved;
+  if (r.stopRequested || r.root.done() || !r.leaf)
+    Finish(index);
+}
+
+void RoutineScheduler::Finish(uint32_t index) {
+  Record& r = records_[index];
+  if (!r.live)
+    return;
+  r.live = false;
+  auto root = std::exchange(r.root, {});
+  r.leaf = {};
+  if (++r.generation == 0)
+    r.generation = 1;
+  auto it = byOwner_.find(r.owner);
+  if (it != byOwner_.end()) {
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), index), v.end());
+    if (v.empty())
+      byOwner_.erase(it);
+  }
+  free_.push_back(index);
+  // Destroying the root frame also destroys the frames of sub-routines it awaits.
+  if (root)
+    root.destroy();
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!IsRunning(handle))
+    return;
+  uint32_t index = handle.index - 1;
+  Record& r = records_[index];
+  if (r.running) {
+    r.stopRequested = true;  // its frame is on the stack; finished once it yields
+  } else {
+    Finish(index);
+  }
+}
+
+void RoutineScheduler::StopAllOf(ObjectId owner) {
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end())
+    return;
+  std::vector<uint32_t> indices = it->second;
+  for (uint32_t index : indices) Stop({index + 1, records_[index].generation});
+}
+
+void RoutineScheduler::StopAll() {
+  for (uint32_t i = 0; i < records_.size(); ++i) {
+    if (records_[i].live)
+      Stop({i + 1, records_[i].generation});
+  }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+  if (!handle || handle.index == 0 || handle.index > records_.size())
+    return false;
+  const Record& r = records_[handle.index - 1];
+  return r.live && r.generation == handle.generation && !r.stopRequested;
+}
+
+void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
+                               std::function<bool()> predicate) {
+  assert(current_ >= 0 && "co_await on a wait outside a routine started with StartRoutine");
+  if (current_ < 0)
+    return;
+  uint32_t index = static_cast<uint32_t>(current_);
+  Record& r = records_[index];
+  r.leaf = leaf;
+  if (r.stopRequested)
+    return;
+  Ticket t{index, r.generation, frame};
+  using detail::WaitKind;
+  switch (kind) {
+    case WaitKind::NextFrame:
+      nextFrame_.push_back(t);
+      break;
+    case WaitKind::EndOfFrame:
+      endOfFrame_.push_back(t);
+      break;
+    case WaitKind::FixedStep:
+      fixedStep_.push_back(t);
+      break;
+    case WaitKind::ScaledSeconds:
+      scaled_.push_back({now + seconds, sequence_++, t});
+      std::push_heap(scaled_.begin(), scaled_.end(), TimedLater{});
+      break;
+    case WaitKind::RealSeconds:
+      real_.push_back({unscaledNow + seconds, sequence_++, t});
+      std::push_heap(real_.begin(), real_.end(), TimedLater{});
+      break;
+    case WaitKind::Until:
+      until_.push_back({t, std::move(predicate)});
+      break;
+  }
+}
+
+bool RoutineScheduler::Valid(const Ticket& t) const {
+  const Record& r = records_[t.index];
+  return r.live && r.generation == t.generation && !r.stopRequested && r.leaf;
+}
+
+void RoutineScheduler::ResumeList(std::vector<Ticket>& list, int64_t thisFrame) {
+  std::vector<Ticket> due;
+  due.swap(list);
+  for (const Ticket& t : due) {
+    if (t.frame >= thisFrame) {
+      list.push_back(t);  // registered this frame: not yet
+      continue;
+    }
+    if (Valid(t))
+      Run(t.index);
+  }
+}
+
+void RoutineScheduler::ResumeHeap(std::vector<TimedTicket>& heap, double clock, int64_t thisFrame) {
+  std::vector<TimedTicket> due;
+  std::vector<TimedTicket> deferred;
+  while (!heap.empty() && heap.front().wake <= clock) {
+    std::pop_heap(heap.begin(), heap.end(), TimedLater{});
+    TimedTicket t = heap.back();
+    heap.pop_back();
+    if (!Valid(t.ticket))
+      continue;
+    (t.ticket.frame >= thisFrame ? deferred : due).push_back(t);
+  }
+  for (const TimedTicket& t : deferred) {
+    heap.push_back(t);
+    std::push_heap(heap.begin(), heap.end(), TimedLater{});
+  }
+  for (const TimedTicket& t : due) {
+    if (Valid(t.ticket))
+      Run(t.ticket.index);
+  }
+}
+
+void RoutineScheduler::ResumeFrame(double time, double unscaledTime, int64_t thisFrame) {
+  frame = thisFrame;
+  ResumeList(nextFrame_, thisFrame);
+  ResumeHeap(scaled_, time, thisFrame);
+  ResumeHeap(real_, unscaledTime, thisFrame);
+  if (!until_.empty()) {
+    std::vector<UntilTicket> pending;
+    pending.swap(until_);
+    for (auto& u : pending) {
+      if (!Valid(u.ticket))
+        continue;
+      if (u.ticket.frame < thisFrame && u.condition()) {
+        if (Valid(u.ticket))
+          Run(u.ticket.index);
+      } else {
+        until_.push_back(std::move(u));
+      }
+    }
+  }
+}
+
+void RoutineScheduler::ResumeEndOfFrame(int64_t thisFrame) {
+  frame = thisFrame;
+  std::vector<Ticket> due;
+  due.swap(endOfFrame_);
+  for (const Ticket& t : due) {
+    if (Valid(t))
+      Run(t.index);
+  }
+}
+
+void RoutineScheduler::ResumeFixedStep(int64_t thisFrame) {
+  frame = thisFrame;
+  std::vector<Ticket> due;
+  due.swap(fixedStep_);
+  for (const Ticket& t : due) {
+    if (Valid(t))
+      Run(t.index);
+  }
+}
+
+}  // namespace kestrel::platform

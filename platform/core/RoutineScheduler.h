@@ -1,0 +1,90 @@
+#pragma once
+// Internal to the core: the timed-routine scheduler behind Component::StartRoutine.
+
+#include <coroutine>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
+
+namespace kestrel::platform {
+
+class RoutineScheduler {
+ public:
+  RoutineScheduler() = default;
+  ~RoutineScheduler();
+
+  RoutineHandle Start(ObjectId owner, Routine routine, int64_t frame);
+  void Stop(RoutineHandle handle);
+  void StopAllOf(ObjectId owner);
+  void StopAll();
+  bool IsRunning(RoutineHandle handle) const;
+  size_t liveCount() const { return records_.size() - free_.size(); }
+
+  void Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
+               std::function<bool()> predicate);
+
+  // Resume what is due: next-frame waits registered in an earlier frame, scaled and real waits
+  // whose time has come, conditions that now hold.
+  void ResumeFrame(double time, double unscaledTime, int64_t frame);
+  void ResumeEndOfFrame(int64_t frame);
+  void ResumeFixedStep(int64_t frame);
+
+  // Clocks as of the routine being suspended, supplied by the engine.
+  double now = 0.0;
+  double unscaledNow = 0.0;
+  int64_t frame = 0;
+
+ private:
+  struct Record {
+    std::coroutine_handle<Routine::promise_type> root;
+    std::coroutine_handle<> leaf;
+    ObjectId owner;
+    uint32_t generation = 1;
+    bool live = false;
+    bool running = false;
+    bool stopRequested = false;
+  };
+  struct Ticket {
+    uint32_t index;
+    uint32_t generation;
+    int64_t frame;
+  };
+  struct TimedTicket {
+    double wake;
+    uint64_t sequence;
+    Ticket ticket;
+  };
+  struct TimedLater {
+    bool operator()(const TimedTicket& a, const TimedTicket& b) const {
+      return a.wake != b.wake ? a.wake > b.wake : a.sequence > b.sequence;
+    }
+  };
+  struct UntilTicket {
+    Ticket ticket;
+    std::function<bool()> condition;
+  };
+
+  bool Valid(const Ticket& t) const;
+  void Run(uint32_t index);
+  void Finish(uint32_t index);
+  void ResumeHeap(std::vector<TimedTicket>& heap, double now, int64_t frame);
+  void ResumeList(std::vector<Ticket>& list, int64_t frame);
+
+  std::vector<Record> records_;
+  std::vector<uint32_t> free_;
+  std::unordered_map<ObjectId, std::vector<uint32_t>> byOwner_;
+  int64_t current_ = -1;
+  uint64_t sequence_ = 0;
+
+  std::vector<Ticket> nextFrame_;
+  std::vector<Ticket> endOfFrame_;
+  std::vector<Ticket> fixedStep_;
+  std::vector<TimedTicket> scaled_;
+  std::vector<TimedTicket> real_;
+  std::vector<UntilTicket> until_;
+};
+
+}  // namespace kestrel::platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/core/ContentError.h"
+#include "platform/core/ObjectTemplate.h"
+
+namespace kestrel::platform {
+
+// The templates known by name, so content and code can refer to them. Template files are JSON:
+//
+//   { "templates": [ { "name": "Soldier", "tag": "Enemy", "layer": 8,
+//                      "components": [ { "type": "Enemy", "fields": { "hp": 100 } } ],
+//                      "children": [ { "name": "FirePoint", "position": [0, 1.2, 0.4] } ] } ] }
+//
+// A node may be { "template": "OtherName", ... } to embed another template.
+class TemplateLibrary {
+ public:
+  static TemplateLibrary& Instance();
+
+  // Replaces a template of the same name.
+  void Register(ObjectTemplate recipe);
+  const ObjectTemplate* Find(std::string_view name) const;
+  bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+  void Clear();
+  size_t size() const { return templates_.size(); }
+
+  // Reads the templates of one document; every problem becomes one ContentError naming `file`
+  // and the JSON path. A template with errors is not registered; the others are.
+  ContentErrors LoadDocument(const Json& document, const std::string& file);
+  ContentErrors LoadFile(const std::filesystem::path& path);
+  // Every *.json file directly in `folder`, in name order; then CheckReferences.
+  ContentErrors LoadFolder(const std::filesystem::path& folder);
+  // Template names used by registered templates (embedded nodes and template fields) that name
+  // no registered template.
+  ContentErrors CheckReferences() const;
+
+ private:
+  std::map<std::string, ObjectTemplate, std::less<>> templates_;
+};
+
+// Parses one template node; used for template files and for other content that embeds nodes.
+// Problems are appended to `errors` with `path` as the JSON path prefix.
+bool ParseObjectRecipe(const Json& node, const std::string& file, const std::string& path,
+                       ObjectRecipe& out, ContentErrors& errors);
+
+}  // namespace kestrel::platform

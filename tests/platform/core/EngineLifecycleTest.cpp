@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/HeadlessRuntime.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/Time.h"
+
+namespace kestrel::platform {
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public Component {
+ public:
+  std::string label = "r";
+  void Awake() override { g_events.push_back(label + ".Awake"); }
+  void OnEnable() override { g_events.push_back(label + ".OnEnable"); }
+  void Start() override { g_events.push_back(label + ".Start"); }
+  void FixedUpdate() override { g_events.push_back(label + ".FixedUpdate"); }
+  void Update() override {
+    g_events.push_back(label + ".Update");
+    if (onUpdate)
+      onUpdate(*this);
+  }
+  void LateUpdate() override { g_events.push_back(label + ".LateUpdate"); }
+  void OnDisable() override { g_events.push_back(label + ".OnDisable"); }
+  void OnDestroy() override { g_events.push_back(label + ".OnDestroy"); }
+  std::function<void(Recorder&)> onUpdate;
+};
+
+class Counter : public Component {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events.clear(); }
+  HeadlessRuntime runtime{EngineOptions{}, 0.02f};
+  Engine& engine = runtime.engine();
+};
+
+TEST_F(EngineTest, FirstFrameRunsCallbacksInOrder) {
+  GameObject* go = engine.CreateObject("a");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  runtime.RunFrame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate",
+                                                "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(EngineTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+  GameObject* go = engine.CreateObject("a");
+  auto* r = go->AddComponent<Recorder>();
+  bool spawned = false;
+  r->onUpdate = [&](Recorder&) {
+    if (spawned)
+      return;
+    spawned = true;
+    auto* child = engine.CreateObject("b")->AddComponent<Recorder>();
+    child->label = "b";
+  };
+  runtime.RunFrame();
+  g_events.clear();
+  runtime.RunFrame();
+  // The newcomer wakes at once (its label was still "r" at Awake), then starts before any of
+  // its per-frame callbacks.
+  const std::vector<std::string> expected = {"b.Start",     "r.FixedUpdate", "b.FixedUpdate",
+                                             "r.Update",    "b.Update",      "r.LateUpdate",
+                                             "b.LateUpdate"};
+  EXPECT_EQ(g_events, expected);
+}
+
+TEST_F(EngineTest, DestroyTakesEffectAtEndOfFrameAndTestsAsGoneAtOnce) {
+  GameObject* a = engine.CreateObject("a");
+  GameObject* b = engine.CreateObject("b");
+  auto* ra = a->AddComponent<Recorder>();
+  auto* rb = b->AddComponent<Recorder>();
+  rb->label = "b";
+  Handle<GameObject> hb(b);
+  ra->onUpdate = [&](Recorder&) {
+    Destroy(b);
+    EXPECT_FALSE(hb);  // gone from the moment of the call
+  };
+  runtime.RunFrame();
+  // b's Update was skipped (it came after a's in the same pass) and its teardown ran at the end.
+  std::vector<std::string> tail(g_events.end() - 2, g_events.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"b.OnDisable", "b.OnDestroy"}));
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "b.Update"), 0);
+  EXPECT_EQ(engine.Find("b"), nullptr);
+}
+
+TEST_F(EngineTest, DestroyingManyDuringIterationKeepsOthersRunning) {
+  std::vector<Counter*> counters;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 50; ++i) {
+    objects.push_back(engine.CreateObject("o" + std::to_string(i)));
+    counters.push_back(objects.back()->AddComponent<Counter>());
+  }
+  auto* killer = engine.CreateObject("killer")->AddComponent<Recorder>();
+  killer->onUpdate = [&](Recorder&) {
+    for (int i = 0; i < 50; i += 2) Destroy(objects[i]);
+  };
+  runtime.RunFrames(3);
+  for (int i = 1; i < 50; i += 2) EXPECT_EQ(counters[i]->updates, 3);
+}
+
+TEST_F(EngineTest, DelayedDestroyFollowsScaledTime) {
+  GameObject* go = engine.CreateObject("a");
+  Handle<GameObject> h(go);
+  Destroy(go, 0.5f);
+  runtime.RunFrames(20);  // 0.4 s
+  EXPECT_TRUE(h);
+  engine.SetTimeScale(0.0f);
+  runtime.RunFrames(100);
+  EXPECT_TRUE(h);
+  engine.SetTimeScale(1.0f);
+  runtime.RunFrames(6);
+  EXPECT_FALSE(h);
+}
+
+TEST_F(EngineTest, DeactivationDisablesSubtreeAndReactivationDoesNotStartTwice) {
+  GameObject* parent = engine.CreateObject("p");
+  GameObject* child = engine.CreateObject("c", &parent->transform());
+  auto* r = child->AddComponent<Recorder>();
+  runtime.RunFrame();
+  g_events.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  runtime.RunFrame();
+  parent->SetActive(true);
+  runtime.RunFrame();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r.OnDisable", "r.OnEnable", "r.FixedUpdate",
+                                                "r.Update", "r.LateUpdate"}));
+  (void)r;
+}
+
+TEST_F(EngineTest, ComponentOnInactiveObjectWakesWhenActivated) {
+  GameObject* go = engine.CreateObject("a");
+  go->SetActive(false);
+  go->AddComponent<Recorder>();
+  EXPECT_TRUE(g_events.empty());
+  go->SetActive(true);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(EngineTest, FixedStepsFollowScaledTime) {
+  auto* r = engine.CreateObject("a")->AddComponent<Recorder>();
+  (void)r;
+  HeadlessRuntime* rt = &runtime;
+  rt->SetFrameTime(0.05f);
+  rt->RunFrames(4);  // 0.2 s of scaled time: 10 fixed steps
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "r.FixedUpdate"), 10);
+  g_events.clear();
+  engine.SetTimeScale(0.0f);
+  rt->RunFrames(4);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "r.FixedUpdate"), 0);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "r.Update"), 4);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.05f);
+}
+
+TEST_F(EngineTest, FindByNameTagAndType) {
+  GameObject* a = engine.CreateObject("Friendly");
+  a->SetTag("Player");
+  GameObject* b = engine.CreateObject("Gun", &a->transform());
+  b->AddComponent<Counter>();
+  EXPECT_EQ(engine.Find("Friendly/Gun"), b);
+  EXPECT_EQ(FindWithTag("Player"), a);
+  EXPECT_EQ(FindObjectOfType<Counter>(), b->GetComponent<Counter>());
+  EXPECT_EQ(a->GetComponentInChildren<Counter>(), b->GetComponent<Counter>());
+  EXPECT_EQ(b->GetComponentInParent<Counter>(), b->GetComponent<Counter>());
+  a->SetActive(false);
+  EXPECT_EQ(engine.Find("Friendly"), nullptr);
+  EXPECT_EQ(FindObjectOfType<Counter>(), nullptr);
+  EXPECT_NE(FindObjectOfType<Counter>(true), nullptr);
+}
+
+TEST_F(EngineTest, ObjectsKeptAcrossSceneLoad) {
+  int built = 0;
+  engine.RegisterScene("Main Menu", [&] {
+    ++built;
+    engine.CreateObject("menu");
+  });
+  GameObject* keep = engine.CreateObject("manager");
+  GameObject* keepChild = engine.CreateObject("child", &keep->transform());
+  engine.DontDestroyOnLoad(keep);
+  Handle<GameObject> local(engine.CreateObject("local"));
+  Handle<GameObject> kept(keep), keptChild(keepChild);
+  engine.LoadScene("Main Menu");
+  EXPECT_EQ(engine.activeSceneName(), "Main Menu");
+  EXPECT_EQ(built, 1);
+  EXPECT_FALSE(local);
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(keptChild);
+  EXPECT_NE(engine.Find("menu"), nullptr);
+
+  auto op = engine.LoadSceneAsync("Main Menu");
+  op->allowSceneActivation = false;
+  runtime.RunFrames(10);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  op->allowSceneActivation = true;
+  runtime.RunFrames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(built, 2);
+}
+
+class Manager : public Component {
+ public:
+  void Awake() override { SingleInstance<Manager>::Claim(*this); }
+};
+
+TEST_F(EngineTest, SingleInstanceKeepsFirstAndDestroysCopies) {
+  auto* first = engine.CreateObject("m1")->AddComponent<Manager>();
+  GameObject* second = engine.CreateObject("m2");
+  second->AddComponent<Manager>();
+  EXPECT_EQ(SingleInstance<Manager>::Get(), first);
+  EXPECT_TRUE(second->IsDestroyed());
+  Destroy(&first->gameObject());
+  EXPECT_EQ(SingleInstance<Manager>::Get(), nullptr);
+}
+
+TEST_F(EngineTest, HandlesDoNotResolveToReusedSlots) {
+  GameObject* a = engine.CreateObject("a");
+  Handle<GameObject> h(a);
+  Destroy(a);
+  runtime.RunFrame();
+  for (int i = 0; i < 10; ++i) engine.CreateObject("new");
+  EXPECT_FALSE(h);
+}
+
+}  // namespace
+}  // namespace kestrel::platform

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/HeadlessRuntime.h"
+#include "platform/core/TemplateLibrary.h"
+
+namespace kestrel::platform {
+namespace {
+
+enum class Kind { Soldier, Tank };
+
+class Unit : public Component {
+ public:
+  float hp = 1;
+  int level = 0;
+  std::string label;
+  glm::vec3 offset{0};
+  Kind kind = Kind::Soldier;
+  Handle<GameObject> firePoint;
+  TemplateRef bullet;
+  std::vector<float> stages;
+  // What Awake saw: authored values and the whole tree exist before it runs.
+  float hpAtAwake = -1;
+  bool firePointAtAwake = false;
+  void Awake() override {
+    hpAtAwake = hp;
+    firePointAtAwake = static_cast<bool>(firePoint);
+  }
+};
+
+class TemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ComponentRegistry::Instance()
+        .Register<Unit>("Unit")
+        .Field("hp", &Unit::hp)
+        .Field("level", &Unit::level)
+        .Field("label", &Unit::label)
+        .Field("offset", &Unit::offset)
+        .Enum("kind", &Unit::kind, {{"Soldier", Kind::Soldier}, {"Tank", Kind::Tank}})
+        .Field("firePoint", &Unit::firePoint)
+        .Field("bullet", &Unit::bullet)
+        .Field("stages", &Unit::stages);
+    TemplateLibrary::Instance().Clear();
+  }
+  HeadlessRuntime runtime;
+  Engine& engine = runtime.engine();
+};
+
+const char* kUnits = R"({
+  "templates": [
+    { "name": "Bullet" },
+    { "name": "Tank", "tag": "Enemy", "layer": 8,
+      "components": [ { "type": "Unit", "fields": {
+        "hp": 250, "level": 3, "label": "T-1", "offset": [1, 2, 3], "kind": "Tank",
+        "firePoint": "Turret/Muzzle", "bullet": "Bullet", "stages": [0.5, 1] } } ],
+      "children": [ { "name": "Turret", "position": [0, 1, 0],
+                      "children": [ { "name": "Muzzle", "position": [0, 0, 2] } ] } ] },
+    { "name": "Convoy", "children": [ { "template": "Tank", "name": "Lead", "position": [5, 0, 0] },
+                                      { "template": "Tank", "active": false } ] }
+  ]
+})";
+
+TEST_F(TemplateTest, LoadsAndInstantiatesWithAuthoredValues) {
+  ContentErrors errors =
+      TemplateLibrary::Instance().LoadDocument(Json::parse(kUnits), "units.json");
+  ASSERT_TRUE(errors.empty()) << errors[0].ToString();
+  ASSERT_TRUE(TemplateLibrary::Instance().CheckReferences().empty());
+
+  GameObject* tank = Instantiate("Tank", {10, 0, 0}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(tank, nullptr);
+  EXPECT_EQ(tank->tag(), "Enemy");
+  EXPECT_EQ(tank->layer(), 8);
+  auto* unit = tank->GetComponent<Unit>();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_FLOAT_EQ(unit->hp, 250);
+  EXPECT_EQ(unit->level, 3);
+  EXPECT_EQ(unit->label, "T-1");
+  EXPECT_EQ(unit->offset, glm::vec3(1, 2, 3));
+  EXPECT_EQ(unit->kind, Kind::Tank);
+  EXPECT_EQ(unit->bullet.name, "Bullet");
+  EXPECT_EQ(unit->stages, (std::vector<float>{0.5f, 1.0f}));
+  ASSERT_TRUE(unit->firePoint);
+  EXPECT_EQ(unit->firePoint->name(), "Muzzle");
+  EXPECT_FLOAT_EQ(unit->firePoint->transform().position().z, 2.0f);
+  EXPECT_FLOAT_EQ(unit->firePoint->transform().position().x, 10.0f);
+  EXPECT_FLOAT_EQ(unit->hpAtAwake, 250);
+  EXPECT_TRUE(unit->firePointAtAwake);
+  EXPECT_EQ(engine.FindObjectOfType<Unit>(), unit);
+  EXPECT_EQ(tank->GetComponentByTypeName("Unit"), unit);
+
+  GameObject* convoy = Instantiate("Convoy", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  Transform* lead = convoy->transform().Find("Lead");
+  ASSERT_NE(lead, nullptr);
+  EXPECT_FLOAT_EQ(lead->position().x, 5.0f);
+  EXPECT_EQ(lead->gameObject().GetComponent<Unit>()->firePoint->name(), "Muzzle");
+  Transform* second = convoy->transform().GetChild(1);
+  EXPECT_FALSE(second->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(second->gameObject().GetComponent<Unit>()->hpAtAwake, -1);  // not yet awake
+}
+
+TEST_F(TemplateTest, ReportsEveryProblemWithFileAndPath) {
+  const char* bad = R"({
+    "templates": [
+      { "name": "A", "components": [ { "type": "Nope" } ] },
+      { "name": "B", "components": [ { "type": "Unit", "fields": {
+          "hp": "lots", "speed": 3, "kind": "Boat", "level": 1.5 } } ] },
+      { "name": "C", "layer": 40, "children": [ { "template": "Missing" } ] },
+      { "name": "A" }
+    ]
+  })";
+  ContentErrors errors = TemplateLibrary::Instance().LoadDocument(Json::parse(bad), "bad.json");
+  std::vector<std::string> lines;
+  for (const auto& e : errors) lines.push_back(e.ToString());
+  const std::vector<std::string> expected = {
+      "bad.json: templates[0].components[0].type: unknown component type \"Nope\"",
+      "bad.json: templates[1].components[0].fields.hp: expected a number",
+      "bad.json: templates[1].components[0].fields.speed: Unit has no field \"speed\"",
+      "bad.json: templates[1].components[0].fields.kind: unknown value \"Boat\"",
+      "bad.json: templates[1].components[0].fields.level: expected an integer",
+      "bad.json: templates[2].layer: expected an integer from 0 to 31",
+      "bad.json: templates[3].name: template \"A\" is defined twice",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_FALSE(TemplateLibrary::Instance().Contains("B"));
+  EXPECT_EQ(Instantiate("B", {}, glm::quat(1, 0, 0, 0)), nullptr);
+}
+
+TEST_F(TemplateTest, CodeBuiltTemplatesInstantiateRepeatedly) {
+  ObjectRecipe root;
+  root.name = "Crate";
+  root.components.push_back(
+      {"", Json::object(), [](GameObject& go) { go.AddComponent<Unit>()->hp = 7; }});
+  ObjectTemplate crate("Crate", root);
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = engine.Instantiate(crate, {float(i), 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_FLOAT_EQ(go->GetComponent<Unit>()->hpAtAwake, 7);
+  }
+  EXPECT_EQ(engine.FindObjectsOfType<Unit>().size(), 3u);
+}
+
+}  // namespace
+}  // namespace kestrel::platform

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/core/HeadlessRuntime.h"
+
+namespace kestrel::platform {
+namespace {
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public ::testing::Test {
+ protected:
+  HeadlessRuntime runtime;
+  Engine& engine = runtime.engine();
+};
+
+TEST_F(TransformTest, EulerAnglesRoundTripInRange) {
+  Transform& t = engine.CreateObject("t")->transform();
+  const glm::vec3 cases[] = {{0, 0, 0},   {30, 45, 60}, {350, 10, 200},
+                             {-20, 0, 0}, {0, 270, 0},  {80, 180, 90}};
+  for (glm::vec3 e : cases) {
+    t.SetEulerAngles(e);
+    glm::vec3 back = t.eulerAngles();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(back[i], 0.0f);
+      EXPECT_LT(back[i], 360.0f);
+    }
+    // Same rotation, whichever angle triple represents it.
+    Transform& u = engine.CreateObject("u")->transform();
+    u.SetEulerAngles(back);
+    ExpectNear(u.forward(), t.forward());
+    ExpectNear(u.up(), t.up());
+  }
+  t.SetEulerAngles({-20, 0, 0});
+  ExpectNear(t.eulerAngles(), {340, 0, 0}, 1e-3f);
+}
+
+TEST_F(TransformTest, AxesFollowTheConvention) {
+  Transform& t = engine.CreateObject("t")->transform();
+  t.SetEulerAngles({0, 90, 0});  // yaw right
+  ExpectNear(t.forward(), {1, 0, 0});
+  ExpectNear(t.right(), {0, 0, -1});
+  t.SetEulerAngles({90, 0, 0});  // pitch down
+  ExpectNear(t.forward(), {0, -1, 0});
+}
+
+TEST_F(TransformTest, ParentingKeepsWorldPoseOrLocalValues) {
+  Transform& parent = engine.CreateObject("p")->transform();
+  parent.SetPosition({10, 0, 0});
+  parent.SetEulerAngles({0, 90, 0});
+  parent.SetLocalScale({2, 2, 2});
+  Transform& child = engine.CreateObject("c")->transform();
+  child.SetPosition({10, 0, 5});
+  child.SetParent(&parent, true);
+  ExpectNear(child.position(), {10, 0, 5});
+  ExpectNear(child.localPosition(), {-2.5f, 0, 0});
+  ExpectNear(parent.TransformPoint(child.localPosition()), child.position());
+  ExpectNear(parent.InverseTransformPoint({10, 0, 5}), child.localPosition());
+  EXPECT_TRUE(child.IsChildOf(parent));
+  EXPECT_FALSE(parent.IsChildOf(child));
+  EXPECT_EQ(parent.Find("c"), &child);
+
+  Transform& other = engine.CreateObject("o")->transform();
+  other.SetLocalPosition({1, 2, 3});
+  other.SetParent(&parent, false);
+  ExpectNear(other.localPosition(), {1, 2, 3});
+  EXPECT_EQ(parent.childCount(), 2u);
+  EXPECT_EQ(parent.GetChild(1), &other);
+}
+
+TEST_F(TransformTest, LookAtPointsForwardAtTarget) {
+  Transform& t = engine.CreateObject("t")->transform();
+  t.SetPosition({1, 1, 1});
+  t.LookAt({1, 1, 11});
+  ExpectNear(t.forward(), {0, 0, 1});
+  t.LookAt({4, 5, 1});
+  ExpectNear(t.forward(), glm::normalize(glm::vec3(3, 4, 0)));
+}
+
+}  // namespace
+}  // namespace kestrel::platform

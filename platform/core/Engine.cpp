@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/base/Log.h"
+#include "platform/base/PlayerPrefs.h"
 #include "platform/base/Random.h"
 #include "platform/core/InvokeScheduler.h"
 #include "platform/core/ObjectTemplate.h"
@@ -697,6 +698,11 @@ void Engine::Quit() {
   if (quitting_)
     return;
   ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+  // What the components stored on their way out must reach the disk.
+  if (PlayerPrefs::HasUnsavedChanges()) {
+    if (Status s = PlayerPrefs::Save(); !s)
+      LogError("Preferences not saved at quit: " + s.error().message);
+  }
   quitting_ = true;
   for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
     std::vector<GameObject*> roots;

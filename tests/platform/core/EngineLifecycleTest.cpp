@@ -236,3 +236,29 @@ TEST_F(EngineTest, HandlesDoNotResolveToReusedSlots) {
 
 }  // namespace
 }  // namespace kestrel::platform
+
+namespace kestrel::platform {
+namespace {
+
+class AppEvents : public Component {
+ public:
+  void OnApplicationPause(bool paused) override { g_events.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationQuit() override { g_events.push_back("quit"); }
+  void OnDestroy() override { g_events.push_back("destroy"); }
+};
+
+TEST_F(EngineTest, ApplicationPauseAndQuitReachEveryComponentThenObjectsGo) {
+  engine.CreateObject("a")->AddComponent<AppEvents>();
+  GameObject* kept = engine.CreateObject("b");
+  kept->AddComponent<AppEvents>();
+  engine.DontDestroyOnLoad(kept);
+  engine.SetApplicationPaused(true);
+  engine.SetApplicationPaused(false);
+  engine.Quit();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"pause", "pause", "resume", "resume", "quit",
+                                                "quit", "destroy", "destroy"}));
+  EXPECT_EQ(engine.Find("a"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::platform

@@ -101,7 +101,10 @@ TEST_F(EngineTest, DestroyingManyDuringIterationKeepsOthersRunning) {
     counters.push_back(objects.back()->AddComponent<Counter>());
   }
   auto* killer = engine.CreateObject("killer")->AddComponent<Recorder>();
+  bool done = false;
   killer->onUpdate = [&](Recorder&) {
+    if (done) return;
+    done = true;
     for (int i = 0; i < 50; i += 2) Destroy(objects[i]);
   };
   runtime.RunFrames(3);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/ui/UiTypes.h"
+
+namespace kestrel::platform {
+
+class RectTransform;
+
+enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+// How canvas units map to screen pixels.
+enum class CanvasScaleMode {
+  ConstantPixelSize,    // one unit = `scaleFactor` pixels
+  ScaleWithScreenSize,  // scaled so the reference resolution fills the screen
+};
+
+// The root of a UI tree. The canvas's own rectangle covers the whole screen in canvas units
+// (screen pixels / scale factor); everything below it is laid out in those units. Canvases
+// draw in `sortingOrder` (higher on top); inside one canvas, later siblings draw over earlier
+// ones and children over their parents.
+//
+// Only overlay canvases are drawn and hit-tested; the other modes exist so content that names
+// them loads and components can warn about them.
+class Canvas : public Component {
+ public:
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+  CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+  glm::vec2 referenceResolution{1920, 1080};
+  // 0 matches the width, 1 the height, between them a blend in log space.
+  float matchWidthOrHeight = 0.5f;
+  float constantScaleFactor = 1.0f;
+  int sortingOrder = 0;
+
+  // Pixels per canvas unit for the current screen size.
+  float scaleFactor() const;
+  // The screen the canvas covers, in pixels (the Screen's size unless overridden).
+  glm::vec2 screenSize() const;
+  // Canvas size in canvas units (screen size / scale factor).
+  glm::vec2 size() const { return screenSize() / scaleFactor(); }
+  // The device's safe area in canvas units, relative to the canvas's bottom-left corner.
+  Rect safeArea() const;
+
+  // Tests and offscreen renderers can pin a screen size; {0,0} follows the Screen again.
+  void OverrideScreenSize(glm::vec2 pixels) { overrideSize_ = pixels; }
+
+  // The outermost canvas above `object` (itself included), nullptr when there is none. A canvas
+  // nested in another one only groups its children; the outer one scales and sorts them.
+  static Canvas* RootOf(const GameObject& object);
+  // Every active root canvas, in drawing order (sortingOrder, then creation order).
+  static std::vector<Canvas*> ActiveCanvases();
+
+  RectTransform* rectTransform() const;
+
+ private:
+  glm::vec2 overrideSize_{0, 0};
+};
+
+}  // namespace kestrel::platform

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace kestrel::platform {
+
+class RectTransform;
+
+// Runs the layout of UI trees. The event system rebuilds every canvas once a frame (before its
+// hit tests and before drawing); code that reads positions right after changing a list calls
+// ForceRebuildLayoutImmediate.
+class LayoutRebuilder {
+ public:
+  // Lays out `root` and everything below it: sizes are fitted bottom-up, positions top-down.
+  static void ForceRebuildLayoutImmediate(RectTransform& root);
+  // Every active canvas.
+  static void RebuildAll();
+};
+
+}  // namespace kestrel::platform

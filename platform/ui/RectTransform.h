@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/ui/UiTypes.h"
+
+namespace kestrel::platform {
+
+class Canvas;
+
+// The rectangle of a UI element relative to its parent's rectangle. The anchors are fractions
+// of the parent rectangle (min = bottom-left, max = top-right); `sizeDelta` is how much larger
+// than the anchor span the element is; `anchoredPosition` is the offset of the pivot from the
+// anchor reference point; `pivot` is the fraction of the element's own rectangle it turns and
+// scales about. The object's Transform adds local scale (x, y) and rotation about z.
+//
+// All lengths are canvas units. Screen results are pixels with the origin at the bottom-left.
+class RectTransform : public Component {
+ public:
+  glm::vec2 anchorMin{0.5f, 0.5f};
+  glm::vec2 anchorMax{0.5f, 0.5f};
+  glm::vec2 pivot{0.5f, 0.5f};
+  glm::vec2 sizeDelta{100, 100};
+  glm::vec2 anchoredPosition{0, 0};
+
+  // Convenience setters that keep the other values (tweens, layout and content use them).
+  void SetAnchors(glm::vec2 min, glm::vec2 max) {
+    anchorMin = min;
+    anchorMax = max;
+  }
+  // Fills the parent exactly (anchors 0..1, no size delta, no offset).
+  void StretchToParent();
+  void SetSize(glm::vec2 size);  // the actual size, whatever the anchors are
+  // Offsets of the corners from the anchor corners (left-bottom and right-top).
+  glm::vec2 offsetMin() const;
+  glm::vec2 offsetMax() const;
+  void SetOffsetMin(glm::vec2 v);
+  void SetOffsetMax(glm::vec2 v);
+
+  // The local rectangle: relative to the pivot, in this element's own units.
+  Rect rect() const;
+  glm::vec2 size() const { return rect().size(); }
+
+  // The parent rectangle this element is laid out in: the parent RectTransform's, or the canvas
+  // size when the parent is a canvas root without one; nullopt outside any canvas.
+  std::optional<Rect> parentRect() const;
+
+  // Maps a point of the local rectangle to screen pixels, through every parent up to the
+  // canvas (scale factor, local scale and z-rotation of each level included).
+  glm::mat3 localToScreenMatrix() const;
+  glm::vec2 LocalToScreenPoint(glm::vec2 local) const;
+  // Corners in screen pixels: bottom-left, top-left, top-right, bottom-right.
+  std::array<glm::vec2, 4> GetScreenCorners() const;
+  // The axis-aligned bounds of the corners, in screen pixels.
+  Rect GetScreenRect() const;
+  // Screen point -> local point (relative to the pivot); nullopt when the element is degenerate
+  // (a zero scale) or outside any canvas.
+  std::optional<glm::vec2> ScreenPointToLocalPoint(glm::vec2 screen) const;
+  bool ContainsScreenPoint(glm::vec2 screen) const;
+
+  Canvas* canvas() const;
+  RectTransform* parentRectTransform() const;
+};
+
+}  // namespace kestrel::platform

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/camera/Rect.h"
+
 namespace kestrel::platform {
 
 // Colours are linear RGBA in [0,1].
@@ -25,33 +27,14 @@ inline constexpr Color Gray{0.5f, 0.5f, 0.5f, 1};
 // "#rrggbb" or "#rrggbbaa" (the '#' optional); nullopt for anything else.
 std::optional<Color> ParseHtmlColor(std::string_view text);
 
-// An axis-aligned rectangle; y grows upwards, as on screen (origin at the bottom-left).
-struct Rect {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-
-  float xMin() const { return x; }
-  float yMin() const { return y; }
-  float xMax() const { return x + width; }
-  float yMax() const { return y + height; }
-  glm::vec2 min() const { return {x, y}; }
-  glm::vec2 max() const { return {x + width, y + height}; }
-  glm::vec2 size() const { return {width, height}; }
-  glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  // Half-open on the far edges, so two rectangles that share an edge never both contain a point.
-  bool Contains(glm::vec2 p) const {
-    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
-  }
-  bool Overlaps(const Rect& o) const {
-    return o.x < xMax() && o.xMax() > x && o.y < yMax() && o.yMax() > y;
-  }
-  static Rect MinMax(glm::vec2 min, glm::vec2 max) {
-    return {min.x, min.y, max.x - min.x, max.y - min.y};
-  }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+// Rect (platform/camera/Rect.h) is the rectangle type of screens and UI alike: x, y of the
+// lower-left corner, width and height, y up.
+inline Rect RectFromMinMax(glm::vec2 min, glm::vec2 max) {
+  return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+inline bool RectsOverlap(const Rect& a, const Rect& b) {
+  return b.x < a.xMax() && b.xMax() > a.x && b.y < a.yMax() && b.yMax() > a.y;
+}
 
 // Padding of a layout group, in canvas units.
 struct RectOffset {

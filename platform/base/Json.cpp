@@ -1,0 +1,223 @@
+#include "platform/base/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/base/TextFormat.h"
+
+namespace kestrel::platform {
+namespace {
+
+// 1-based line and column of a byte offset.
+void LineAndColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
+  line = 1;
+  column = 1;
+  offset = std::min(offset, text.size());
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] parse error at line 1,
+// column 2: "; the position is reported separately, so only the reason is kept.
+std::string Reason(const std::string& what) {
+  const size_t colon = what.find(": ");
+  std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+  return reason;
+}
+
+template <class T>
+std::optional<T> IntegralFromDouble(double d) {
+  if (!std::isfinite(d) || std::trunc(d) != d)
+    return std::nullopt;
+  // Both limits are exactly representable as doubles only for the lower one; compare so the
+  // upper limit (2^31 - 1 or 2^63 - 1) is excluded when it rounds up.
+  if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
+      d >= -static_cast<double>(std::numeric_limits<T>::min())) {
+    return std::nullopt;
+  }
+  return static_cast<T>(d);
+}
+
+template <class T>
+std::optional<T> AsIntegral(const Json& value, std::optional<T> (*parse)(std::string_view)) {
+  switch (value.type()) {
+    case Json::value_t::number_integer: {
+      const int64_t v = value.get<int64_t>();
+      if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
+        return std::nullopt;
+      }
+      return static_cast<T>(v);
+    }
+    case Json::value_t::number_unsigned: {
+      const uint64_t v = value.get<uint64_t>();
+      if (v > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+        return std::nullopt;
+      return static_cast<T>(v);
+    }
+    case Json::value_t::number_float:
+      return IntegralFromDouble<T>(value.get<double>());
+    case Json::value_t::string: {
+      const std::string& text = value.get_ref<const std::string&>();
+      if (const std::optional<T> parsed = parse(text))
+        return parsed;
+      // "3.0" is as integral as 3.0.
+      if (const std::optional<double> d = ParseDouble(text))
+        return IntegralFromDouble<T>(*d);
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Result<Json> ParseJson(std::string_view text, std::string_view where) {
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    size_t line = 0;
+    size_t column = 0;
+    // e.byte is 1-based and points just past the offending character.
+    LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
+    return Error{std::string(where) + ": invalid JSON at line " + std::to_string(line) +
+                 ", column " + std::to_string(column) + ": " + Reason(e.what())};
+  } catch (const std::exception& e) {
+    return Error{std::string(where) + ": invalid JSON: " + e.what()};
+  }
+}
+
+std::string DumpCompact(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string DumpIndented(const Json& value, int indent) {
+  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+Json FloatToJson(float value) {
+  if (!std::isfinite(value))
+    return nullptr;
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double widened = 0;
+  std::from_chars(buffer, result.ptr, widened);
+  return widened;
+}
+
+std::optional<int32_t> AsInt(const Json& value) {
+  return AsIntegral<int32_t>(value, ParseInt32);
+}
+std::optional<int64_t> AsInt64(const Json& value) {
+  return AsIntegral<int64_t>(value, ParseInt64);
+}
+
+// NaN and infinities are refused: a value read from outside must be a real number before it
+// reaches game arithmetic.
+std::optional<double> AsDouble(const Json& value) {
+  std::optional<double> d;
+  if (value.is_number()) {
+    d = value.get<double>();
+  } else if (value.is_string()) {
+    d = ParseDouble(value.get_ref<const std::string&>());
+  }
+  if (d && !std::isfinite(*d))
+    return std::nullopt;
+  return d;
+}
+
+std::optional<float> AsFloat(const Json& value) {
+  std::optional<float> f;
+  if (value.is_number()) {
+    const double d = value.get<double>();
+    // Halfway between FLT_MAX and 2^128: from here on the value rounds to infinity.
+    constexpr double kFloatOverflow = 3.4028235677973366e38;
+    if (!(std::fabs(d) < kFloatOverflow))
+      return std::nullopt;
+    f = static_cast<float>(d);
+  } else if (value.is_string()) {
+    f = ParseFloat(value.get_ref<const std::string&>());
+  }
+  if (f && !std::isfinite(*f))
+    return std::nullopt;
+  return f;
+}
+
+std::optional<bool> AsBool(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::boolean:
+      return value.get<bool>();
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: {
+      const int64_t v = value.get<int64_t>();
+      if (v == 0 || v == 1)
+        return v == 1;
+      return std::nullopt;
+    }
+    case Json::value_t::string: {
+      const std::string& text = value.get_ref<const std::string&>();
+      if (const std::optional<bool> b = ParseBool(text))
+        return b;
+      const std::string_view trimmed = Trim(text);
+      if (trimmed == "0")
+        return false;
+      if (trimmed == "1")
+        return true;
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> AsString(const Json& value) {
+  if (value.is_string())
+    return value.get<std::string>();
+  return std::nullopt;
+}
+
+const Json* JsonMember(const Json& obj, std::string_view key) {
+  if (!obj.is_object())
+    return nullptr;
+  const auto it = obj.find(std::string(key));
+  return it == obj.end() ? nullptr : &*it;
+}
+
+namespace {
+
+template <class T>
+std::optional<T> Member(const Json& obj, std::string_view key,
+                        std::optional<T> (*read)(const Json&)) {
+  const Json* member = JsonMember(obj, key);
+  return member ? read(*member) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int32_t> JsonInt(const Json& obj, std::string_view key) {
+  return Member<int32_t>(obj, key, AsInt);
+}
+std::optional<int64_t> JsonInt64(const Json& obj, std::string_view key) {
+  return Member<int64_t>(obj, key, AsInt64);
+}
+std::optional<float> JsonFloat(const Json& obj, std::string_view key) {
+  return Member<float>(obj, key, AsFloat);
+}
+std::optional<double> JsonDouble(const Json& obj, std::string_view key) {
+  return Member<double>(obj, key, AsDouble);
+}
+std::optional<bool> JsonBool(const Json& obj, std::string_view key) {
+  return Member<bool>(obj, key, AsBool);
+}
+std::optional<std::string> JsonString(const Json& obj, std::string_view key) {
+  return Member<std::string>(obj, key, AsString);
+}
+
+}  // namespace kestrel::platform

@@ -1,0 +1,32 @@
+#include "platform/base/Sha256.h"
+
+#include <cassert>
+
+#include <openssl/evp.h>
+
+namespace kestrel::platform {
+
+std::array<uint8_t, 32> Sha256Digest(std::string_view bytes) {
+  std::array<uint8_t, 32> digest{};
+  unsigned int length = 0;
+  const int ok =
+      EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  // Only a broken OpenSSL installation fails here.
+  assert(ok == 1 && length == digest.size() && "EVP_Digest(SHA-256) failed");
+  (void)ok;
+  return digest;
+}
+
+std::string Sha256Hex(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::array<uint8_t, 32> digest = Sha256Digest(bytes);
+  std::string out;
+  out.reserve(64);
+  for (const uint8_t b : digest) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+}  // namespace kestrel::platform

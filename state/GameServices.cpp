@@ -1,0 +1,20 @@
+#include "state/GameServices.h"
+
+namespace kestrel {
+
+// Out-of-line destructors anchor each interface's vtable in this library.
+ProgressSaver::~ProgressSaver() = default;
+BackendClient::~BackendClient() = default;
+RewardCounter::~RewardCounter() = default;
+CurrencyDisplay::~CurrencyDisplay() = default;
+NotificationScheduler::~NotificationScheduler() = default;
+AnalyticsService::~AnalyticsService() = default;
+AttributionService::~AttributionService() = default;
+RunningLevel::~RunningLevel() = default;
+
+GameServices& GameServices::Current() {
+  static GameServices services;
+  return services;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,36 @@
+#include "weapons/ProjectileFlight.h"
+
+#include <cmath>
+
+#include "platform/base/MathUtil.h"
+
+namespace kestrel {
+
+namespace {
+glm::vec3 SafeNormalize(const glm::vec3& v) {
+  const float len = glm::length(v);
+  return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
+}
+}  // namespace
+
+glm::vec3 CorkscrewVelocity(const glm::vec3& f, float t, const CorkscrewParams& p) {
+  const glm::vec3 worldUp(0.0f, 1.0f, 0.0f);
+  glm::vec3 cross = glm::cross(f, worldUp);
+  if (glm::dot(cross, cross) < 0.0001f)
+    cross = glm::cross(f, glm::vec3(1.0f, 0.0f, 0.0f));
+  const glm::vec3 r = SafeNormalize(cross);
+  const glm::vec3 u = SafeNormalize(glm::cross(f, r));
+
+  const float theta = t * p.angularSpeed + p.spiralPhaseOffset;
+  const float radius = p.spiralRadius + t * p.radiusGrowth;
+  const glm::vec3 w = SafeNormalize(p.waveDirection);
+  const float twoPi = 2.0f * platform::kPi;
+  const float waveSpeed = std::cos(p.wavePhaseOffset + twoPi * p.waveFrequency * t) *
+                          p.waveAmplitude * p.waveFrequency * twoPi;
+  const float c = std::cos(theta);
+  const float s = std::sin(theta);
+  return (u * c - r * s) * p.angularSpeed * radius + (r * c + u * s) * p.radiusGrowth +
+         f * p.speed + w * waveSpeed;
+}
+
+}  // namespace kestrel

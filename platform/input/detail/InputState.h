@@ -1,0 +1,81 @@
+#pragma once
+// Internal to platform/input: the state the input system promotes and Input reads.
+
+#include <bitset>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/KeyCode.h"
+#include "platform/input/Touch.h"
+
+namespace kestrel::platform::detail {
+
+struct InputEvent {
+  enum class Kind {
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    TouchCancel,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    Scroll,
+    KeyDown,
+    KeyUp
+  };
+  Kind kind;
+  int32_t id = 0;  // finger id, mouse button or key code
+  glm::vec2 value{0.0f};
+  bool hasValue = false;
+};
+
+struct TouchRecord {
+  Touch touch;
+  glm::vec2 previousPosition{0.0f};
+  double lastChange = 0.0;
+};
+
+struct InputState {
+  std::vector<InputEvent> queue;
+  std::vector<TouchRecord> touches;
+
+  std::bitset<kKeyCodeLimit> held, down, up;
+  glm::vec2 mousePosition{0.0f};
+  glm::vec2 mouseDelta{0.0f};
+  glm::vec2 scroll{0.0f};
+  bool simulateMouse = true;
+  bool multiTouch = true;
+  int32_t mouseFinger = -1;  // the touch driving the simulated mouse
+
+  // Easing of the keyboard axes.
+  float horizontal = 0.0f;
+  float vertical = 0.0f;
+
+  // Taps: where and when the last touch ended, for tap counts.
+  glm::vec2 lastTapPosition{0.0f};
+  double lastTapTime = -1e9;
+  int32_t lastTapCount = 0;
+
+  std::set<std::string, std::less<>> reportedNames;
+
+  void Clear() {
+    queue.clear();
+    touches.clear();
+    held.reset();
+    down.reset();
+    up.reset();
+    mouseDelta = scroll = glm::vec2(0.0f);
+    mouseFinger = -1;
+    horizontal = vertical = 0.0f;
+    lastTapTime = -1e9;
+    lastTapCount = 0;
+  }
+};
+
+InputState& State();
+
+}  // namespace kestrel::platform::detail

@@ -148,33 +148,36 @@ int PlayerCardManager::CardWeight(int chestType, Category category) {
   return table[c];
 }
 
+std::shared_ptr<Card> PlayerCardManager::PickWeighted(const CardDatabase& database, int chestType,
+                                                      platform::Random& random) {
+  // Walks cumulative weights rather than building the pool; the index drawn is the same.
+  int64_t total = 0;
+  for (const auto& card : database.cards) {
+    if (card)
+      total += CardWeight(chestType, card->category);
+  }
+  if (total <= 0 || total > INT32_MAX)
+    return nullptr;
+  int64_t pick = random.Range(0, static_cast<int>(total));
+  for (const auto& card : database.cards) {
+    if (!card)
+      continue;
+    pick -= CardWeight(chestType, card->category);
+    if (pick < 0)
+      return card;
+  }
+  return nullptr;
+}
+
 std::optional<std::string> PlayerCardManager::AddRandomCardWeighted(int chestType) {
   if (!cardDatabase || cardDatabase->empty()) {
     LogError("CardDatabase is missing or empty.");
     return std::nullopt;
   }
-  // The same draw as a pool holding each card `weight` times in catalogue order, without
-  // building the pool.
-  const auto& cards = cardDatabase->cards;
-  int64_t total = 0;
-  for (const auto& card : cards) {
-    if (card)
-      total += CardWeight(chestType, card->category);
-  }
-  if (total <= 0 || total > INT32_MAX) {
+  std::shared_ptr<Card> drawn = PickWeighted(*cardDatabase, chestType, platform::Random::Shared());
+  if (!drawn) {
     LogError("CardDatabase is missing or empty.");
     return std::nullopt;
-  }
-  int64_t pick = platform::Random::Shared().Range(0, static_cast<int>(total));
-  std::shared_ptr<Card> drawn;
-  for (const auto& card : cards) {
-    if (!card)
-      continue;
-    pick -= CardWeight(chestType, card->category);
-    if (pick < 0) {
-      drawn = card;
-      break;
-    }
   }
 
   if (PlayerCardProgress* owned = FindOwned(drawn->Id)) {
@@ -184,8 +187,10 @@ std::optional<std::string> PlayerCardManager::AddRandomCardWeighted(int chestTyp
     }
   } else {
     AddOwned(drawn->Id, 1);
-    LogInfo("New card: " + drawn->TitleEN + " (Lv.1) - " +
-            std::string(CategoryName(drawn->category)));
+    const std::string_view name = CategoryName(drawn->category);
+    LogInfo(
+        "New card: " + drawn->TitleEN + " (Lv.1) - " +
+        (name.empty() ? std::to_string(static_cast<int32_t>(drawn->category)) : std::string(name)));
   }
   SaveProgress();
   return drawn->Id;

@@ -12,6 +12,7 @@
 #include "cards/PlayerCardsFile.h"
 #include "cards/PlayerProgressData.h"
 #include "cards/RuntimeCard.h"
+#include "platform/base/Random.h"
 #include "platform/base/Result.h"
 #include "platform/core/Component.h"
 
@@ -53,6 +54,10 @@ class PlayerCardManager : public platform::Component {
 
   // The rarity weight one card of `category` gets in a chest of `chestType`.
   static int CardWeight(int chestType, Category category);
+  // One card drawn as from a pool that holds each catalogue card `CardWeight` times in
+  // catalogue order, picked by one uniform index; nullptr for an empty catalogue.
+  static std::shared_ptr<Card> PickWeighted(const CardDatabase& database, int chestType,
+                                            platform::Random& random);
 
   // Owned records in the order the cards were obtained.
   const std::vector<PlayerCardProgress>& ownedCards() const { return owned_; }

@@ -1,0 +1,55 @@
+#include "persistence/VerifiedFile.h"
+
+#include "platform/base/DataFolder.h"
+
+namespace kestrel {
+
+using platform::Error;
+using platform::Result;
+using platform::Status;
+
+VerifiedFile::VerifiedFile(std::string main, std::string backup, Validator isValid,
+                           std::string temp)
+    : main_(std::move(main)),
+      backup_(std::move(backup)),
+      temp_(temp.empty() ? main_ + ".tmp" : std::move(temp)),
+      isValid_(std::move(isValid)) {}
+
+bool VerifiedFile::IsValid(std::string_view name) const {
+  if (!platform::FileExists(name))
+    return false;
+  Result<std::string> content = platform::ReadFile(name);
+  return content && isValid_(*content);
+}
+
+Status VerifiedFile::Write(std::string_view content) const {
+  if (Status s = platform::WriteFile(temp_, content, /*flushToDevice=*/true); !s)
+    return s;
+  if (!IsValid(temp_))
+    return Error{temp_ + ": the written file did not read back as valid"};
+  if (IsValid(main_)) {
+    if (Status s = platform::CopyFile(main_, backup_); !s)
+      return s;
+  }
+  // A rename is atomic, where copying the temporary file over the main one would leave a
+  // window with a half-written main file.
+  if (Status s = platform::RenameFile(temp_, main_); !s)
+    return s;
+  if (!IsValid(main_))
+    return Error{main_ + ": the replaced file did not read back as valid"};
+  return Status::Ok();
+}
+
+Result<std::string> VerifiedFile::MoveAside(std::string_view name) {
+  for (int n = 1; n < 1000; ++n) {
+    std::string target = std::string(name) + ".damaged-" + std::to_string(n);
+    if (platform::FileExists(target))
+      continue;
+    if (Status s = platform::RenameFile(name, target); !s)
+      return s.error();
+    return target;
+  }
+  return Error{std::string(name) + ": too many damaged copies kept; not moved"};
+}
+
+}  // namespace kestrel

@@ -1,0 +1,269 @@
+#include <filesystem>
+#include <functional>
+
+#include "PersistenceFixture.h"
+#include "platform/base/Json.h"
+#include "platform/base/Sha256.h"
+#include "platform/base/TextFormat.h"
+
+namespace kestrel {
+namespace {
+
+using platform::DumpCompact;
+using platform::Json;
+using testing_support::PersistenceTest;
+
+OfflineSaveData SampleRecord(int32_t cash = 1234) {
+  OfflineSaveData r;
+  r.migrationCompleted = true;
+  r.migratedAtUtc = "2025-03-01T10:00:00.0000000Z";
+  r.userId = "u-1";
+  r.tag = "1Z";
+  r.playerName = "پهپاد Pilot";
+  r.cash = cash;
+  r.level = 4;
+  r.products = {{"gold_pack_1", 1800, 0, 74900, 0}};
+  r.dailyRewards = {{1, 0, 1000}};
+  r.missions = {{1, "{\"M01\":3}"}, {2, "1;0;0"}};
+  return r;
+}
+
+// An envelope around an arbitrary payload, with its correct checksum unless told otherwise.
+std::string Envelope(const std::string& payload, std::optional<std::string> checksum = {}) {
+  Json env = Json::object();
+  env["payload"] = payload;
+  env["checksum"] = checksum ? *checksum : platform::Sha256Hex(payload);
+  return platform::DumpIndented(env, 2);
+}
+
+TEST(OfflineSaveFormat, PayloadKeysInOrderAndChecksumOfTheStoredText) {
+  const OfflineSaveData record = SampleRecord();
+  const std::string text = OfflineSaveSystem::Serialize(record);
+  auto env = platform::ParseJson(text, "test");
+  ASSERT_TRUE(env);
+  std::vector<std::string> envKeys;
+  for (auto it = env->begin(); it != env->end(); ++it) envKeys.push_back(it.key());
+  EXPECT_EQ(envKeys, (std::vector<std::string>{"payload", "checksum"}));
+
+  const std::string payload = (*env)["payload"];
+  EXPECT_EQ((*env)["checksum"], platform::Sha256Hex(payload));
+  EXPECT_EQ(OfflineSaveSystem::ComputeChecksum(payload).size(), 64u);
+  EXPECT_EQ(payload.find('\n'), std::string::npos) << "payload is compact";
+  auto p = platform::ParseJson(payload, "payload");
+  ASSERT_TRUE(p);
+  std::vector<std::string> keys;
+  for (auto it = p->begin(); it != p->end(); ++it) keys.push_back(it.key());
+  const std::vector<std::string> expected = {"schemaVersion",
+                                             "migrationCompleted",
+                                             "migratedAtUtc",
+                                             "userId",
+                                             "tag",
+                                             "playerName",
+                                             "avatar",
+                                             "medal1",
+                                             "medal2",
+                                             "medal3",
+                                             "level",
+                                             "cash",
+                                             "gold",
+                                             "energy",
+                                             "lastGameUtc",
+                                             "smallGunLevel",
+                                             "mediumGunLevel",
+                                             "largeGunLevel",
+                                             "lastTrustedTimeUtc",
+                                             "lastDeviceTimeUtc",
+                                             "showVideo",
+                                             "weeklyCashReward1",
+                                             "weeklyCashReward2",
+                                             "weeklyCashReward3",
+                                             "weeklyGoldReward1",
+                                             "weeklyGoldReward2",
+                                             "weeklyGoldReward3",
+                                             "advertisementCpm",
+                                             "dailyRewardStreak",
+                                             "dailyRewardCooldown",
+                                             "nextDailyRewardUtc",
+                                             "dailyRewardLastShownDate",
+                                             "dailyRewardLastClaimedDate",
+                                             "dailyRewardLastPlayedDate",
+                                             "products",
+                                             "dailyRewards",
+                                             "missions"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(DumpCompact((*p)["products"][0]),
+            R"({"id":"gold_pack_1","Gem":1800,"Chat":0,"price":74900,"ad":0})");
+  EXPECT_EQ(DumpCompact((*p)["dailyRewards"][0]), R"({"day":1,"gold":0,"cash":1000})");
+  EXPECT_EQ(DumpCompact((*p)["missions"][0]), R"({"level":1,"value":"{\"M01\":3}"})");
+
+  std::optional<OfflineSaveData> back;
+  ASSERT_TRUE(OfflineSaveSystem::TryParse(text, back));
+  EXPECT_EQ(*back, record);
+}
+
+TEST(OfflineSaveFormat, WhatReadsAsAValidSave) {
+  const std::string good = SampleRecord().ToPayload();
+  auto withField = [&](const char* key, Json value) {
+    Json p = SampleRecord().ToJson();
+    p[key] = std::move(value);
+    return DumpCompact(p);
+  };
+  Json minimal = {{"migrationCompleted", true}};
+  struct Case {
+    const char* what;
+    std::string content;
+    bool valid;
+    bool recordHandedOut;
+  };
+  const Case cases[] = {
+      {"as written", Envelope(good), true, true},
+      {"uppercase digest", Envelope(good, platform::ToUpperAscii(platform::Sha256Hex(good))), true,
+       true},
+      {"other digest", Envelope(good, platform::Sha256Hex(good + " ")), false, false},
+      {"payload edited", Envelope(good, platform::Sha256Hex(withField("cash", 999999))), false,
+       false},
+      {"schema 2", Envelope(withField("schemaVersion", 2)), false, true},
+      {"migration not completed", Envelope(withField("migrationCompleted", false)), false, true},
+      {"missing members keep new-record values", Envelope(DumpCompact(minimal)), true, true},
+      {"cash as text", Envelope(withField("cash", "300")), false, false},
+      {"cash beyond 32 bits", Envelope(withField("cash", 4294967296LL)), false, false},
+      {"fractional level", Envelope(withField("level", 2.5)), false, false},
+      {"products not a list", Envelope(withField("products", "x")), false, false},
+      {"mission row not an object", Envelope(withField("missions", Json::array({1}))), false,
+       false},
+      {"payload not an object", Envelope("[1,2]"), false, false},
+      {"payload not JSON", Envelope("{\"cash\":"), false, false},
+      {"empty payload", Envelope(""), false, false},
+      {"no checksum", "{\"payload\":\"{}\"}", false, false},
+      {"envelope not JSON", "{\"payload\": \"x\", ", false, false},
+      {"empty file", "", false, false},
+      {"truncated", Envelope(good).substr(0, Envelope(good).size() / 2), false, false},
+  };
+  for (const Case& c : cases) {
+    std::optional<OfflineSaveData> record;
+    EXPECT_EQ(OfflineSaveSystem::TryParse(c.content, record), c.valid) << c.what;
+    EXPECT_EQ(record.has_value(), c.recordHandedOut) << c.what;
+  }
+  std::optional<OfflineSaveData> record;
+  ASSERT_TRUE(OfflineSaveSystem::TryParse(Envelope(DumpCompact(minimal)), record));
+  EXPECT_EQ(record->cash, 300);
+  EXPECT_EQ(record->smallGunLevel, 1);
+  EXPECT_EQ(record->avatar, -1);
+}
+
+class OfflineSaveFileTest : public PersistenceTest {};
+
+TEST_F(OfflineSaveFileTest, WritesRotateTheBackup) {
+  EXPECT_FALSE(OfflineSaveSystem::HasValidSave());
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(1)));
+  EXPECT_FALSE(platform::FileExists(OfflineSaveSystem::BackupPath));
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(2)));
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(3)));
+  EXPECT_FALSE(platform::FileExists(OfflineSaveSystem::TempPath));
+  std::optional<OfflineSaveData> main, backup;
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, main));
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::BackupPath, backup));
+  EXPECT_EQ(main->cash, 3);
+  EXPECT_EQ(backup->cash, 2);
+  // Written as UTF-8 without a byte-order mark, readable only by the owner.
+  auto bytes = platform::ReadFile(OfflineSaveSystem::SavePath);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->substr(0, 1), "{");
+  const auto perms =
+      std::filesystem::status(data.path() / OfflineSaveSystem::SavePath).permissions();
+  EXPECT_EQ(perms & std::filesystem::perms::group_all, std::filesystem::perms::none);
+}
+
+TEST_F(OfflineSaveFileTest, DamagedMainFallsBackAndIsNeverCopiedOverTheBackup) {
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(1)));
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(2)));
+  ASSERT_TRUE(platform::WriteFile(OfflineSaveSystem::SavePath, "{\"payload\": \"tru"));
+  EXPECT_TRUE(OfflineSaveSystem::HasValidSave());
+  ASSERT_TRUE(OfflineSaveSystem::TryLoadIntoRuntime(&backend));
+  EXPECT_EQ(infos->cash, 1);
+
+  infos->cash = 5;
+  ASSERT_TRUE(OfflineSaveSystem::SaveProgressIfReady(&backend));
+  EXPECT_EQ(ReadMain()->cash, 5) << "the next save repairs the main file";
+  std::optional<OfflineSaveData> backup;
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::BackupPath, backup));
+  EXPECT_EQ(backup->cash, 1) << "the damaged main file did not replace the backup";
+}
+
+TEST_F(OfflineSaveFileTest, MainWinsOverANewerBackup) {
+  ASSERT_TRUE(platform::WriteFile(OfflineSaveSystem::SavePath,
+                                  OfflineSaveSystem::Serialize(SampleRecord(10))));
+  OfflineSaveData newer = SampleRecord(20);
+  newer.migratedAtUtc = "2030-01-01T00:00:00.0000000Z";
+  ASSERT_TRUE(
+      platform::WriteFile(OfflineSaveSystem::BackupPath, OfflineSaveSystem::Serialize(newer)));
+  ASSERT_TRUE(OfflineSaveSystem::TryLoadIntoRuntime(nullptr));
+  EXPECT_EQ(infos->cash, 10);
+}
+
+TEST_F(OfflineSaveFileTest, BothUnusableMeansNoSave) {
+  OfflineSaveData v2 = SampleRecord();
+  v2.schemaVersion = 2;
+  ASSERT_TRUE(platform::WriteFile(OfflineSaveSystem::SavePath, OfflineSaveSystem::Serialize(v2)));
+  ASSERT_TRUE(platform::WriteFile(OfflineSaveSystem::BackupPath, "garbage"));
+  infos->cash = 77;
+  EXPECT_FALSE(OfflineSaveSystem::HasValidSave());
+  EXPECT_FALSE(OfflineSaveSystem::TryLoadIntoRuntime(&backend));
+  EXPECT_EQ(infos->cash, 77) << "nothing changed";
+  EXPECT_FALSE(OfflineSaveSystem::SaveProgressIfReady(&backend));
+  auto main = platform::ReadFile(OfflineSaveSystem::SavePath);
+  EXPECT_EQ(*main, OfflineSaveSystem::Serialize(v2)) << "not written before a valid file exists";
+}
+
+TEST_F(OfflineSaveFileTest, FailedWriteLeavesBothFilesAndIsLogged) {
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(1)));
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(2)));
+  // The temporary file's name is taken by a folder, so the write cannot even start.
+  std::filesystem::create_directory(data.path() / OfflineSaveSystem::TempPath);
+  platform::LogCapture log;
+  EXPECT_FALSE(OfflineSaveSystem::WriteVerified(SampleRecord(3)));
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Offline save failed: "));
+  std::optional<OfflineSaveData> main, backup;
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, main));
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::BackupPath, backup));
+  EXPECT_EQ(main->cash, 2);
+  EXPECT_EQ(backup->cash, 1);
+}
+
+TEST_F(OfflineSaveFileTest, LegacyPlayerSigns) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    bool legacy;
+  };
+  const Case cases[] = {
+      {"fresh install", [] {}, false},
+      {"first launch stamp", [] { platform::PlayerPrefs::SetString("FirstEnter", "x"); }, true},
+      {"empty token", [] { platform::PlayerPrefs::SetString("Token", ""); }, false},
+      {"token", [] { platform::PlayerPrefs::SetString("Token", "t"); }, true},
+      {"registered", [] { platform::PlayerPrefs::SetInt("ChangeServer", 1); }, true},
+      {"tag", [] { platform::PlayerPrefs::SetString("Tag", "A1"); }, true},
+      {"name", [] { platform::PlayerPrefs::SetString("playerName", "n"); }, true},
+      {"empty cards file", [] { ASSERT_TRUE(platform::WriteFile("player_cards.json", "[]")); },
+       false},
+      {"cards file", [] { ASSERT_TRUE(platform::WriteFile("player_cards.json", "[{}]")); }, true},
+      {"valid save beats every sign",
+       [] {
+         platform::PlayerPrefs::SetString("Token", "t");
+         ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord()));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    platform::PlayerPrefs::DeleteAll();
+    for (auto name : {OfflineSaveSystem::SavePath, OfflineSaveSystem::BackupPath,
+                      OfflineSaveSystem::kOwnedCardsFile}) {
+      ASSERT_TRUE(platform::DeleteFile(name));
+    }
+    c.setUp();
+    EXPECT_EQ(OfflineSaveSystem::IsLegacyPlayer(), c.legacy) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -4,9 +4,10 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <unordered_map>
+
+#include "platform/base/Log.h"
 
 namespace kestrel {
 namespace {
@@ -294,6 +295,15 @@ ContentErrors LoadCardCatalogueFile(const std::filesystem::path& path, CardDatab
   if (!document)
     return {{file, "", document.error().message}};
   return ReadCardCatalogue(*document, file, out);
+}
+
+ContentErrors LoadSharedCardCatalogue(const std::filesystem::path& contentDir) {
+  auto database = std::make_shared<CardDatabase>();
+  ContentErrors errors = LoadCardCatalogueFile(contentDir / kCardCatalogueFileName, *database);
+  for (const ContentError& error : errors) platform::LogError(error.ToString());
+  platform::LogInfo("card catalogue: " + std::to_string(database->size()) + " cards");
+  CardDatabase::SetShared(std::move(database));
+  return errors;
 }
 
 }  // namespace kestrel

@@ -35,4 +35,8 @@ platform::ContentErrors ReadCardCatalogue(const platform::Json& document, const 
 // Reads and checks one catalogue file into `out`.
 platform::ContentErrors LoadCardCatalogueFile(const std::filesystem::path& path, CardDatabase& out);
 
+// At start: reads `contentDir`/cards.json into a new catalogue, logs every problem as an
+// error, and makes it the shared catalogue (valid cards are kept even when others fail).
+platform::ContentErrors LoadSharedCardCatalogue(const std::filesystem::path& contentDir);
+
 }  // namespace kestrel

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Log.h"
+
 namespace kestrel {
 namespace {
 
@@ -56,6 +58,20 @@ TEST(CardCatalogueTest, TheAuthoredCatalogueIsValidAndCoversCombat) {
   }
   EXPECT_EQ(families.size(), static_cast<size_t>(kItemCount));
   EXPECT_EQ(categories.size(), static_cast<size_t>(kCategoryCount));
+}
+
+TEST(CardCatalogueTest, TheSharedCatalogueIsLoadedFromTheContentFolder) {
+  platform::SetLogEcho(false);
+  EXPECT_TRUE(LoadSharedCardCatalogue(ContentDir()).empty());
+  ASSERT_TRUE(CardDatabase::Shared());
+  EXPECT_NE(CardDatabase::Shared()->FindById("SU14"), nullptr);
+  {
+    platform::LogCapture log;
+    EXPECT_FALSE(LoadSharedCardCatalogue(ContentDir() / "no such folder").empty());
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "cards.json: cannot be read"));
+  }
+  CardDatabase::SetShared(nullptr);
+  platform::SetLogEcho(true);
 }
 
 TEST(CardCatalogueTest, TheAuthoredFileIsTwoSpaceIndented) {

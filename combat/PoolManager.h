@@ -1,0 +1,55 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/Component.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
+
+namespace kestrel {
+
+// Interface of pooled objects that need resetting when they go back to the pool (projectiles
+// finish, missile effects hide their sub-particles).
+class Poolable {
+ public:
+  virtual ~Poolable();
+  virtual void OnReturnedToPool() = 0;
+};
+
+// The object pool of one scene for projectiles and effects. The first instance wins; later
+// ones destroy their own object.
+class PoolManager : public platform::Component {
+ public:
+  static PoolManager* Instance();
+
+  platform::Handle<platform::GameObject> poolRoot;  // defaults to its own object
+
+  // A live instance of `recipe` at the pose, reused when one is idle; nullptr for no template.
+  platform::GameObject* Get(const platform::TemplateRef& recipe, const glm::vec3& position,
+                            const glm::quat& rotation);
+  void Return(platform::GameObject* instance);
+  void ReturnAfter(platform::GameObject* instance, float delay);
+  void Prewarm(const platform::TemplateRef& recipe, int count);
+
+  // For tests and tools.
+  size_t IdleCount(const platform::TemplateRef& recipe) const;
+  bool HasPendingReturn(platform::GameObject* instance) const;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  platform::Routine ReturnRoutine(platform::Handle<platform::GameObject> instance, float delay);
+
+  std::map<std::string, std::deque<platform::Handle<platform::GameObject>>, std::less<>> pools;
+  std::unordered_map<platform::ObjectId, std::string> instanceToTemplate;
+  std::unordered_map<platform::ObjectId, platform::RoutineHandle> pendingReturns;
+  std::unordered_set<platform::ObjectId> pooledInstances;
+};
+
+}  // namespace kestrel

@@ -538,16 +538,13 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
 
 void Engine::PerformSceneLoad(const std::string& name) {
   for (EngineSystem* s : systems_) s->OnSceneUnloading();
+  // Roots destroyed earlier are already queued; queueing them again would free them twice.
   for (auto& o : activeScene_->objects_) {
-    if (!o->transform().parent() && !o->destroyed_)
+    if (!o->transform().parent() && !o->destroyed_) {
       MarkDestroyed(*o);
+      destroyedObjects_.push_back(o.get());
+    }
   }
-  std::vector<GameObject*> roots;
-  for (auto& o : activeScene_->objects_) {
-    if (!o->transform().parent())
-      roots.push_back(o.get());
-  }
-  for (GameObject* r : roots) destroyedObjects_.push_back(r);
   FlushDestroyed();
   activeScene_->name_ = name;
   auto it = sceneBuilders_.find(name);

@@ -1,9 +1,10 @@
 #include "platform/core/TemplateLibrary.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
+
+#include "platform/base/ContentFile.h"
 
 namespace kestrel::platform {
 
@@ -201,12 +202,10 @@ ContentErrors TemplateLibrary::LoadDocument(const Json& document, const std::str
 }
 
 ContentErrors TemplateLibrary::LoadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return {{path.string(), "", "cannot be read"}};
-  std::stringstream text;
-  text << in.rdbuf();
-  Json document = Json::parse(text.str(), nullptr, false);
+  Result<std::string> text = ReadContentFile(path);
+  if (!text)
+    return {{path.string(), "", text.error().message}};
+  Json document = Json::parse(*text, nullptr, false);
   if (document.is_discarded())
     return {{path.string(), "", "is not valid JSON"}};
   return LoadDocument(document, path.string());
@@ -214,18 +213,10 @@ ContentErrors TemplateLibrary::LoadFile(const std::filesystem::path& path) {
 
 ContentErrors TemplateLibrary::LoadFolder(const std::filesystem::path& folder) {
   ContentErrors errors;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    return {{folder.string(), "", "is not a folder"}};
-  }
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") {
-      files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
+  Result<std::vector<std::filesystem::path>> files = ListContentFiles(folder, ".json");
+  if (!files)
+    return {{folder.string(), "", files.error().message}};
+  for (const auto& f : *files) {
     for (auto& e : LoadFile(f)) errors.push_back(std::move(e));
   }
   for (auto& e : CheckReferences()) errors.push_back(std::move(e));

@@ -103,7 +103,8 @@ TEST_F(EngineTest, DestroyingManyDuringIterationKeepsOthersRunning) {
   auto* killer = engine.CreateObject("killer")->AddComponent<Recorder>();
   bool done = false;
   killer->onUpdate = [&](Recorder&) {
-    if (done) return;
+    if (done)
+      return;
     done = true;
     for (int i = 0; i < 50; i += 2) Destroy(objects[i]);
   };
@@ -261,6 +262,22 @@ TEST_F(EngineTest, ApplicationPauseAndQuitReachEveryComponentThenObjectsGo) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"pause", "pause", "resume", "resume", "quit",
                                                 "quit", "destroy", "destroy"}));
   EXPECT_EQ(engine.Find("a"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::platform
+
+namespace kestrel::platform {
+namespace {
+
+TEST_F(EngineTest, SceneLoadOutsideFrameWithObjectAlreadyDestroyed) {
+  engine.RegisterScene("Next", [] {});
+  GameObject* doomed = engine.CreateObject("doomed");
+  doomed->AddComponent<Recorder>();
+  Destroy(doomed);
+  engine.LoadScene("Next");  // outside a frame: at once
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "r.OnDestroy"), 1);
+  EXPECT_TRUE(engine.activeScene().objects().empty());
 }
 
 }  // namespace

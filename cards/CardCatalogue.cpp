@@ -1,12 +1,11 @@
 #include "cards/CardCatalogue.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 
+#include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 
 namespace kestrel {
@@ -286,12 +285,10 @@ ContentErrors ReadCardCatalogue(const Json& document, const std::string& file, C
 
 ContentErrors LoadCardCatalogueFile(const std::filesystem::path& path, CardDatabase& out) {
   const std::string file = path.string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  platform::Result<std::string> text = platform::ReadContentFile(path);
+  if (!text)
     return {{file, "", "cannot be read"}};
-  std::stringstream text;
-  text << in.rdbuf();
-  platform::Result<Json> document = platform::ParseJson(text.str(), file);
+  platform::Result<Json> document = platform::ParseJson(*text, file);
   if (!document)
     return {{file, "", document.error().message}};
   return ReadCardCatalogue(*document, file, out);

@@ -41,7 +41,7 @@ class ParticleEffect : public Component {
   int particleCount() const;
   int playCount() const { return playCount_; }
 
-  void Awake() override;
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
 

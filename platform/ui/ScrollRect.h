@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/EventHandlers.h"

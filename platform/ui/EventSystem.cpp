@@ -1,0 +1,314 @@
+#include "platform/ui/EventSystem.h"
+
+#include <cassert>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/EventHandlers.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiGraphics.h"
+
+namespace kestrel::platform {
+
+namespace {
+
+EventSystem* g_current = nullptr;
+
+// The first object from `start` upwards with an enabled handler of kind I.
+template <class I>
+GameObject* HandlerObject(GameObject* start) {
+  for (GameObject* go = start; go != nullptr;
+       go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr) {
+    if (go->IsDestroyed() || !go->activeInHierarchy())
+      continue;
+    for (const auto& c : go->components()) {
+      if (!c->IsDestroyed() && c->enabled() && dynamic_cast<I*>(c.get()) != nullptr)
+        return go;
+    }
+  }
+  return nullptr;
+}
+
+// Calls every enabled handler of kind I on `target`; handlers may destroy things meanwhile.
+template <class I, class F>
+void Execute(const Handle<GameObject>& target, F&& call) {
+  GameObject* go = target.Get();
+  if (go == nullptr || !go->activeInHierarchy())
+    return;
+  std::vector<Handle<Component>> handlers;
+  for (const auto& c : go->components()) {
+    if (!c->IsDestroyed() && c->enabled() && dynamic_cast<I*>(c.get()) != nullptr)
+      handlers.emplace_back(c.get());
+  }
+  for (const Handle<Component>& h : handlers) {
+    Component* c = h.Get();
+    if (c == nullptr || !c->enabled())
+      continue;
+    call(*dynamic_cast<I*>(c));
+  }
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine) : engine_(&engine) {
+  assert(g_current == nullptr && "only one EventSystem may exist at a time");
+  // Input must promote the frame's touches before this system reads them.
+  InputSystem::Install(engine);
+  engine.AddSystem(this);
+  g_current = this;
+}
+
+EventSystem::~EventSystem() {
+  if (Engine::HasCurrent() && &Engine::Current() == engine_)
+    engine_->RemoveSystem(this);
+  if (g_current == this)
+    g_current = nullptr;
+}
+
+EventSystem* EventSystem::current() {
+  return g_current;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) const {
+  std::vector<RaycastResult> hits;
+  const std::vector<UiGraphicEntry> graphics = CollectUiGraphics();
+  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+    const UiGraphicEntry& e = *it;
+    if (!e.graphic->raycastTarget || !e.blocksRaycasts)
+      continue;
+    if (e.clip && !e.clip->Contains(screen))
+      continue;
+    const RectTransform* rt = e.graphic->rectTransform();
+    if (rt == nullptr || !rt->ContainsScreenPoint(screen))
+      continue;
+    hits.push_back(RaycastResult{Handle<GameObject>(&e.graphic->gameObject()),
+                                 Handle<Graphic>(e.graphic), screen});
+  }
+  return hits;
+}
+
+GameObject* EventSystem::Raycast(glm::vec2 screen) const {
+  const std::vector<RaycastResult> hits = RaycastAll(screen);
+  return hits.empty() ? nullptr : hits.front().gameObject.Get();
+}
+
+bool EventSystem::IsPointerOverGameObject(int fingerId) const {
+  auto it = pointers_.find(fingerId);
+  if (it != pointers_.end() &&
+      (it->second.down || it->second.releasedFrame == engine_->frameCount()))
+    return Raycast(it->second.data.position) != nullptr;
+  // A finger this system has not routed (input read off, or created mid-touch).
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    const Touch t = Input::GetTouch(i);
+    if (t.fingerId == fingerId)
+      return Raycast(t.position) != nullptr;
+  }
+  return false;
+}
+
+bool EventSystem::IsPointerOverGameObject() const {
+  for (const auto& [id, p] : pointers_) {
+    if ((p.down || p.releasedFrame == engine_->frameCount()) && Raycast(p.data.position))
+      return true;
+  }
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    if (Raycast(Input::GetTouch(i).position))
+      return true;
+  }
+  return false;
+}
+
+GameObject* EventSystem::PressedObject(int fingerId) const {
+  auto it = pointers_.find(fingerId);
+  if (it == pointers_.end() || !it->second.down)
+    return nullptr;
+  return it->second.data.pressTarget.Get();
+}
+
+void EventSystem::ProcessPointer(int fingerId, PointerPhase phase, glm::vec2 position) {
+  switch (phase) {
+    case PointerPhase::Began: {
+      auto it = pointers_.find(fingerId);
+      if (it != pointers_.end() && it->second.down)
+        Release(it->second, true);  // a finger cannot go down twice: drop the stale press
+      Pointer& p = pointers_[fingerId];
+      p = Pointer{};
+      p.data.fingerId = fingerId;
+      p.data.position = position;
+      p.down = true;
+      Press(p);
+      break;
+    }
+    case PointerPhase::Moved:
+    case PointerPhase::Stationary: {
+      auto it = pointers_.find(fingerId);
+      if (it != pointers_.end() && it->second.down && it->second.data.position != position)
+        Move(it->second, position);
+      break;
+    }
+    case PointerPhase::Ended:
+    case PointerPhase::Canceled: {
+      auto it = pointers_.find(fingerId);
+      if (it == pointers_.end() || !it->second.down)
+        break;
+      if (it->second.data.position != position)
+        Move(it->second, position);
+      Release(it->second, phase == PointerPhase::Canceled);
+      break;
+    }
+  }
+}
+
+void EventSystem::Press(Pointer& p) {
+  PointerEventData& d = p.data;
+  GameObject* hit = Raycast(d.position);
+  d.hitObject = hit;
+  d.pressPosition = d.position;
+  d.delta = {0, 0};
+  d.eligibleForClick = true;
+  d.dragging = false;
+  p.overUi = hit != nullptr;
+  GameObject* down = HandlerObject<IPointerDownHandler>(hit);
+  GameObject* click = HandlerObject<IPointerClickHandler>(hit);
+  d.pressTarget = down ? down : click;
+  d.dragTarget = HandlerObject<IDragHandler>(hit);
+  UpdateHover(p);
+  if (down != nullptr)
+    Execute<IPointerDownHandler>(Handle<GameObject>(down),
+                                 [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+}
+
+void EventSystem::Move(Pointer& p, glm::vec2 position) {
+  PointerEventData& d = p.data;
+  d.delta = position - d.position;
+  d.position = position;
+  d.hitObject = Raycast(position);
+  UpdateHover(p);
+  if (!d.dragging && d.dragTarget.Get() &&
+      glm::length(position - d.pressPosition) >= dragThreshold) {
+    d.dragging = true;
+    d.eligibleForClick = false;
+    Execute<IBeginDragHandler>(d.dragTarget, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+  }
+  if (d.dragging)
+    Execute<IDragHandler>(d.dragTarget, [&](IDragHandler& h) { h.OnDrag(d); });
+}
+
+void EventSystem::Release(Pointer& p, bool canceled) {
+  PointerEventData& d = p.data;
+  GameObject* hit = Raycast(d.position);
+  d.hitObject = hit;
+  d.delta = {0, 0};
+  Execute<IPointerUpHandler>(d.pressTarget, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+  GameObject* click = HandlerObject<IPointerClickHandler>(hit);
+  if (!canceled && d.eligibleForClick && click != nullptr && d.pressTarget.Get() == click)
+    Execute<IPointerClickHandler>(Handle<GameObject>(click),
+                                  [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+  if (d.dragging)
+    Execute<IEndDragHandler>(d.dragTarget, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+  d.dragging = false;
+  p.down = false;
+  p.releasedFrame = engine_->frameCount();
+  d.hitObject = Handle<GameObject>();
+  UpdateHover(p);
+  d.hitObject = hit;
+}
+
+void EventSystem::UpdateHover(Pointer& p) {
+  PointerEventData& d = p.data;
+  GameObject* now = p.down ? HandlerObject<IPointerEnterHandler>(d.hitObject.Get()) : nullptr;
+  Handle<GameObject>& before = hovered_[d.fingerId];
+  if (before.Get() == now)
+    return;
+  const Handle<GameObject> old = before;
+  before = Handle<GameObject>(now);
+  Execute<IPointerExitHandler>(old, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
+  if (now != nullptr)
+    Execute<IPointerEnterHandler>(Handle<GameObject>(now),
+                                  [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
+}
+
+void EventSystem::PressObject(GameObject& object, int fingerId) {
+  Pointer& p = pointers_[fingerId];
+  if (p.down)
+    Release(p, true);
+  p = Pointer{};
+  PointerEventData& d = p.data;
+  d.fingerId = fingerId;
+  if (const RectTransform* rt = object.GetComponent<RectTransform>())
+    d.position = rt->GetScreenRect().center();
+  d.pressPosition = d.position;
+  d.hitObject = &object;
+  p.down = true;
+  GameObject* down = HandlerObject<IPointerDownHandler>(&object);
+  GameObject* click = HandlerObject<IPointerClickHandler>(&object);
+  d.pressTarget = down ? down : click;
+  if (down != nullptr)
+    Execute<IPointerDownHandler>(Handle<GameObject>(down),
+                                 [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+}
+
+void EventSystem::ReleaseObject(GameObject& object, int fingerId, bool click) {
+  auto it = pointers_.find(fingerId);
+  if (it == pointers_.end() || !it->second.down)
+    return;
+  Pointer& p = it->second;
+  PointerEventData& d = p.data;
+  Execute<IPointerUpHandler>(d.pressTarget, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+  GameObject* clickObj = HandlerObject<IPointerClickHandler>(&object);
+  if (click && clickObj != nullptr && d.pressTarget.Get() == clickObj)
+    Execute<IPointerClickHandler>(Handle<GameObject>(clickObj),
+                                  [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+  p.down = false;
+  p.releasedFrame = engine_->frameCount();
+}
+
+void EventSystem::ReadInput() {
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    const Touch t = Input::GetTouch(i);
+    PointerPhase phase = PointerPhase::Stationary;
+    switch (t.phase) {
+      case TouchPhase::Began:
+        phase = PointerPhase::Began;
+        break;
+      case TouchPhase::Moved:
+        phase = PointerPhase::Moved;
+        break;
+      case TouchPhase::Stationary:
+        phase = PointerPhase::Stationary;
+        break;
+      case TouchPhase::Ended:
+        phase = PointerPhase::Ended;
+        break;
+      case TouchPhase::Canceled:
+        phase = PointerPhase::Canceled;
+        break;
+    }
+    ProcessPointer(t.fingerId, phase, t.position);
+  }
+}
+
+void EventSystem::OnFrameBegin() {
+  const int64_t frame = engine_->frameCount();
+  std::erase_if(pointers_, [&](const auto& entry) {
+    return !entry.second.down && entry.second.releasedFrame < frame;
+  });
+  // Hit tests see the layout of what the last frame drew.
+  LayoutRebuilder::RebuildAll();
+  if (readInput)
+    ReadInput();
+}
+
+void EventSystem::OnLateUpdate() {
+  LayoutRebuilder::RebuildAll();
+}
+
+void EventSystem::OnSceneUnloading() {
+  pointers_.clear();
+  hovered_.clear();
+}
+
+}  // namespace kestrel::platform

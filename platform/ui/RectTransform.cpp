@@ -1,0 +1,206 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/MathUtil.h"
+#include "platform/ui/Canvas.h"
+
+namespace kestrel::platform {
+
+namespace {
+
+struct Frame {
+  Rect rect;
+  glm::mat3 toScreen{1.0f};
+};
+
+glm::mat3 Translate(glm::vec2 t) {
+  glm::mat3 m(1.0f);
+  m[2] = glm::vec3(t, 1.0f);
+  return m;
+}
+
+glm::mat3 Scale(glm::vec2 s) {
+  glm::mat3 m(1.0f);
+  m[0][0] = s.x;
+  m[1][1] = s.y;
+  return m;
+}
+
+glm::mat3 RotateZ(float degrees) {
+  glm::mat3 m(1.0f);
+  if (degrees == 0.0f)
+    return m;
+  const float r = degrees * kDeg2Rad;
+  const float c = std::cos(r), s = std::sin(r);
+  m[0][0] = c;
+  m[0][1] = s;
+  m[1][0] = -s;
+  m[1][1] = c;
+  return m;
+}
+
+Frame CanvasFrame(const Canvas& canvas) {
+  const glm::vec2 size = canvas.size();
+  return Frame{Rect{0, 0, size.x, size.y}, Scale(glm::vec2(canvas.scaleFactor()))};
+}
+
+std::optional<Frame> FrameOf(const RectTransform& e);
+
+// The frame children of `e` lay themselves out in: the nearest RectTransform above, or the
+// root canvas when only plain objects lie between.
+std::optional<Frame> ParentFrameOf(const RectTransform& e, const Canvas& root) {
+  for (const Transform* t = e.transform().parent(); t != nullptr; t = t->parent()) {
+    const GameObject& go = t->gameObject();
+    if (const RectTransform* rt = go.GetComponent<RectTransform>())
+      return FrameOf(*rt);
+    if (&go == &root.gameObject())
+      return CanvasFrame(root);
+  }
+  return std::nullopt;
+}
+
+std::optional<Frame> FrameOf(const RectTransform& e) {
+  const Canvas* root = Canvas::RootOf(e.gameObject());
+  if (root == nullptr)
+    return std::nullopt;
+  if (&root->gameObject() == &e.gameObject()) {
+    // The canvas's own rectangle is the screen, whatever its authored values say.
+    const glm::vec2 size = root->size();
+    const glm::vec2 pivot = e.pivot;
+    return Frame{Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
+                 Scale(glm::vec2(root->scaleFactor())) * Translate(pivot * size)};
+  }
+  std::optional<Frame> parent = ParentFrameOf(e, *root);
+  if (!parent)
+    return std::nullopt;
+  const Rect& p = parent->rect;
+  const glm::vec2 amin = p.position() + e.anchorMin * p.size();
+  const glm::vec2 amax = p.position() + e.anchorMax * p.size();
+  const glm::vec2 size = (amax - amin) + e.sizeDelta;
+  const glm::vec2 reference = amin + (amax - amin) * e.pivot;
+  const glm::vec2 pivotPos = reference + e.anchoredPosition;
+  const glm::vec3 scale = e.transform().localScale();
+  const float angle = e.transform().localEulerAngles().z;
+  Frame f;
+  f.rect = Rect{-e.pivot.x * size.x, -e.pivot.y * size.y, size.x, size.y};
+  f.toScreen = parent->toScreen * Translate(pivotPos) * RotateZ(angle) * Scale({scale.x, scale.y});
+  return f;
+}
+
+}  // namespace
+
+void RectTransform::StretchToParent() {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  sizeDelta = {0, 0};
+  anchoredPosition = {0, 0};
+}
+
+void RectTransform::SetSize(glm::vec2 size) {
+  glm::vec2 span{0, 0};
+  if (std::optional<Rect> p = parentRect())
+    span = (anchorMax - anchorMin) * p->size();
+  sizeDelta = size - span;
+}
+
+glm::vec2 RectTransform::offsetMin() const {
+  return anchoredPosition - sizeDelta * pivot;
+}
+
+glm::vec2 RectTransform::offsetMax() const {
+  return anchoredPosition + sizeDelta * (glm::vec2(1.0f) - pivot);
+}
+
+void RectTransform::SetOffsetMin(glm::vec2 v) {
+  const glm::vec2 delta = v - offsetMin();
+  sizeDelta -= delta;
+  anchoredPosition += delta * (glm::vec2(1.0f) - pivot);
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 v) {
+  const glm::vec2 delta = v - offsetMax();
+  sizeDelta += delta;
+  anchoredPosition += delta * pivot;
+}
+
+Rect RectTransform::rect() const {
+  if (std::optional<Frame> f = FrameOf(*this))
+    return f->rect;
+  // Outside a canvas the anchors have nothing to span.
+  return Rect{-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+}
+
+std::optional<Rect> RectTransform::parentRect() const {
+  const Canvas* root = Canvas::RootOf(gameObject());
+  if (root == nullptr)
+    return std::nullopt;
+  if (std::optional<Frame> f = ParentFrameOf(*this, *root))
+    return f->rect;
+  return std::nullopt;
+}
+
+glm::mat3 RectTransform::localToScreenMatrix() const {
+  if (std::optional<Frame> f = FrameOf(*this))
+    return f->toScreen;
+  return glm::mat3(1.0f);
+}
+
+glm::vec2 RectTransform::LocalToScreenPoint(glm::vec2 local) const {
+  return glm::vec2(localToScreenMatrix() * glm::vec3(local, 1.0f));
+}
+
+std::array<glm::vec2, 4> RectTransform::GetScreenCorners() const {
+  std::optional<Frame> f = FrameOf(*this);
+  const Rect r = f ? f->rect : rect();
+  const glm::mat3 m = f ? f->toScreen : glm::mat3(1.0f);
+  auto map = [&](float x, float y) { return glm::vec2(m * glm::vec3(x, y, 1.0f)); };
+  return {map(r.xMin(), r.yMin()), map(r.xMin(), r.yMax()), map(r.xMax(), r.yMax()),
+          map(r.xMax(), r.yMin())};
+}
+
+Rect RectTransform::GetScreenRect() const {
+  const auto corners = GetScreenCorners();
+  glm::vec2 lo = corners[0], hi = corners[0];
+  for (const glm::vec2& c : corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  return RectFromMinMax(lo, hi);
+}
+
+std::optional<glm::vec2> RectTransform::ScreenPointToLocalPoint(glm::vec2 screen) const {
+  std::optional<Frame> f = FrameOf(*this);
+  if (!f)
+    return std::nullopt;
+  const float det = glm::determinant(f->toScreen);
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12f)
+    return std::nullopt;
+  return glm::vec2(glm::inverse(f->toScreen) * glm::vec3(screen, 1.0f));
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
+  std::optional<Frame> f = FrameOf(*this);
+  if (!f)
+    return false;
+  const float det = glm::determinant(f->toScreen);
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12f)
+    return false;
+  const glm::vec2 local = glm::vec2(glm::inverse(f->toScreen) * glm::vec3(screen, 1.0f));
+  return f->rect.Contains(local);
+}
+
+Canvas* RectTransform::canvas() const {
+  return Canvas::RootOf(gameObject());
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+  for (const Transform* t = transform().parent(); t != nullptr; t = t->parent()) {
+    if (RectTransform* rt = t->gameObject().GetComponent<RectTransform>())
+      return rt;
+  }
+  return nullptr;
+}
+
+}  // namespace kestrel::platform

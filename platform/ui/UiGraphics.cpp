@@ -1,0 +1,78 @@
+#include "platform/ui/UiGraphics.h"
+
+#include <algorithm>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+
+namespace kestrel::platform {
+
+namespace {
+
+struct GroupState {
+  float alpha = 1.0f;
+  bool blocks = true;
+  std::optional<Rect> clip;
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const glm::vec2 lo = glm::max(a.position(), b.position());
+  const glm::vec2 hi =
+      glm::max(lo, glm::min(glm::vec2(a.xMax(), a.yMax()), glm::vec2(b.xMax(), b.yMax())));
+  return RectFromMinMax(lo, hi);
+}
+
+void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEntry>& out) {
+  if (!go.activeInHierarchy() || go.IsDestroyed())
+    return;
+  if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
+    return;
+  for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+    if (!g->enabled())
+      continue;
+    if (g->ignoreParentGroups) {
+      state.alpha = 1.0f;
+      state.blocks = true;
+    }
+    state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    state.blocks = state.blocks && g->blocksRaycasts;
+  }
+  for (const auto& c : go.components()) {
+    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    if (graphic == nullptr || graphic->IsDestroyed() || !graphic->enabled() ||
+        graphic->rectTransform() == nullptr)
+      continue;
+    UiGraphicEntry e;
+    e.graphic = graphic;
+    e.color = graphic->color * graphic->tint();
+    e.color.a *= state.alpha;
+    e.clip = state.clip;
+    e.blocksRaycasts = state.blocks;
+    e.canvasOrder = order;
+    out.push_back(e);
+  }
+  if (RectMask2D* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled()) {
+    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
+      const Rect r = rt->GetScreenRect();
+      state.clip = state.clip ? Intersect(*state.clip, r) : r;
+    }
+  }
+  for (Transform* child : go.transform().children()) Visit(child->gameObject(), state, order, out);
+}
+
+}  // namespace
+
+std::vector<UiGraphicEntry> CollectUiGraphics() {
+  std::vector<UiGraphicEntry> out;
+  for (Canvas* canvas : Canvas::ActiveCanvases()) {
+    if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay)
+      continue;
+    Visit(canvas->gameObject(), GroupState{}, canvas->sortingOrder, out);
+  }
+  return out;
+}
+
+}  // namespace kestrel::platform

@@ -1,0 +1,33 @@
+#include "platform/ui/UiTypes.h"
+
+namespace kestrel::platform {
+
+namespace {
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+std::optional<Color> ParseHtmlColor(std::string_view text) {
+  if (!text.empty() && text.front() == '#')
+    text.remove_prefix(1);
+  if (text.size() != 6 && text.size() != 8)
+    return std::nullopt;
+  float channels[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = HexDigit(text[i]);
+    const int lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0)
+      return std::nullopt;
+    channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  return Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+}  // namespace kestrel::platform

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "UiTestScene.h"
+#include "platform/camera/Screen.h"
+
+namespace kestrel::platform {
+namespace {
+
+using testing::UiTestScene;
+
+void ExpectRect(const Rect& r, float x, float y, float w, float h) {
+  EXPECT_NEAR(r.x, x, 1e-3f);
+  EXPECT_NEAR(r.y, y, 1e-3f);
+  EXPECT_NEAR(r.width, w, 1e-3f);
+  EXPECT_NEAR(r.height, h, 1e-3f);
+}
+
+TEST(CanvasScale, FollowsTheReferenceResolutionByMatch) {
+  UiTestScene scene;
+  struct Case {
+    int w, h;
+    float match;
+    float scale;
+  };
+  const Case cases[] = {
+      {1280, 720, 0.5f, 1.0f}, {2560, 1440, 0.5f, 2.0f},    {2560, 720, 0.0f, 2.0f},
+      {2560, 720, 1.0f, 1.0f}, {2560, 720, 0.5f, 1.41421f},
+  };
+  for (const Case& c : cases) {
+    Screen::SetResolution(c.w, c.h);
+    scene.canvas->matchWidthOrHeight = c.match;
+    EXPECT_NEAR(scene.canvas->scaleFactor(), c.scale, 1e-4f)
+        << c.w << "x" << c.h << " match " << c.match;
+  }
+  scene.canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
+  scene.canvas->constantScaleFactor = 3;
+  EXPECT_FLOAT_EQ(scene.canvas->scaleFactor(), 3);
+}
+
+TEST(RectTransformLayout, AnchorsPivotSizeAndOffsetGiveTheScreenRect) {
+  UiTestScene scene;
+  RectTransform* rt = scene.Rect("r", {0, 0}, {100, 50});
+  struct Case {
+    glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchored;
+    Rect expected;
+  };
+  const Case cases[] = {
+      // Centred in the canvas.
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0}, {590, 335, 100, 50}},
+      // Top-right corner, pivot top-right, pulled in by 10.
+      {{1, 1}, {1, 1}, {1, 1}, {100, 50}, {-10, -10}, {1170, 660, 100, 50}},
+      // Stretched across the width, 40 tall at the bottom, inset 20 on each side.
+      {{0, 0}, {1, 0}, {0.5f, 0}, {-40, 40}, {0, 0}, {20, 0, 1240, 40}},
+      // Fills the parent.
+      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1280, 720}},
+  };
+  for (const Case& c : cases) {
+    rt->anchorMin = c.anchorMin;
+    rt->anchorMax = c.anchorMax;
+    rt->pivot = c.pivot;
+    rt->sizeDelta = c.sizeDelta;
+    rt->anchoredPosition = c.anchored;
+    SCOPED_TRACE(::testing::Message() << "expected x " << c.expected.x << " y " << c.expected.y);
+    const Rect r = rt->GetScreenRect();
+    ExpectRect(r, c.expected.x, c.expected.y, c.expected.width, c.expected.height);
+  }
+}
+
+TEST(RectTransformLayout, NestsThroughParentsAndScalesWithTheCanvas) {
+  UiTestScene scene;
+  Screen::SetResolution(2560, 1440);  // scale factor 2
+  RectTransform* parent = scene.Rect("parent", {100, 100}, {400, 200});
+  RectTransform* child = scene.Rect("child", {0, 0}, {0, 0}, &parent->transform());
+  child->anchorMin = {0.5f, 0};
+  child->anchorMax = {1, 1};
+  child->sizeDelta = {-20, -20};
+  child->pivot = {0, 0};
+  child->anchoredPosition = {10, 10};
+  ExpectRect(child->rect(), 0, 0, 180, 180);
+  ExpectRect(child->GetScreenRect(), 2 * (100 + 200 + 10), 2 * (100 + 10), 360, 360);
+  EXPECT_EQ(child->canvas(), scene.canvas);
+}
+
+TEST(RectTransformLayout, ScreenPointsMapBackThroughScaleAndRotation) {
+  UiTestScene scene;
+  RectTransform* rt = scene.Rect("r", {0, 0}, {200, 100});
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+  rt->transform().SetLocalScale({2, 2, 1});
+  rt->transform().SetLocalEulerAngles({0, 0, 90});
+  // Rotated a quarter turn and doubled: 200 tall and 400 wide becomes 200 wide, 400 tall.
+  ExpectRect(rt->GetScreenRect(), 540, 160, 200, 400);
+  const glm::vec2 local{50, -20};
+  const glm::vec2 screen = rt->LocalToScreenPoint(local);
+  const auto back = rt->ScreenPointToLocalPoint(screen);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_NEAR(back->x, local.x, 1e-3f);
+  EXPECT_NEAR(back->y, local.y, 1e-3f);
+  EXPECT_TRUE(rt->ContainsScreenPoint({640, 550}));   // up inside the turned rectangle
+  EXPECT_FALSE(rt->ContainsScreenPoint({800, 360}));  // where the unturned one would reach
+  rt->transform().SetLocalScale({0, 0, 1});
+  EXPECT_FALSE(rt->ScreenPointToLocalPoint({640, 360}).has_value());
+  EXPECT_FALSE(rt->ContainsScreenPoint({640, 360}));
+}
+
+TEST(RectTransformLayout, SetSizeAndOffsetsKeepTheOtherEdges) {
+  UiTestScene scene;
+  RectTransform* rt = scene.Rect("r", {0, 0}, {0, 0});
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 0};
+  rt->SetSize({300, 40});
+  ExpectRect(rt->rect(), 0, 0, 300, 40);
+  rt->StretchToParent();
+  rt->SetOffsetMin({10, 20});
+  rt->SetOffsetMax({-30, -40});
+  ExpectRect(rt->GetScreenRect(), 10, 20, 1240, 660);
+}
+
+TEST(CanvasSafeArea, IsInCanvasUnits) {
+  UiTestScene scene;
+  Screen::SetResolution(2560, 1440);
+  Screen::SetSafeArea(Rect{100, 0, 2360, 1400});
+  const Rect safe = scene.canvas->safeArea();
+  ExpectRect(safe, 50, 0, 1180, 700);
+}
+
+}  // namespace
+}  // namespace kestrel::platform

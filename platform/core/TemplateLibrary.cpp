@@ -204,7 +204,7 @@ ContentErrors TemplateLibrary::LoadDocument(const Json& document, const std::str
 ContentErrors TemplateLibrary::LoadFile(const std::filesystem::path& path) {
   Result<std::string> text = ReadContentFile(path);
   if (!text)
-    return {{path.string(), "", text.error().message}};
+    return {{path.string(), "", "cannot be read"}};
   Json document = Json::parse(*text, nullptr, false);
   if (document.is_discarded())
     return {{path.string(), "", "is not valid JSON"}};

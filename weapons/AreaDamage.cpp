@@ -1,0 +1,104 @@
+#include "weapons/AreaDamage.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "enemies/Enemy.h"
+#include "missions/MissionHandler.h"
+#include "platform/base/MathUtil.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
+
+namespace kestrel {
+
+using platform::Collider;
+
+float AreaDamageFactor(const platform::AnimationCurve* falloff, float distance, float radius) {
+  const float x = radius > 0.0f ? platform::Clamp01(distance / radius) : 0.0f;
+  return falloff != nullptr ? falloff->Evaluate(x) : 1.0f;
+}
+
+namespace {
+
+// Query buffers, one set per nesting level (a death may set off another explosion), kept
+// between explosions so that an explosion in steady combat allocates nothing.
+struct Scratch {
+  std::vector<Collider*> found;
+  std::vector<platform::Handle<Collider>> hits;
+};
+std::vector<std::unique_ptr<Scratch>> g_scratch;
+size_t g_depth = 0;
+
+struct DepthGuard {
+  Scratch& scratch;
+  DepthGuard() : scratch(Acquire()) {}
+  ~DepthGuard() { --g_depth; }
+  static Scratch& Acquire() {
+    if (g_scratch.size() <= g_depth)
+      g_scratch.push_back(std::make_unique<Scratch>());
+    return *g_scratch[g_depth++];
+  }
+};
+
+}  // namespace
+
+int ApplyAreaDamage(const AreaDamage& e) {
+  DepthGuard guard;
+  std::vector<Collider*>& found = guard.scratch.found;
+  platform::Physics::OverlapSphereNonAlloc(e.point, e.radius, found, e.damageLayer,
+                                           platform::QueryTriggerInteraction::Ignore);
+  // Damage can destroy objects: hold the hits by handles.
+  std::vector<platform::Handle<Collider>>& hits = guard.scratch.hits;
+  hits.clear();
+  for (Collider* c : found) hits.emplace_back(c);
+
+  int kills = 0;
+  for (const platform::Handle<Collider>& h : hits) {
+    Collider* c = h.Get();
+    if (c == nullptr || c->isTrigger())
+      continue;
+    const glm::vec3 nearest = c->shapeKind() == platform::detail::ShapeKind::Terrain
+                                  ? c->transform().position()
+                                  : c->ClosestPoint(e.point);
+    const float k = AreaDamageFactor(e.falloffCurve, glm::distance(nearest, e.point), e.radius);
+    Enemy* enemy = c->gameObject().GetComponent<Enemy>();
+    if (enemy == nullptr)
+      continue;
+    float damage = e.maxDamage;
+    if (enemy->vehicles)
+      damage += e.extraVehiclesDamage;
+    if (enemy->WheelVehicles)
+      damage += e.extraWheelVehiclesDamage;
+    if (enemy->truckVehicles)
+      damage += e.extraTrackedVehiclesDamage;
+    const float hpBefore = enemy->hp;
+    const platform::Handle<Enemy> alive(enemy);
+    enemy->SetHP(k * damage, false);
+    if (enemy->hp <= 0.0f && hpBefore > 0.0f) {
+      ++kills;
+      if (MissionHandler* missions = MissionHandler::Instance()) {
+        char id[16];
+        const int n = std::snprintf(id, sizeof id, "%c%d", e.idPrefix, e.shotId);
+        missions->RegisterKill(e.weaponType, enemy->enemyType, hpBefore,
+                               std::string_view(id, static_cast<size_t>(n)));
+      }
+    }
+    if (alive.Get() != nullptr && enemy->hp <= 0.0f)
+      enemy->checkDie();
+    if (!e.knockBack)
+      continue;
+    if (Collider* still = h.Get()) {
+      if (platform::Rigidbody* body = still->attachedRigidbody()) {
+        body->AddExplosionForce(k * e.explosionForce, e.point, e.radius, e.upwardsModifier,
+                                platform::ForceMode::Impulse);
+      }
+    }
+  }
+  return kills;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,153 @@
+#include "weapons/DroneWeaponsController.h"
+
+#include "combat/LevelHandler.h"
+#include "combat/PoolManager.h"
+#include "platform/base/Log.h"
+#include "platform/base/MathUtil.h"
+#include "platform/base/PlayerPrefs.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/present/Animator.h"
+#include "platform/present/Vibration.h"
+#include "state/GameManager.h"
+#include "state/GameServices.h"
+#include "state/PrefsKeys.h"
+#include "weapons/BulletHandler.h"
+#include "weapons/WeaponHud.h"
+
+namespace kestrel {
+
+using platform::GameObject;
+using platform::SingleInstance;
+
+DroneWeaponsController* DroneWeaponsController::instance() {
+  return SingleInstance<DroneWeaponsController>::Get();
+}
+
+void DroneWeaponsController::Awake() {
+  if (!SingleInstance<DroneWeaponsController>::Claim(*this))
+    return;
+  mainCam = platform::Camera::main();
+}
+
+void DroneWeaponsController::OnDestroy() {
+  SingleInstance<DroneWeaponsController>::Release(*this);
+}
+
+void DroneWeaponsController::Start() {
+  if (mainCam.Get() == nullptr)
+    mainCam = platform::Camera::main();
+  firePoint = FindPoint("FirePoint");
+  homingFirePoint = FindPoint("HomingMissilePoint");
+  clusterMissilePoint = FindPoint("ClusterMissilePoint");
+  missilePoint = FindPoint("MissilePoint");
+  hellFirePoint = FindPoint("HellFireMissilePoint");
+  hyperSonicPoint = FindPoint("HyperSonicPoint");
+  if (WeaponHud* hud = WeaponHud::Current())
+    centerCross = hud->CenterCross();
+}
+
+GameObject* DroneWeaponsController::FindPoint(std::string_view pointName) {
+  platform::Camera* cam = mainCam.Get();
+  if (cam == nullptr)
+    return nullptr;
+  platform::Transform* child = cam->transform().Find(pointName);
+  if (child == nullptr) {
+    platform::LogWarning("Point '" + std::string(pointName) + "' not found under Main Camera!");
+    return nullptr;
+  }
+  return &child->gameObject();
+}
+
+glm::vec3 DroneWeaponsController::AimDirection() const {
+  platform::Camera* cam = mainCam.Get();
+  if (cam == nullptr)
+    return glm::vec3(0.0f);
+  const platform::Ray ray = cam->ScreenPointToRay(
+      glm::vec2(platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f));
+  const float len = glm::length(ray.direction);
+  return len > platform::kEpsilon ? ray.direction / len : glm::vec3(0.0f);
+}
+
+void DroneWeaponsController::BulletShoot() {
+  GameManager* manager = GameManager::instance();
+  if (!platform::PlayerPrefs::HasKey(PrefsKeys::firstshot) &&
+      (manager == nullptr || manager->currentlevel <= 1)) {
+    if (AttributionService* attribution = GameServices::Current().attribution)
+      attribution->TrackEvent(firstShotEventToken);
+    platform::PlayerPrefs::SetInt(PrefsKeys::firstshot, 1);
+  }
+  LevelHandler* level = LevelHandler::instance();
+  if (level == nullptr || level->smallGun < 1 || bulletTemplate.empty())
+    return;
+  if (platform::PlayerPrefs::GetInt(PrefsKeys::NoVib) != 1)
+    platform::Vibration::Vibrate(10);
+  level->smallGun -= 1;
+  smallStats.shots += 1;
+  if (WeaponHud* hud = WeaponHud::Current())
+    hud->SetAmmoText();
+  ShootFromPoint(firePoint.Get(), bulletTemplate, bulletSpeed, "BulletHandler");
+  if (GameObject* cross = centerCross.Get()) {
+    if (platform::Animator* anim = cross->GetComponent<platform::Animator>())
+      anim->Rebind();
+  }
+}
+
+void DroneWeaponsController::MissileShoot() {
+  WeaponHud* hud = WeaponHud::Current();
+  LevelHandler* level = LevelHandler::instance();
+  if ((hud != nullptr && hud->IsMissileTimerRunning()) || level == nullptr ||
+      level->mediumGun <= 0)
+    return;
+  level->mediumGun -= 1;
+  mediumStats.shots += 1;
+  if (hud != nullptr) {
+    hud->SetAmmoText();
+    hud->StartMissileTimer();
+  }
+  ShootFromPoint(missilePoint.Get(), missileTemplate, missileSpeed, "BulletHandler");
+}
+
+void DroneWeaponsController::HellFireShoot() {
+  WeaponHud* hud = WeaponHud::Current();
+  LevelHandler* level = LevelHandler::instance();
+  if ((hud != nullptr && hud->IsHellFireTimerRunning()) || level == nullptr ||
+      level->largeGun <= 0)
+    return;
+  level->largeGun -= 1;
+  largeStats.shots += 1;
+  if (hud != nullptr) {
+    hud->SetAmmoText();
+    hud->StartHellFireTimer();
+  }
+  // Until the laser-guided hellfire exists, its template carries a heavy BulletHandler.
+  const bool laser = platform::ComponentRegistry::Instance().Find("FireLaserControl") != nullptr;
+  ShootFromPoint(hellFirePoint.Get(), hellFireTemplate, hellFireSpeed,
+                 laser ? "FireLaserControl" : "BulletHandler");
+}
+
+void DroneWeaponsController::ShootFromPoint(GameObject* point, const platform::TemplateRef& recipe,
+                                            float speed, std::string_view handlerName) {
+  if (point == nullptr || recipe.empty() || mainCam.Get() == nullptr)
+    return;
+  const glm::vec3 d = AimDirection();
+  const glm::quat rotation = platform::LookRotation(d);
+  PoolManager* pool = PoolManager::Instance();
+  GameObject* shot = nullptr;
+  if (pool != nullptr) {
+    shot = pool->Get(recipe, point->transform().position(), rotation);
+    if (shot != nullptr)
+      pool->ReturnAfter(shot, flightLifeTime);
+  } else {
+    shot = platform::Instantiate(recipe.name, point->transform().position(), rotation);
+    if (shot != nullptr)
+      platform::Destroy(shot, flightLifeTime);
+  }
+  if (shot == nullptr)
+    return;
+  if (auto* handler = dynamic_cast<BulletHandler*>(shot->GetComponentByTypeName(handlerName)))
+    handler->SetInfos(d, speed, glm::vec3(0.0f));
+}
+
+}  // namespace kestrel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/ComponentRegistry.h"
+
+namespace kestrel::platform {
+class Camera;
+}
+
+namespace kestrel {
+
+// The weapon platform of a fight: fires the three guns from the fire points that hang under the
+// aiming camera, along the line through the centre of the screen. One per combat level.
+class DroneWeaponsController : public platform::Component {
+ public:
+  static DroneWeaponsController* instance();
+
+  platform::Handle<platform::GameObject> firePoint;
+  platform::Handle<platform::GameObject> missilePoint;
+  platform::Handle<platform::GameObject> hellFirePoint;
+  platform::Handle<platform::GameObject> homingFirePoint;
+  platform::Handle<platform::GameObject> clusterMissilePoint;
+  platform::Handle<platform::GameObject> hyperSonicPoint;
+  platform::Handle<platform::Camera> mainCam;
+  platform::Handle<platform::GameObject> centerCross;
+  platform::TemplateRef bulletTemplate;
+  platform::TemplateRef missileTemplate;
+  platform::TemplateRef hellFireTemplate;
+  float bulletSpeed = 100.0f;
+  float missileSpeed = 70.0f;
+  float hellFireSpeed = 50.0f;
+  float flightLifeTime = 8.0f;
+  // The attribution token of the first shot ever (configuration).
+  std::string firstShotEventToken = "fshot";
+
+  void BulletShoot();
+  void MissileShoot();
+  void HellFireShoot();
+  void ShootFromPoint(platform::GameObject* point, const platform::TemplateRef& recipe,
+                      float speed, std::string_view handlerName);
+  // The aiming camera's child of that name, or nullptr (with a warning).
+  platform::GameObject* FindPoint(std::string_view pointName);
+  // The unit direction of the ray through the centre of the screen; zero without a camera.
+  glm::vec3 AimDirection() const;
+
+  // Shots fired and hits scored by each gun in this fight (for summaries).
+  struct GunStats {
+    int shots = 0;
+  };
+  GunStats smallStats, mediumStats, largeStats;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,123 @@
+#include "platform/base/AnimationCurve.h"
+#include "platform/core/ComponentRegistry.h"
+#include "weapons/BulletHandler.h"
+#include "weapons/CameraController.h"
+#include "weapons/DroneWeaponsController.h"
+#include "weapons/MissileManager.h"
+#include "weapons/UIFireButton.h"
+
+namespace kestrel {
+
+using platform::AnimationCurve;
+using platform::ComponentRegistry;
+using platform::FieldBinding;
+using platform::Json;
+
+namespace {
+
+// A curve authored as a list of keys: [time, value] or [time, value, inTangent, outTangent].
+FieldBinding CurveField(const char* name, AnimationCurve BulletHandler::*member) {
+  FieldBinding b;
+  b.name = name;
+  b.typeName = "list of [time, value(, inTangent, outTangent)]";
+  b.check = [](const Json& j) -> std::string {
+    if (!j.is_array())
+      return "expected a list of keys";
+    for (size_t i = 0; i < j.size(); ++i) {
+      const Json& k = j[i];
+      if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+        return "[" + std::to_string(i) + "]: expected [time, value] or four numbers";
+      for (const Json& n : k) {
+        if (!n.is_number())
+          return "[" + std::to_string(i) + "]: expected numbers";
+      }
+    }
+    return "";
+  };
+  b.apply = [member](platform::Component& c, const Json& j, const platform::InstantiationContext&) {
+    std::vector<platform::Keyframe> keys;
+    for (const Json& k : j) {
+      platform::Keyframe key;
+      key.time = k[0].get<float>();
+      key.value = k[1].get<float>();
+      if (k.size() == 4) {
+        key.inTangent = k[2].get<float>();
+        key.outTangent = k[3].get<float>();
+      }
+      keys.push_back(key);
+    }
+    static_cast<BulletHandler&>(c).*member = AnimationCurve(std::move(keys));
+  };
+  b.templateRefs = [](const Json&) { return std::vector<std::string>{}; };
+  return b;
+}
+
+}  // namespace
+
+void RegisterWeaponComponents() {
+  auto& r = ComponentRegistry::Instance();
+  r.Register<BulletHandler>("BulletHandler")
+      .Field("bullet", &BulletHandler::bullet)
+      .Field("destroySFX", &BulletHandler::destroySFX)
+      .Field("ironDestroySFX", &BulletHandler::ironDestroySFX)
+      .Field("fireSFX", &BulletHandler::fireSFX)
+      .Field("sfxLifetime", &BulletHandler::sfxLifetime)
+      .Field("radius", &BulletHandler::radius)
+      .Custom(CurveField("falloffCurve", &BulletHandler::falloffCurve))
+      .Field("damageLayer", &BulletHandler::damageLayer)
+      .Field("explosionForce", &BulletHandler::explosionForce)
+      .Field("upwardsModifier", &BulletHandler::upwardsModifier)
+      .Field("bulletEffects", &BulletHandler::bulletEffects)
+      .Field("missile", &BulletHandler::missile)
+      .Field("applyDamageOnce", &BulletHandler::applyDamageOnce)
+      .Field("speed", &BulletHandler::speed)
+      .Field("trackingTarget", &BulletHandler::trackingTarget)
+      .Field("trackingStrength", &BulletHandler::trackingStrength)
+      .Field("spiralRadius", &BulletHandler::spiralRadius)
+      .Field("angularSpeed", &BulletHandler::angularSpeed)
+      .Field("radiusGrowth", &BulletHandler::radiusGrowth)
+      .Field("randomPhase", &BulletHandler::randomPhase)
+      .Field("waveDirection", &BulletHandler::waveDirection)
+      .Field("waveAmplitude", &BulletHandler::waveAmplitude)
+      .Field("waveFrequency", &BulletHandler::waveFrequency)
+      .Field("randomWavePhase", &BulletHandler::randomWavePhase)
+      .Field("extraVehiclesDamage", &BulletHandler::extraVehiclesDamage)
+      .Field("extraWheelVehiclesDamage", &BulletHandler::extraWheelVehiclesDamage)
+      .Field("extraTrackedVehiclesDamage", &BulletHandler::extraTrackedVehiclesDamage)
+      .Field("extraHelicopterDamage", &BulletHandler::extraHelicopterDamage)
+      .Field("heavy", &BulletHandler::heavy);
+  r.Register<MissileManager>("MissileManager")
+      .Field("subParticles", &MissileManager::subParticles)
+      .Field("otherEquipments", &MissileManager::otherEquipments);
+  r.Register<DroneWeaponsController>("DroneWeaponsController")
+      .Field("bulletTemplate", &DroneWeaponsController::bulletTemplate)
+      .Field("missileTemplate", &DroneWeaponsController::missileTemplate)
+      .Field("hellFireTemplate", &DroneWeaponsController::hellFireTemplate)
+      .Field("bulletSpeed", &DroneWeaponsController::bulletSpeed)
+      .Field("missileSpeed", &DroneWeaponsController::missileSpeed)
+      .Field("hellFireSpeed", &DroneWeaponsController::hellFireSpeed)
+      .Field("flightLifeTime", &DroneWeaponsController::flightLifeTime)
+      .Field("firstShotEventToken", &DroneWeaponsController::firstShotEventToken);
+  r.Register<UIFireButton>("UIFireButton").Field("fireRate", &UIFireButton::fireRate);
+  r.Register<CameraController>("CameraController")
+      .Field("minYAngle", &CameraController::minYAngle)
+      .Field("maxYAngle", &CameraController::maxYAngle)
+      .Field("rotationSmoothTime", &CameraController::rotationSmoothTime)
+      .Field("rotationSpeedZoomInA", &CameraController::rotationSpeedZoomInA)
+      .Field("rotationSpeedZoomInB", &CameraController::rotationSpeedZoomInB)
+      .Field("rotationSpeedMidA", &CameraController::rotationSpeedMidA)
+      .Field("rotationSpeedMidB", &CameraController::rotationSpeedMidB)
+      .Field("rotationSpeedZoomOutA", &CameraController::rotationSpeedZoomOutA)
+      .Field("rotationSpeedZoomOutB", &CameraController::rotationSpeedZoomOutB)
+      .Field("minZoom", &CameraController::minZoom)
+      .Field("midZoom", &CameraController::midZoom)
+      .Field("maxZoom", &CameraController::maxZoom)
+      .Field("zoomSmoothTime", &CameraController::zoomSmoothTime)
+      .Field("cameraPathPoints", &CameraController::cameraPathPoints)
+      .Field("pathMoveSpeed", &CameraController::pathMoveSpeed)
+      .Field("loopPath", &CameraController::loopPath)
+      .Field("autoMoveOnStart", &CameraController::autoMoveOnStart)
+      .Field("fireButton", &CameraController::fireButton);
+}
+
+}  // namespace kestrel

@@ -1,6 +1,7 @@
 #include "persistence/OfflineSaveSystem.h"
 
 #include <algorithm>
+#include <array>
 
 #include "persistence/VerifiedFile.h"
 #include "platform/base/Clock.h"
@@ -63,22 +64,63 @@ std::string OfflineSaveSystem::ComputeChecksum(std::string_view text) {
   return platform::Sha256Hex(text);
 }
 
+namespace {
+
+// The outcome of reading one exact file content. Reading is a pure function of the bytes, so a
+// content seen before gives the same answer without parsing again. Every save reads back its
+// new file and tests the previous one, and every readiness test reads the current one; two
+// entries cover all of them.
+struct ParseMemo {
+  std::string content;
+  std::optional<OfflineSaveData> record;
+  bool valid = false;
+};
+
+std::array<ParseMemo, 2>& Memo() {
+  static std::array<ParseMemo, 2> memo;
+  return memo;
+}
+
+bool ParseUncached(std::string_view content, std::optional<OfflineSaveData>& record);
+
+}  // namespace
+
 bool OfflineSaveSystem::TryParse(std::string_view content, std::optional<OfflineSaveData>& record) {
+  std::array<ParseMemo, 2>& memo = Memo();
+  for (ParseMemo& m : memo) {
+    if (!m.content.empty() && m.content == content) {
+      record = m.record;
+      return m.valid;
+    }
+  }
+  const bool valid = ParseUncached(content, record);
+  memo[1] = std::move(memo[0]);
+  memo[0] = ParseMemo{std::string(content), record, valid};
+  return valid;
+}
+
+namespace {
+
+bool ParseUncached(std::string_view content, std::optional<OfflineSaveData>& record) {
+  using platform::Json;
+  using S = OfflineSaveSystem;
   record.reset();
-  platform::Result<Json> envelope = platform::ParseJson(content, SavePath);
+  platform::Result<Json> envelope = platform::ParseJson(content, S::SavePath);
   if (!envelope || !envelope->is_object())
     return false;
   const std::optional<std::string> payload = platform::JsonString(*envelope, "payload");
   const std::optional<std::string> checksum = platform::JsonString(*envelope, "checksum");
   if (!payload || payload->empty() || !checksum)
     return false;
-  if (!platform::EqualsIgnoreCaseAscii(*checksum, ComputeChecksum(*payload)))
+  if (!platform::EqualsIgnoreCaseAscii(*checksum, S::ComputeChecksum(*payload)))
     return false;
   record = OfflineSaveData::FromPayload(*payload);
   if (!record)
     return false;
   return record->schemaVersion == 1 && record->migrationCompleted;
 }
+
+}  // namespace
 
 bool OfflineSaveSystem::TryRead(std::string_view path, std::optional<OfflineSaveData>& record) {
   record.reset();
@@ -428,6 +470,7 @@ void OfflineSaveSystem::InitializeTrustedClock(const OfflineSaveData& record) {
 
 void OfflineSaveSystem::ResetProcessState() {
   State() = ProcessState{};
+  Memo() = {};
 }
 
 // ---- time conversions ---------------------------------------------------------------------------

@@ -27,12 +27,13 @@ Status VerifiedFile::Write(std::string_view content) const {
     return s;
   if (!IsValid(temp_))
     return Error{temp_ + ": the written file did not read back as valid"};
+  // Renames, not copies: each is atomic, so no file is ever half written, and the good main
+  // content moves to the backup without being written again. Between the two renames there is
+  // no main file; a reader then finds the same good content in the backup.
   if (IsValid(main_)) {
-    if (Status s = platform::CopyFile(main_, backup_); !s)
+    if (Status s = platform::RenameFile(main_, backup_); !s)
       return s;
   }
-  // A rename is atomic, where copying the temporary file over the main one would leave a
-  // window with a half-written main file.
   if (Status s = platform::RenameFile(temp_, main_); !s)
     return s;
   if (!IsValid(main_))

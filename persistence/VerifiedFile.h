@@ -14,10 +14,15 @@ namespace kestrel {
 //   1. the bytes go to the temporary file, which is flushed to the device;
 //   2. the temporary file is read back and must pass `isValid`, else the write stops there
 //      (the temporary file is left for inspection; main and backup are untouched);
-//   3. when the main file passes `isValid`, it is copied over the backup (atomically, so the
-//      backup is never half written); a damaged main file never replaces the backup;
-//   4. the temporary file is renamed over the main file and the folder is flushed;
+//   3. when the main file passes `isValid`, it is renamed over the backup; a damaged main file
+//      never replaces the backup;
+//   4. the temporary file is renamed over the main file (the folder is flushed after each
+//      rename);
 //   5. the main file is read back and must pass `isValid`.
+//
+// After a complete write the files are what copying would give (backup = the previous good
+// content). A crash between steps 3 and 4 leaves no main file and the last good content in the
+// backup, so "main, else backup" still finds it; at no moment is either file half written.
 //
 // Reading is the caller's: try `main`, then `backup`. `isValid` sees the whole file content.
 // Used by the offline save file and the owned-cards file.

@@ -19,7 +19,9 @@ namespace {
 constexpr float kFullHealth = 99.9f;
 }  // namespace
 
-MissionHandler* MissionHandler::Instance() { return SingleInstance<MissionHandler>::Get(); }
+MissionHandler* MissionHandler::Instance() {
+  return SingleInstance<MissionHandler>::Get();
+}
 
 void MissionHandler::Awake() {
   if (!SingleInstance<MissionHandler>::Claim(*this))

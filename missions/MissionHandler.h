@@ -36,8 +36,7 @@ class MissionHandler : public platform::Component, public MissionCounters {
   // One enemy killed by the player's weapon of `weaponType` (1 bullet, 2 rocket, 3 heavy
   // weapon); `enemyHpAtDeath` is its hit points before the fatal hit, `id` the shot id ("B",
   // "M" or "H" followed by the gun's ammunition count after the shot).
-  void RegisterKill(int weaponType, EnemyType enemyType, float enemyHpAtDeath,
-                    std::string_view id);
+  void RegisterKill(int weaponType, EnemyType enemyType, float enemyHpAtDeath, std::string_view id);
   void SetM01() override;
   // The counter's value; 0 with a warning for a name that is no counter.
   int32_t Get(std::string_view missionId) const;

@@ -77,8 +77,8 @@ void BulletHandler::TakeDamageValue() {
     return;
   damageTaken_ = true;
   if (LevelHandler* level = LevelHandler::instance()) {
-    maxDamage = heavy ? level->largeGunDamage
-                      : (missile ? level->mediumGunDamage : level->smallGunDamage);
+    maxDamage =
+        heavy ? level->largeGunDamage : (missile ? level->mediumGunDamage : level->smallGunDamage);
   }
 }
 
@@ -182,9 +182,8 @@ void BulletHandler::Explode(const glm::vec3& point, GameObject* collidedObj, boo
       index = Random::Shared().Range(0, n - 2);
     // A list shorter than the water range expects would index past its end.
     index = platform::Clamp(index, 0, n - 1);
-    GameObject* fx =
-        SpawnEffect(bulletEffects[static_cast<size_t>(index)], point + glm::vec3(0, 0.1f, 0),
-                    sfxLifetime);
+    GameObject* fx = SpawnEffect(bulletEffects[static_cast<size_t>(index)],
+                                 point + glm::vec3(0, 0.1f, 0), sfxLifetime);
     if (fx != nullptr && !collidedObj->CompareTag("ground")) {
       if (MissileManager* parts = fx->GetComponent<MissileManager>())
         parts->DontShowSubParticles();

@@ -59,8 +59,11 @@ void CameraController::Start() {
   if (platform::Camera* c = cam.Get())
     c->SetFieldOfView(maxZoom);
   currentRotationSpeed = rotationSpeedZoomOut;
-  if (WeaponHud* hud = WeaponHud::Current())
+  if (WeaponHud* hud = WeaponHud::Current()) {
     hud->SetZoomText(ZoomLabel(2));
+    if (fireButton.Get() == nullptr)
+      fireButton = hud->FireButton();
+  }
 
   Invoke(
       "SetUp",
@@ -131,15 +134,14 @@ int CameraController::NextIndex(int index) const {
 
 void CameraController::UpdateCurrentSegmentLength() {
   const int next = NextIndex(currentPathIndex);
-  GameObject* a = currentPathIndex >= 0 &&
-                          currentPathIndex < static_cast<int>(cameraPathPoints.size())
-                      ? cameraPathPoints[static_cast<size_t>(currentPathIndex)].Get()
-                      : nullptr;
+  GameObject* a =
+      currentPathIndex >= 0 && currentPathIndex < static_cast<int>(cameraPathPoints.size())
+          ? cameraPathPoints[static_cast<size_t>(currentPathIndex)].Get()
+          : nullptr;
   GameObject* b = next >= 0 ? cameraPathPoints[static_cast<size_t>(next)].Get() : nullptr;
-  const float length =
-      a != nullptr && b != nullptr
-          ? glm::distance(a->transform().position(), b->transform().position())
-          : 0.0f;
+  const float length = a != nullptr && b != nullptr
+                           ? glm::distance(a->transform().position(), b->transform().position())
+                           : 0.0f;
   currentSegmentLength = std::max(length, 0.001f);
 }
 
@@ -153,8 +155,8 @@ void CameraController::LateUpdate() {
   RotationInput();
   ApplyRotation(dt);
   ZoomInput();
-  currentZoom =
-      platform::SmoothDamp(currentZoom, targetZoom, zoomVelocity, zoomSmoothTime, kNoSpeedLimit, dt);
+  currentZoom = platform::SmoothDamp(currentZoom, targetZoom, zoomVelocity, zoomSmoothTime,
+                                     kNoSpeedLimit, dt);
   if (platform::Camera* c = cam.Get())
     c->SetFieldOfView(currentZoom);
 }
@@ -188,8 +190,9 @@ void CameraController::MoveAlongPath(float dt) {
   GameObject* b = next >= 0 ? cameraPathPoints[static_cast<size_t>(next)].Get() : nullptr;
   if (a == nullptr || b == nullptr)
     return;
-  transform().SetPosition(platform::Lerp(a->transform().position(), b->transform().position(),
-                                         platform::Clamp01(distanceTraveled / currentSegmentLength)));
+  transform().SetPosition(
+      platform::Lerp(a->transform().position(), b->transform().position(),
+                     platform::Clamp01(distanceTraveled / currentSegmentLength)));
 }
 
 void CameraController::BuildTouchState() {
@@ -242,8 +245,8 @@ void CameraController::RotationInput() {
       continue;
     const Touch t = Input::GetTouch(i);
     if (t.phase == TouchPhase::Moved) {
-      const float aspect =
-          static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height());
+      const float aspect = static_cast<float>(platform::Screen::width()) /
+                           static_cast<float>(platform::Screen::height());
       const AimTarget next = ApplyDrag({targetX, targetY}, t.deltaPosition.x, t.deltaPosition.y,
                                        aspect, currentRotationSpeed, minYAngle, maxYAngle);
       targetX = next.x;
@@ -267,8 +270,7 @@ void CameraController::ZoomInput() {
   const Touch a = Input::GetTouch(0);
   const Touch b = Input::GetTouch(1);
   const float d = glm::distance(a.position, b.position);
-  const float d0 =
-      glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+  const float d0 = glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
   if (std::fabs(d - d0) < 10.0f)
     return;
   if (d > d0) {
@@ -289,7 +291,9 @@ void CameraController::ZoomOut() {
     ApplyZoomStep(currentZoomStep + 1);
 }
 
-void CameraController::OnZoomSliderChanged(float value) { ApplyZoomStep(SliderValueToZoomStep(value)); }
+void CameraController::OnZoomSliderChanged(float value) {
+  ApplyZoomStep(SliderValueToZoomStep(value));
+}
 
 void CameraController::ApplyZoomStep(int step) {
   step = platform::Clamp(step, 0, 2);

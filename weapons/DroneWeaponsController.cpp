@@ -97,8 +97,7 @@ void DroneWeaponsController::BulletShoot() {
 void DroneWeaponsController::MissileShoot() {
   WeaponHud* hud = WeaponHud::Current();
   LevelHandler* level = LevelHandler::instance();
-  if ((hud != nullptr && hud->IsMissileTimerRunning()) || level == nullptr ||
-      level->mediumGun <= 0)
+  if ((hud != nullptr && hud->IsMissileTimerRunning()) || level == nullptr || level->mediumGun <= 0)
     return;
   level->mediumGun -= 1;
   mediumStats.shots += 1;
@@ -112,8 +111,7 @@ void DroneWeaponsController::MissileShoot() {
 void DroneWeaponsController::HellFireShoot() {
   WeaponHud* hud = WeaponHud::Current();
   LevelHandler* level = LevelHandler::instance();
-  if ((hud != nullptr && hud->IsHellFireTimerRunning()) || level == nullptr ||
-      level->largeGun <= 0)
+  if ((hud != nullptr && hud->IsHellFireTimerRunning()) || level == nullptr || level->largeGun <= 0)
     return;
   level->largeGun -= 1;
   largeStats.shots += 1;

@@ -41,8 +41,8 @@ class DroneWeaponsController : public platform::Component {
   void BulletShoot();
   void MissileShoot();
   void HellFireShoot();
-  void ShootFromPoint(platform::GameObject* point, const platform::TemplateRef& recipe,
-                      float speed, std::string_view handlerName);
+  void ShootFromPoint(platform::GameObject* point, const platform::TemplateRef& recipe, float speed,
+                      std::string_view handlerName);
   // The aiming camera's child of that name, or nullptr (with a warning).
   platform::GameObject* FindPoint(std::string_view pointName);
   // The unit direction of the ray through the centre of the screen; zero without a camera.

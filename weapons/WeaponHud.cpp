@@ -6,10 +6,16 @@ namespace {
 WeaponHud* g_current = nullptr;
 }
 
-WeaponHud::~WeaponHud() { Uninstall(this); }
+WeaponHud::~WeaponHud() {
+  Uninstall(this);
+}
 
-WeaponHud* WeaponHud::Current() { return g_current; }
-void WeaponHud::Install(WeaponHud* hud) { g_current = hud; }
+WeaponHud* WeaponHud::Current() {
+  return g_current;
+}
+void WeaponHud::Install(WeaponHud* hud) {
+  g_current = hud;
+}
 void WeaponHud::Uninstall(WeaponHud* hud) {
   if (g_current == hud)
     g_current = nullptr;

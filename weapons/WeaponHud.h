@@ -30,6 +30,8 @@ class WeaponHud {
   virtual void StartHellFireTimer() = 0;
   // The aim cross image, whose animation restarts on every bullet.
   virtual platform::GameObject* CenterCross() const = 0;
+  // The small gun's hold-to-fire button: a finger resting on it still aims.
+  virtual platform::GameObject* FireButton() const = 0;
   // The zoom slider and its "1X"/"2X"/"3X" label.
   virtual platform::Slider* ZoomSlider() const = 0;
   virtual void SetZoomText(std::string_view text) = 0;

@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/input/Input.h"
 #include "state/GameServices.h"
 #include "state/Infos.h"
 #include "state/PrefsKeys.h"
@@ -261,6 +262,12 @@ void GameManager::UpgradeLargeGun(bool first) {
   largeGunCurrentLevel = NextLevel(largeGunCurrentLevel);
   PlayerPrefs::SetInt(PrefsKeys::LargeGunNum, largeGunCurrentLevel);
   CheckAmmoUpdateMainMenu();
+}
+
+void GameManager::Update() {
+  // Development builds only: a release build must not hand out upgrades for a key press.
+  if (test && platform::Input::GetKeyDown(platform::KeyCode::Q))
+    DevelopmentUpgradeAll();
 }
 
 void GameManager::DevelopmentUpgradeAll() {

@@ -90,7 +90,8 @@ class GameManager : public platform::Component {
   // `first` is the unlock from level 0 to 1, which the caller pays for itself.
   void UpgradeMediumGun(bool first);
   void UpgradeLargeGun(bool first);
-  // The development shortcut: unlock/raise all three guns and reload the running level's ammo.
+  // The development shortcut (the Q key while `test` is set): unlock or raise all three guns,
+  // then reload the running level's ammunition.
   void DevelopmentUpgradeAll();
 
   // The authored parameters, as a GunTable, and back.
@@ -102,6 +103,7 @@ class GameManager : public platform::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  void Update() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 

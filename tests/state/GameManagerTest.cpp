@@ -8,6 +8,7 @@
 #include "platform/base/PlayerPrefs.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/core/TemplateLibrary.h"
+#include "platform/input/InputInjector.h"
 #include "state/GameManager.h"
 #include "state/Infos.h"
 #include "state/PrefsKeys.h"
@@ -298,6 +299,25 @@ TEST_F(StateTest, DevelopmentShortcutUpgradesAllThenReloadsAmmo) {
   EXPECT_EQ(Infos::Instance()->cash, 800) << "only the small gun is charged";
   ASSERT_FALSE(rec.calls.empty());
   EXPECT_EQ(rec.calls.back(), "LevelHandler.SetAmmo");
+}
+
+TEST_F(StateTest, QKeyUpgradesOnlyInDevelopmentMode) {
+  GameManager* gm = MakeState();
+  Infos::Instance()->cash = 1000;
+  platform::InputInjector::TapKey(platform::KeyCode::Q);
+  runtime.RunFrames(3);
+  EXPECT_EQ(gm->smallGunCurrentLevel, 1) << "release: the key does nothing";
+  gm->test = true;
+  platform::InputInjector::TapKey(platform::KeyCode::Q);
+  runtime.RunFrames(3);
+  EXPECT_EQ(gm->smallGunCurrentLevel, 2);
+  EXPECT_EQ(gm->largeGunCurrentLevel, 1);
+  EXPECT_EQ(rec.Count("LevelHandler.SetAmmo"), 1);
+  // Outside a fight there is no running level to reload.
+  GameServices::Current().runningLevel = nullptr;
+  platform::InputInjector::TapKey(platform::KeyCode::Q);
+  runtime.RunFrames(3);
+  EXPECT_EQ(gm->smallGunCurrentLevel, 3);
 }
 
 TEST(PrefsKeysTest, PerLevelKeys) {

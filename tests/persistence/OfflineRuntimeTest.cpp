@@ -1,4 +1,5 @@
 #include "PersistenceFixture.h"
+#include "persistence/OfflineProgressSaver.h"
 #include "state/PrefsKeys.h"
 
 namespace kestrel {
@@ -222,13 +223,23 @@ TEST_F(OfflineRuntimeTest, CaptureWithoutTheClientKeepsTheFilesTables) {
 }
 
 TEST_F(OfflineRuntimeTest, ProgressSaverSeamWritesOnlyOnceAFileExists) {
-  PlayerPrefs::SetString("FirstEnter", "x");
-  EXPECT_FALSE(OfflineSaveSystem::SaveProgressIfReady(&backend));
+  OfflineProgressSaver saver;
+  ScopedService<ProgressSaver> registration{&GameServices::Current().saver, &saver};
+  PlayerPrefs::SetString("FirstEnter", "x");  // a legacy player still waiting for the backend
+  engine.SetApplicationPaused(true);
   EXPECT_FALSE(platform::FileExists(OfflineSaveSystem::SavePath));
+  engine.SetApplicationPaused(false);
+
   ASSERT_TRUE(OfflineSaveSystem::CreateNewPlayerSave(&backend));
   infos->gold = 99;
-  EXPECT_TRUE(OfflineSaveSystem::SaveProgressIfReady(nullptr));
+  engine.SetApplicationPaused(true);  // the game manager saves through the seam
   EXPECT_EQ(ReadMain()->gold, 99);
+  engine.SetApplicationPaused(false);
+
+  infos->gold = 98;
+  GameServices::Current().saver->MarkGameCompletedForDailyReward();
+  EXPECT_EQ(ReadMain()->gold, 98);
+  EXPECT_EQ(ReadMain()->dailyRewardLastPlayedDate, "2025-03-01");
 }
 
 }  // namespace

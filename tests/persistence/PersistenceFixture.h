@@ -14,10 +14,6 @@
 
 namespace kestrel {
 
-struct LevelDetaile {
-  int32_t number = 0;
-};
-
 namespace testing_support {
 
 using platform::DateTime;
@@ -41,7 +37,8 @@ class PersistenceTest : public ::testing::Test {
     platform::GameObject* go = engine.CreateObject("Persistent");
     infos = go->AddComponent<Infos>();
     gm = go->AddComponent<GameManager>();
-    for (int n = 1; n <= levels; ++n) gm->levels.push_back(std::make_shared<LevelDetaile>(n));
+    // Only the number of levels matters to the save file.
+    gm->levels.resize(static_cast<size_t>(levels));
   }
 
   // A new run of the application: the process state and the in-memory preferences are gone,

@@ -16,11 +16,6 @@
 
 namespace kestrel {
 
-// The level record is defined with the level content; the state only holds and bounds-checks.
-struct LevelDetaile {
-  int32_t number = 0;
-};
-
 namespace {
 
 using platform::PlayerPrefs;
@@ -276,17 +271,22 @@ TEST_F(StateTest, PauseAndQuitSaveOnlyWithABackendClient) {
 
 TEST_F(StateTest, LevelLookupsAreBoundsChecked) {
   GameManager* gm = MakeState();
-  for (int32_t n = 1; n <= 3; ++n) gm->levels.push_back(std::make_shared<LevelDetaile>(n));
-  const std::pair<int32_t, int32_t> cases[] = {{1, 1}, {3, 3}, {0, 0}, {-1, 0}, {4, 0}};
-  for (auto [number, expected] : cases) {
-    LevelDetaile* level = gm->GetLevel(number);
-    EXPECT_EQ(level ? level->number : 0, expected) << number;
+  // The records are the level content's; here only their identity matters, so the entries
+  // point at placeholders without owning them.
+  static int placeholders[3];
+  for (int& p : placeholders) {
+    gm->levels.emplace_back(std::shared_ptr<void>(), reinterpret_cast<LevelDetaile*>(&p));
   }
+  const std::pair<int32_t, LevelDetaile*> cases[] = {{1, gm->levels[0].get()},
+                                                     {3, gm->levels[2].get()},
+                                                     {0, nullptr},
+                                                     {-1, nullptr},
+                                                     {4, nullptr}};
+  for (auto [number, expected] : cases) EXPECT_EQ(gm->GetLevel(number), expected) << number;
   gm->currentlevel = 4;  // after completing the last level
   EXPECT_EQ(gm->CurrentLevelDetaile(), nullptr);
   gm->currentlevel = 2;
-  ASSERT_NE(gm->CurrentLevelDetaile(), nullptr);
-  EXPECT_EQ(gm->CurrentLevelDetaile()->number, 2);
+  EXPECT_EQ(gm->CurrentLevelDetaile(), gm->levels[1].get());
 }
 
 TEST_F(StateTest, DevelopmentShortcutUpgradesAllThenReloadsAmmo) {

@@ -3,6 +3,7 @@
 #include "weapons/BulletHandler.h"
 #include "weapons/CameraController.h"
 #include "weapons/DroneWeaponsController.h"
+#include "weapons/EffectSound.h"
 #include "weapons/MissileManager.h"
 #include "weapons/UIFireButton.h"
 
@@ -98,6 +99,9 @@ void RegisterWeaponComponents() {
       .Field("hellFireSpeed", &DroneWeaponsController::hellFireSpeed)
       .Field("flightLifeTime", &DroneWeaponsController::flightLifeTime)
       .Field("firstShotEventToken", &DroneWeaponsController::firstShotEventToken);
+  r.Register<EffectSound>("EffectSound")
+      .Field("clip", &EffectSound::clip)
+      .Field("volume", &EffectSound::volume);
   r.Register<UIFireButton>("UIFireButton").Field("fireRate", &UIFireButton::fireRate);
   r.Register<CameraController>("CameraController")
       .Field("minYAngle", &CameraController::minYAngle)

@@ -6,7 +6,6 @@ bash tools/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release
 cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs"
 
 # Fuzz targets (clang + libFuzzer): build only the fuzz_* executables and run each for a
 # bounded time, from its seed corpus when one sits beside its sources ("corpus" folder next to
@@ -30,3 +29,6 @@ if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
     done
   fi
 fi
+
+# The unit tests last, so their summary closes the output.
+ctest --preset release -j "$jobs"

@@ -8,7 +8,8 @@
 namespace kestrel::platform {
 
 // Spring of a wheel's suspension: force per unit of compression, damping per unit of speed,
-// and the rest position along the travel (0 = fully extended, 1 = fully compressed).
+// and the rest position along the travel (1 = fully extended, 0 = fully compressed). At the
+// rest position the spring carries the wheel's share of the body's weight.
 struct JointSpring {
   float spring = 35000.0f;
   float damper = 4500.0f;

@@ -1,0 +1,1227 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include "platform/base/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/detail/PhysicsInternal.h"
+
+namespace kestrel::platform {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::ObjectRole;
+using detail::PairContact;
+using detail::PairKey;
+using detail::ShapeKind;
+using detail::ToBt;
+using detail::ToGlm;
+
+namespace {
+
+// Contacts closer than this count as touching.
+constexpr float kContactOffset = 0.01f;
+
+std::unique_ptr<PhysicsWorld> g_world;
+// The engine physics last saw, to notice a new one (which may sit at the same address, so a
+// frame count that went back also counts) and start it from the default settings.
+const Engine* g_lastEngine = nullptr;
+int64_t g_lastFrame = 0;
+bool g_engineEnded = false;
+
+void ObserveEngine() {
+  if (!Engine::HasCurrent())
+    return;
+  Engine& e = Engine::Current();
+  const bool fresh = g_engineEnded || g_lastEngine != &e || e.frameCount() < g_lastFrame;
+  if (fresh) {
+    if (g_lastEngine != nullptr)
+      detail::GlobalSettings() = detail::Settings{};
+    if (g_world && g_world->impl().engine != &e)
+      g_world.reset();
+    if (g_world && g_world->bodyCount() == 0 && g_world->colliderCount() == 0)
+      g_world.reset();
+  }
+  g_lastEngine = &e;
+  g_lastFrame = e.frameCount();
+  g_engineEnded = false;
+}
+
+// Frictions are averaged and the larger bounce wins, whatever Bullet's own rule is.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int) {
+  const btCollisionObject* a = w0->getCollisionObject();
+  const btCollisionObject* b = w1->getCollisionObject();
+  cp.m_combinedFriction = 0.5f * (a->getFriction() + b->getFriction());
+  cp.m_combinedRestitution = std::max(a->getRestitution(), b->getRestitution());
+  return true;
+}
+
+const PhysicsMaterial& MaterialOf(const ColliderState& s) {
+  return s.collider->material();
+}
+
+bool IsConcaveMesh(const ColliderState& s) {
+  return s.collider->shapeKind() == ShapeKind::Mesh && s.shape &&
+         s.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+float MinAbs(const glm::vec3& v) {
+  return std::min({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+float MaxAbs(const glm::vec3& v) {
+  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+// The body of a collider: the nearest Rigidbody on its object or an ancestor that is live in
+// the simulation.
+BodyState* FindAttachedBody(Collider& c) {
+  for (Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
+    GameObject& go = t->gameObject();
+    for (const auto& comp : go.components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      if (rb && !rb->IsDestroyed() && BodyState::Of(*rb) != nullptr)
+        return BodyState::Of(*rb);
+    }
+  }
+  return nullptr;
+}
+
+bool IdLess(ObjectId a, ObjectId b) {
+  return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+}
+
+}  // namespace
+
+// ---- settings -----------------------------------------------------------------------------
+
+namespace detail {
+
+Settings& GlobalSettings() {
+  static Settings settings;
+  return settings;
+}
+
+bool LayersCollide(int a, int b) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32)
+    return true;
+  return (GlobalSettings().ignore[a] & (1u << b)) == 0;
+}
+
+PhysicsWorld::Impl* FindImpl() {
+  PhysicsWorld* w = PhysicsWorld::Find();
+  return w ? &w->impl() : nullptr;
+}
+
+PhysicsWorld::Impl& GetImpl() {
+  return PhysicsWorld::Get().impl();
+}
+
+void NoteSettingsChange() {
+  ObserveEngine();
+}
+
+void ReleaseWorldIfEmpty() {
+  if (!g_world || g_world->bodyCount() > 0 || g_world->colliderCount() > 0)
+    return;
+  if (!Engine::HasCurrent())
+    return;
+  Engine& e = Engine::Current();
+  if (e.inFrame())
+    return;  // a scene load inside a frame: the next scene's bodies come soon
+  // Every physics component went away outside a frame: the engine is shutting down (or a
+  // scene was loaded by hand). The next one starts afresh.
+  e.RemoveSystem(g_world.get());
+  g_world.reset();
+  g_engineEnded = true;
+}
+
+}  // namespace detail
+
+// ---- the world ----------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::Find() {
+  ObserveEngine();
+  if (g_world && Engine::HasCurrent() && g_world->impl().engine != &Engine::Current())
+    return nullptr;
+  return g_world.get();
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+  assert(Engine::HasCurrent() && "physics needs a running engine");
+  ObserveEngine();
+  if (!g_world) {
+    g_world.reset(new PhysicsWorld());
+    g_world->impl().engine = &Engine::Current();
+    Engine::Current().AddSystem(g_world.get());
+  }
+  return *g_world;
+}
+
+int PhysicsWorld::bodyCount() const {
+  return static_cast<int>(impl_->bodies.size());
+}
+
+int PhysicsWorld::colliderCount() const {
+  return static_cast<int>(impl_->colliders.size());
+}
+
+int64_t PhysicsWorld::stepCount() const {
+  return impl_->steps;
+}
+
+void PhysicsWorld::OnFixedStep(float fixedDeltaTime) {
+  g_lastFrame = impl_->engine->frameCount();
+  impl_->Step(fixedDeltaTime);
+}
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
+    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+  filter.impl = this;
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  world.setGravity(ToBt(detail::GlobalSettings().gravity));
+  world.getSolverInfo().m_splitImpulse = true;
+  gContactAddedCallback = &CombineMaterials;
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Components may outlive the world only in a process that tears down oddly; cut their links.
+  for (auto& s : colliders) {
+    if (s->object)
+      world.removeCollisionObject(s->object.get());
+    ColliderState::Of(*s->collider) = nullptr;
+  }
+  for (auto& b : bodies) {
+    if (b->inWorld)
+      world.removeRigidBody(b->rb.get());
+    BodyState::Of(*b->body) = nullptr;
+  }
+}
+
+bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                         btBroadphaseProxy* p1) const {
+  return impl->ShouldCollide(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                             static_cast<const btCollisionObject*>(p1->m_clientObject));
+}
+
+bool PhysicsWorld::Impl::ShouldCollide(const btCollisionObject* a,
+                                       const btCollisionObject* b) const {
+  struct Side {
+    const BodyState* body = nullptr;
+    int layer = 0;
+    bool character = false;
+  };
+  auto describe = [](const btCollisionObject* o, Side& side) -> bool {
+    if (o->getUserIndex() == static_cast<int>(ObjectRole::Body)) {
+      auto* bs = static_cast<const BodyState*>(o->getUserPointer());
+      if (bs->shapeless || !bs->body->detectCollisions())
+        return false;
+      side.body = bs;
+      side.layer = bs->layer;
+      return true;
+    }
+    if (o->getUserIndex() == static_cast<int>(ObjectRole::StandaloneCollider)) {
+      auto* cs = static_cast<const ColliderState*>(o->getUserPointer());
+      side.body = cs->body;
+      side.layer = cs->layer;
+      side.character = cs->collider->shapeKind() == ShapeKind::Character;
+      if (cs->body && !cs->body->body->detectCollisions())
+        return false;
+      return true;
+    }
+    return false;  // a query's own object
+  };
+  Side sa, sb;
+  if (!describe(a, sa) || !describe(b, sb))
+    return false;
+  if (sa.body != nullptr && sa.body == sb.body)
+    return false;
+  if (sa.body == nullptr && sb.body == nullptr && !sa.character && !sb.character)
+    return false;  // two static colliders never meet
+  return detail::LayersCollide(sa.layer, sb.layer);
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::AddCollider(Collider& c) {
+  if (ColliderState::Of(c) != nullptr)
+    return;
+  auto s = std::make_unique<ColliderState>();
+  s->collider = &c;
+  s->id = c.id();
+  s->slot = colliders.size();
+  ColliderState::Of(c) = s.get();
+  colliders.push_back(std::move(s));
+  structureDirty = true;
+  // Queries right after creation should already see it.
+  RebuildCollider(*colliders.back());
+  ApplyPendingChanges();
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+  ColliderState* s = ColliderState::Of(c);
+  if (s == nullptr)
+    return;
+  ForgetPairsOf(s->id);
+  if (s->body != nullptr) {
+    BodyState& b = *s->body;
+    std::erase(b.followers, s);
+    std::erase(b.wheels, s);
+    if (s->inCompound) {
+      std::erase(b.solids, s);
+      // The compound must not keep pointing at a shape about to be freed.
+      RebuildBody(b);
+    }
+  }
+  std::erase(wheels, s);
+  RemoveStandalone(*s);
+  const size_t slot = s->slot;
+  ColliderState::Of(c) = nullptr;
+  if (slot + 1 != colliders.size()) {
+    std::swap(colliders[slot], colliders.back());
+    colliders[slot]->slot = slot;
+  }
+  colliders.pop_back();
+}
+
+void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+  if (BodyState::Of(rb) != nullptr)
+    return;
+  auto b = std::make_unique<BodyState>();
+  b->body = &rb;
+  b->id = rb.id();
+  b->slot = bodies.size();
+  BodyState::Of(rb) = b.get();
+  bodies.push_back(std::move(b));
+  BodyState& state = *bodies.back();
+  RebuildBody(state);
+  state.rb->setLinearVelocity(ToBt(rb.velocity_));
+  state.rb->setAngularVelocity(ToBt(rb.angularVelocity_));
+  MarkSubtreeDirty(rb.gameObject());
+  ApplyPendingChanges();
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+  BodyState* b = BodyState::Of(rb);
+  if (b == nullptr)
+    return;
+  // Keep the motion for a later enable.
+  rb.velocity_ = ToGlm(b->rb->getLinearVelocity());
+  rb.angularVelocity_ = ToGlm(b->rb->getAngularVelocity());
+  for (ColliderState* s : b->solids) {
+    ForgetPairsOf(s->id);
+    s->body = nullptr;
+    s->inCompound = false;
+    MarkColliderDirty(*s);
+  }
+  for (ColliderState* s : b->followers) {
+    ForgetPairsOf(s->id);
+    s->body = nullptr;
+    MarkColliderDirty(*s);
+  }
+  for (ColliderState* s : b->wheels) {
+    s->body = nullptr;
+    MarkColliderDirty(*s);
+  }
+  RemoveBodyFromWorld(*b);
+  if (b->compound) {
+    // Children belong to their colliders.
+    while (b->compound->getNumChildShapes() > 0) b->compound->removeChildShapeByIndex(0);
+  }
+  const size_t slot = b->slot;
+  BodyState::Of(rb) = nullptr;
+  if (slot + 1 != bodies.size()) {
+    std::swap(bodies[slot], bodies.back());
+    bodies[slot]->slot = slot;
+  }
+  bodies.pop_back();
+}
+
+void PhysicsWorld::Impl::MarkColliderDirty(ColliderState& s) {
+  s.needsRebuild = true;
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::MarkSubtreeDirty(GameObject& root) {
+  for (Collider* c : root.GetComponentsInChildren<Collider>(true)) {
+    if (ColliderState* s = ColliderState::Of(*c))
+      MarkColliderDirty(*s);
+  }
+}
+
+void PhysicsWorld::Impl::ForgetPairsOf(ObjectId collider) {
+  bool changed = false;
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->key.a == collider || it->key.b == collider) {
+      it = pairs.erase(it);
+      changed = true;
+    } else {
+      ++it;
+    }
+  }
+  if (changed) {
+    pairIndex.clear();
+    for (size_t i = 0; i < pairs.size(); ++i) pairIndex[pairs[i].key] = i;
+  }
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+namespace {
+
+// The shape of one collider at a given world scale; false when the collider has no usable
+// shape (a bad mesh or height field).
+bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
+  s.shape.reset();
+  s.meshArray.reset();
+  s.meshVertices.clear();
+  s.meshIndices.clear();
+  s.field.reset();
+  s.shapeOffset = glm::vec3(0.0f);
+  s.volume = 0.0f;
+  Collider& c = *s.collider;
+  const glm::vec3 absScale = glm::abs(scale);
+  switch (c.shapeKind()) {
+    case ShapeKind::Box: {
+      auto& box = static_cast<BoxCollider&>(c);
+      const glm::vec3 half = glm::max(glm::abs(box.size() * scale) * 0.5f, glm::vec3(1e-4f));
+      auto shape = std::make_unique<btBoxShape>(ToBt(half));
+      shape->setMargin(std::min(0.04f, MinAbs(half) * 0.2f));
+      s.shape = std::move(shape);
+      s.shapeOffset = box.center() * scale;
+      s.volume = 8.0f * half.x * half.y * half.z;
+      return true;
+    }
+    case ShapeKind::Sphere: {
+      auto& sphere = static_cast<SphereCollider&>(c);
+      const float r = std::max(1e-4f, sphere.radius() * MaxAbs(scale));
+      s.shape = std::make_unique<btSphereShape>(r);
+      s.shapeOffset = sphere.center() * scale;
+      s.volume = 4.18879f * r * r * r;
+      return true;
+    }
+    case ShapeKind::Capsule:
+    case ShapeKind::Character: {
+      glm::vec3 center;
+      float radius, height;
+      int axis = 1;
+      if (c.shapeKind() == ShapeKind::Capsule) {
+        auto& cap = static_cast<CapsuleCollider&>(c);
+        center = cap.center();
+        radius = cap.radius();
+        height = cap.height();
+        axis = cap.direction();
+      } else {
+        auto& cc = static_cast<CharacterController&>(c);
+        center = cc.center();
+        radius = cc.radius();
+        height = cc.height();
+      }
+      const int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
+      const float r = std::max(1e-4f, radius * std::max(absScale[o1], absScale[o2]));
+      const float h = std::max(height * absScale[axis], 2.0f * r);
+      const float cyl = h - 2.0f * r;
+      if (axis == 0)
+        s.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+      else if (axis == 2)
+        s.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+      else
+        s.shape = std::make_unique<btCapsuleShape>(r, cyl);
+      s.shapeOffset = center * scale;
+      s.volume = 3.14159265f * r * r * (cyl + 4.0f / 3.0f * r);
+      return true;
+    }
+    case ShapeKind::Mesh: {
+      auto& mc = static_cast<MeshCollider&>(c);
+      const auto& mesh = mc.mesh();
+      if (!mesh)
+        return false;
+      const std::string problem = mesh->Validate();
+      if (!problem.empty()) {
+        LogError("MeshCollider on \"" + c.gameObject().name() + "\": " + problem +
+                 "; the collider is left out of the simulation");
+        return false;
+      }
+      s.meshVertices.reserve(mesh->vertices.size());
+      glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (const glm::vec3& v : mesh->vertices) {
+        const glm::vec3 sv = v * scale;
+        s.meshVertices.push_back(ToBt(sv));
+        lo = glm::min(lo, sv);
+        hi = glm::max(hi, sv);
+      }
+      const glm::vec3 ext = hi - lo;
+      s.volume = std::max(ext.x * ext.y * ext.z, 1e-6f);
+      if (needConvex || mc.convex()) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const btVector3& v : s.meshVertices) hull->addPoint(v, false);
+        hull->recalcLocalAabb();
+        hull->setMargin(0.01f);
+        s.shape = std::move(hull);
+        return true;
+      }
+      s.meshIndices.assign(mesh->indices.begin(), mesh->indices.end());
+      btIndexedMesh part;
+      part.m_numTriangles = static_cast<int>(s.meshIndices.size() / 3);
+      part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(s.meshIndices.data());
+      part.m_triangleIndexStride = 3 * sizeof(int);
+      part.m_numVertices = static_cast<int>(s.meshVertices.size());
+      part.m_vertexBase = reinterpret_cast<const unsigned char*>(s.meshVertices.data());
+      part.m_vertexStride = sizeof(btVector3);
+      part.m_indexType = PHY_INTEGER;
+      part.m_vertexType = PHY_FLOAT;
+      s.meshArray = std::make_unique<btTriangleIndexVertexArray>();
+      s.meshArray->addIndexedMesh(part, PHY_INTEGER);
+      s.shape = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true);
+      return true;
+    }
+    case ShapeKind::Terrain: {
+      auto& tc = static_cast<TerrainCollider&>(c);
+      const auto& field = tc.heightField();
+      if (!field)
+        return false;
+      const std::string problem = field->Validate();
+      if (!problem.empty()) {
+        LogError("TerrainCollider on \"" + c.gameObject().name() + "\": " + problem +
+                 "; the collider is left out of the simulation");
+        return false;
+      }
+      s.field = field;
+      const auto [lo, hi] = std::minmax_element(field->heights.begin(), field->heights.end());
+      const float minH = *lo, maxH = std::max(*hi, *lo + 1e-4f);
+      auto shape = std::make_unique<btHeightfieldTerrainShape>(
+          field->samplesX, field->samplesZ, field->heights.data(), minH, maxH, 1, false);
+      shape->setLocalScaling(btVector3(field->size.x / (field->samplesX - 1), 1.0f,
+                                       field->size.z / (field->samplesZ - 1)));
+      s.shape = std::move(shape);
+      s.shapeOffset = glm::vec3(field->size.x * 0.5f, 0.5f * (minH + maxH), field->size.z * 0.5f);
+      s.volume = field->size.x * field->size.z;
+      return true;
+    }
+    case ShapeKind::Wheel:
+      return true;  // no shape: wheels work by ray
+  }
+  return false;
+}
+
+btTransform StandalonePose(const ColliderState& s, const glm::vec3& pos, const glm::quat& rot) {
+  if (s.collider->shapeKind() == ShapeKind::Terrain)
+    return ToBt(pos + s.shapeOffset, glm::quat(1, 0, 0, 0));
+  if (s.collider->shapeKind() == ShapeKind::Character)  // always upright
+    return ToBt(pos + rot * s.shapeOffset, glm::quat(1, 0, 0, 0));
+  return ToBt(pos + rot * s.shapeOffset, rot);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::RemoveStandalone(ColliderState& s) {
+  if (!s.object)
+    return;
+  btVector3 lo, hi;
+  s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
+  world.removeCollisionObject(s.object.get());
+  s.object.reset();
+  WakeBodiesNear(lo, hi);
+}
+
+void PhysicsWorld::Impl::RebuildCollider(ColliderState& s) {
+  s.needsRebuild = false;
+  Collider& c = *s.collider;
+  ForgetPairsOf(s.id);
+
+  // Leave the old place.
+  if (s.body != nullptr) {
+    BodyState& old = *s.body;
+    std::erase(old.followers, &s);
+    std::erase(old.wheels, &s);
+    if (s.inCompound) {
+      std::erase(old.solids, &s);
+      old.needsRebuild = true;
+    }
+  }
+  std::erase(wheels, &s);
+  s.inCompound = false;
+  s.body = nullptr;
+  RemoveStandalone(s);
+
+  const Transform& t = c.transform();
+  s.pos = t.position();
+  s.rot = t.rotation();
+  s.scale = t.lossyScale();
+  s.parent = t.parent();
+  s.layer = c.gameObject().layer();
+  s.builtTrigger = c.isTrigger();
+
+  BodyState* body = c.shapeKind() == ShapeKind::Character ? nullptr : FindAttachedBody(c);
+  const bool dynamicBody = body != nullptr && !body->body->isKinematic();
+  s.valid = BuildShape(s, s.scale, dynamicBody && !c.isTrigger());
+  s.body = body;
+
+  if (c.shapeKind() == ShapeKind::Wheel) {
+    if (body != nullptr) {
+      body->wheels.push_back(&s);
+      wheels.push_back(&s);
+    }
+    return;
+  }
+  if (!s.valid)
+    return;
+
+  if (body != nullptr && !c.isTrigger() && !IsConcaveMesh(s)) {
+    s.inCompound = true;
+    body->solids.push_back(&s);
+    body->needsRebuild = true;
+    structureDirty = true;
+    return;
+  }
+
+  auto obj = std::make_unique<btCollisionObject>();
+  obj->setCollisionShape(s.shape.get());
+  obj->setUserPointer(&s);
+  obj->setUserIndex(static_cast<int>(ObjectRole::StandaloneCollider));
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  const bool moving = body != nullptr || c.shapeKind() == ShapeKind::Character;
+  flags |= moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger())
+    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  obj->setCollisionFlags(flags);
+  obj->setFriction(MaterialOf(s).dynamicFriction);
+  obj->setRestitution(MaterialOf(s).bounciness);
+  const btTransform pose = StandalonePose(s, s.pos, s.rot);
+  obj->setWorldTransform(pose);
+  obj->setInterpolationWorldTransform(pose);
+  obj->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  s.object = std::move(obj);
+  world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
+                           btBroadphaseProxy::AllFilter);
+  if (body != nullptr)
+    body->followers.push_back(&s);
+  btVector3 lo, hi;
+  s.shape->getAabb(pose, lo, hi);
+  WakeBodiesNear(lo, hi);
+}
+
+glm::vec3 PhysicsWorld::Impl::BodyPosition(const BodyState& b) {
+  const btTransform& tr = b.rb->getWorldTransform();
+  return ToGlm(tr.getOrigin()) - ToGlm(tr.getRotation()) * b.com;
+}
+
+glm::quat PhysicsWorld::Impl::BodyRotation(const BodyState& b) {
+  return ToGlm(b.rb->getWorldTransform().getRotation());
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
+  b.needsRebuild = false;
+  Rigidbody& r = *b.body;
+  const bool wasInWorld = b.inWorld;
+  btVector3 linear(0, 0, 0), angular(0, 0, 0);
+  if (b.rb) {
+    linear = b.rb->getLinearVelocity();
+    angular = b.rb->getAngularVelocity();
+  }
+  RemoveBodyFromWorld(b);
+  for (ColliderState* s : b.solids) ForgetPairsOf(s->id);
+
+  const Transform& t = r.transform();
+  const glm::vec3 bodyPos = t.position();
+  const glm::quat bodyRot = t.rotation();
+  const glm::quat inv = glm::inverse(bodyRot);
+
+  // Where each solid collider sits in the body's frame.
+  std::vector<glm::vec3> localPos;
+  std::vector<glm::quat> localRot;
+  float volume = 0.0f;
+  glm::vec3 weighted(0.0f);
+  for (ColliderState* s : b.solids) {
+    const Transform& ct = s->collider->transform();
+    const glm::quat crot = ct.rotation();
+    const glm::vec3 p = inv * (ct.position() + crot * s->shapeOffset - bodyPos);
+    localPos.push_back(p);
+    localRot.push_back(glm::normalize(inv * crot));
+    volume += s->volume;
+    weighted += p * s->volume;
+  }
+  if (r.centerOfMassSet_)
+    b.com = r.centerOfMass_;
+  else if (volume > 0.0f)
+    b.com = weighted / volume;
+  else
+    b.com = glm::vec3(0.0f);
+
+  btCollisionShape* shape = nullptr;
+  if (b.compound) {
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(0);
+  }
+  b.shapeless = b.solids.empty();
+  if (b.shapeless) {
+    if (!b.placeholder)
+      b.placeholder = std::make_unique<btSphereShape>(0.05f);
+    shape = b.placeholder.get();
+  } else if (b.solids.size() == 1 && glm::length(localPos[0] - b.com) < 1e-6f &&
+             std::fabs(std::fabs(localRot[0].w) - 1.0f) < 1e-6f) {
+    shape = b.solids[0]->shape.get();
+    b.solids[0]->childIndex = 0;
+  } else {
+    if (!b.compound)
+      b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+      b.compound->addChildShape(ToBt(localPos[i] - b.com, localRot[i]), b.solids[i]->shape.get());
+      b.solids[i]->childIndex = static_cast<int>(i);
+    }
+    b.compound->recalculateLocalAabb();
+    shape = b.compound.get();
+  }
+
+  if (!b.rb) {
+    btRigidBody::btRigidBodyConstructionInfo info(r.mass_, nullptr, shape, btVector3(1, 1, 1));
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserPointer(&b);
+    b.rb->setUserIndex(static_cast<int>(ObjectRole::Body));
+  } else {
+    b.rb->setCollisionShape(shape);
+  }
+  const btTransform pose = ToBt(bodyPos + bodyRot * b.com, bodyRot);
+  b.rb->setWorldTransform(pose);
+  b.rb->setInterpolationWorldTransform(pose);
+  b.layer = r.gameObject().layer();
+  ApplyBodySettings(b);
+  if (!r.isKinematic_) {
+    b.rb->setLinearVelocity(linear);
+    b.rb->setAngularVelocity(angular);
+  }
+  b.writtenLocalPos = t.localPosition();
+  b.writtenLocalRot = t.localRotation();
+  AddBodyToWorld(b);
+  (void)wasInWorld;
+}
+
+void PhysicsWorld::Impl::UpdateMassProperties(BodyState& b) {
+  Rigidbody& r = *b.body;
+  const float mass = r.isKinematic_ ? 0.0f : r.mass_;
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0.0f) {
+    if (b.shapeless)
+      inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.05f * 0.05f);
+    else
+      b.rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
+  }
+  b.rb->setMassProps(mass, inertia);
+  b.rb->updateInertiaTensor();
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
+  Rigidbody& r = *b.body;
+  btRigidBody& rb = *b.rb;
+  UpdateMassProperties(b);
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (r.isKinematic_)
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.shapeless)
+    flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rb.setCollisionFlags(flags);
+  if (r.isKinematic_) {
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+  } else if (rb.getActivationState() == DISABLE_DEACTIVATION) {
+    rb.forceActivationState(ACTIVE_TAG);
+  }
+  if (r.useGravity_ && !r.isKinematic_) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(ToBt(detail::GlobalSettings().gravity));
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+  rb.setDamping(0.0f, 0.0f);  // drag is applied by this world, see Rigidbody
+  const auto c = r.constraints_;
+  using RC = RigidbodyConstraints;
+  rb.setLinearFactor(btVector3(HasFlag(c, RC::FreezePositionX) ? 0.0f : 1.0f,
+                               HasFlag(c, RC::FreezePositionY) ? 0.0f : 1.0f,
+                               HasFlag(c, RC::FreezePositionZ) ? 0.0f : 1.0f));
+  rb.setAngularFactor(btVector3(HasFlag(c, RC::FreezeRotationX) ? 0.0f : 1.0f,
+                                HasFlag(c, RC::FreezeRotationY) ? 0.0f : 1.0f,
+                                HasFlag(c, RC::FreezeRotationZ) ? 0.0f : 1.0f));
+  if (r.collisionMode_ != CollisionDetectionMode::Discrete && !b.shapeless) {
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    const float extent = std::max(1e-3f, MinAbs(ToGlm(hi - lo)));
+    rb.setCcdMotionThreshold(extent * 0.25f);
+    rb.setCcdSweptSphereRadius(extent * 0.4f);
+  } else {
+    rb.setCcdMotionThreshold(0.0f);
+    rb.setCcdSweptSphereRadius(0.0f);
+  }
+  const float sleepSpeed = std::sqrt(2.0f * std::max(0.0f, r.sleepThreshold_));
+  rb.setSleepingThresholds(sleepSpeed, sleepSpeed);
+  if (!b.solids.empty()) {
+    rb.setFriction(b.solids[0]->collider->material().dynamicFriction);
+    rb.setRestitution(b.solids[0]->collider->material().bounciness);
+  }
+}
+
+void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
+  if (b.inWorld)
+    return;
+  world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  // addRigidBody sets the world's gravity; a body without gravity keeps none.
+  if (!b.body->useGravity_ || b.body->isKinematic_)
+    b.rb->setGravity(btVector3(0, 0, 0));
+  b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
+  if (!b.inWorld)
+    return;
+  btVector3 lo, hi;
+  b.rb->getAabb(lo, hi);
+  world.removeRigidBody(b.rb.get());
+  b.inWorld = false;
+  WakeBodiesNear(lo, hi);
+}
+
+void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() == static_cast<int>(ObjectRole::Body) &&
+          !o->isStaticOrKinematicObject())
+        o->activate(true);
+      return true;
+    }
+  } waker;
+  const btVector3 pad(kContactOffset * 4, kContactOffset * 4, kContactOffset * 4);
+  broadphase.aabbTest(lo - pad, hi + pad, waker);
+}
+
+void PhysicsWorld::Impl::ApplyPendingChanges() {
+  if (!structureDirty)
+    return;
+  structureDirty = false;
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    if (colliders[i]->needsRebuild)
+      RebuildCollider(*colliders[i]);
+  }
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (bodies[i]->needsRebuild)
+      RebuildBody(*bodies[i]);
+  }
+}
+
+// ---- stepping -----------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::SyncStandalone(ColliderState& s, bool wake) {
+  if (!s.object)
+    return;
+  const Transform& t = s.collider->transform();
+  const glm::vec3 pos = t.position();
+  const glm::quat rot = t.rotation();
+  if (pos == s.pos && rot == s.rot)
+    return;
+  s.pos = pos;
+  s.rot = rot;
+  const btTransform pose = StandalonePose(s, pos, rot);
+  btVector3 lo0, hi0;
+  s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo0, hi0);
+  s.object->setWorldTransform(pose);
+  world.updateSingleAabb(s.object.get());
+  if (wake) {
+    btVector3 lo, hi;
+    s.object->getCollisionShape()->getAabb(pose, lo, hi);
+    lo.setMin(lo0);
+    hi.setMax(hi0);
+    WakeBodiesNear(lo, hi);
+  }
+}
+
+void PhysicsWorld::Impl::SyncKinematic(BodyState& b, float dt) {
+  Rigidbody& r = *b.body;
+  Transform& t = r.transform();
+  glm::vec3 pos;
+  glm::quat rot;
+  if (b.hasPendingMove) {
+    pos = b.pendingPos;
+    rot = b.pendingRot;
+    b.hasPendingMove = false;
+    t.SetPositionAndRotation(pos, rot);
+  } else {
+    pos = t.position();
+    rot = t.rotation();
+  }
+  const btTransform target = ToBt(pos + rot * b.com, rot);
+  const btTransform& current = b.rb->getWorldTransform();
+  // Bullet derives the kinematic velocity from the previous pose on its step.
+  b.rb->setInterpolationWorldTransform(current);
+  b.rb->setWorldTransform(target);
+  btVector3 lin, ang;
+  btTransformUtil::calculateVelocity(current, target, dt, lin, ang);
+  b.rb->setLinearVelocity(lin);
+  b.rb->setAngularVelocity(ang);
+  b.writtenLocalPos = t.localPosition();
+  b.writtenLocalRot = t.localRotation();
+}
+
+void PhysicsWorld::Impl::SyncTransforms() {
+  ApplyPendingChanges();
+  for (auto& sp : colliders) {
+    ColliderState& s = *sp;
+    const Transform& t = s.collider->transform();
+    if (t.parent() != s.parent || t.gameObject().layer() != s.layer ||
+        s.collider->isTrigger() != s.builtTrigger) {
+      MarkColliderDirty(s);
+      continue;
+    }
+    if (s.object && s.body == nullptr && s.collider->shapeKind() != ShapeKind::Terrain) {
+      if (t.lossyScale() != s.scale) {
+        MarkColliderDirty(s);
+        continue;
+      }
+    }
+    SyncStandalone(s, s.body == nullptr);
+  }
+  ApplyPendingChanges();
+  for (auto& bp : bodies) {
+    BodyState& b = *bp;
+    Rigidbody& r = *b.body;
+    if (r.gameObject().layer() != b.layer) {
+      b.layer = r.gameObject().layer();
+      if (b.inWorld)
+        world.refreshBroadphaseProxy(b.rb.get());
+    }
+    if (r.isKinematic_)
+      continue;  // moved in the step, see SyncKinematic
+    const Transform& t = r.transform();
+    if (t.localPosition() == b.writtenLocalPos && t.localRotation() == b.writtenLocalRot)
+      continue;
+    // Someone set the transform: the body jumps there and keeps its velocity.
+    const glm::vec3 pos = t.position();
+    const glm::quat rot = t.rotation();
+    const btTransform pose = ToBt(pos + rot * b.com, rot);
+    b.rb->setWorldTransform(pose);
+    b.rb->setInterpolationWorldTransform(pose);
+    b.rb->activate(true);
+    if (b.inWorld)
+      world.updateSingleAabb(b.rb.get());
+    b.writtenLocalPos = t.localPosition();
+    b.writtenLocalRot = t.localRotation();
+  }
+}
+
+void PhysicsWorld::Impl::WriteBackBody(BodyState& b) {
+  Rigidbody& r = *b.body;
+  if (r.isKinematic_ || !b.rb->isActive())
+    return;
+  Transform& t = r.transform();
+  t.SetPositionAndRotation(BodyPosition(b), BodyRotation(b));
+  b.writtenLocalPos = t.localPosition();
+  b.writtenLocalRot = t.localRotation();
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+  lastDt = dt;
+  // Components destroyed this frame leave before the step, although their OnDisable comes at
+  // the end of the frame.
+  for (size_t i = colliders.size(); i-- > 0;) {
+    if (i < colliders.size() && colliders[i]->collider->IsDestroyed())
+      RemoveCollider(*colliders[i]->collider);
+  }
+  for (size_t i = bodies.size(); i-- > 0;) {
+    if (i < bodies.size() && bodies[i]->body->IsDestroyed())
+      RemoveBody(*bodies[i]->body);
+  }
+  world.setGravity(ToBt(detail::GlobalSettings().gravity));
+  for (auto& bp : bodies) {
+    if (!bp->body->useGravity_ || bp->body->isKinematic_)
+      bp->rb->setGravity(btVector3(0, 0, 0));
+  }
+  SyncTransforms();
+
+  for (auto& bp : bodies) {
+    BodyState& b = *bp;
+    Rigidbody& r = *b.body;
+    if (r.isKinematic_) {
+      SyncKinematic(b, dt);
+    } else if (b.rb->isActive()) {
+      // Drag: v *= 1 / (1 + drag * dt).
+      if (r.drag_ > 0.0f)
+        b.rb->setLinearVelocity(b.rb->getLinearVelocity() * (1.0f / (1.0f + r.drag_ * dt)));
+      if (r.angularDrag_ > 0.0f) {
+        b.rb->setAngularVelocity(b.rb->getAngularVelocity() *
+                                 (1.0f / (1.0f + r.angularDrag_ * dt)));
+      }
+    }
+    b.preLinear = ToGlm(b.rb->getLinearVelocity());
+    b.preAngular = ToGlm(b.rb->getAngularVelocity());
+    b.preCom = ToGlm(b.rb->getWorldTransform().getOrigin());
+  }
+
+  SimulateWheels(dt);
+  world.stepSimulation(dt, 0, dt);
+
+  for (auto& bp : bodies) {
+    BodyState& b = *bp;
+    const float maxW = b.body->maxAngularVelocity_;
+    const btVector3 w = b.rb->getAngularVelocity();
+    if (!b.body->isKinematic_ && w.length2() > maxW * maxW)
+      b.rb->setAngularVelocity(w * (maxW / w.length()));
+    WriteBackBody(b);
+  }
+  // Triggers riding on bodies follow their transforms, so queries until the next step see them
+  // where the bodies now are.
+  for (auto& bp : bodies) {
+    for (ColliderState* s : bp->followers) SyncStandalone(*s, false);
+  }
+  ++steps;
+
+  std::vector<PairContact> current;
+  CollectContacts(current);
+  ReportContacts(current);
+}
+
+// ---- contacts -----------------------------------------------------------------------------
+
+Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) const {
+  if (o->getUserIndex() == static_cast<int>(ObjectRole::StandaloneCollider))
+    return static_cast<const ColliderState*>(o->getUserPointer())->collider;
+  if (o->getUserIndex() == static_cast<int>(ObjectRole::Body)) {
+    auto* b = static_cast<const BodyState*>(o->getUserPointer());
+    if (b->solids.empty())
+      return nullptr;
+    if (b->compound && childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
+      return b->solids[childIndex]->collider;
+    return b->solids[0]->collider;
+  }
+  return nullptr;
+}
+
+Rigidbody* PhysicsWorld::Impl::BodyOf(const btCollisionObject* o) const {
+  if (o->getUserIndex() == static_cast<int>(ObjectRole::StandaloneCollider)) {
+    auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+    return s->body ? s->body->body : nullptr;
+  }
+  if (o->getUserIndex() == static_cast<int>(ObjectRole::Body))
+    return static_cast<const BodyState*>(o->getUserPointer())->body;
+  return nullptr;
+}
+
+namespace {
+
+glm::vec3 PreStepVelocityAt(const Collider& c, const glm::vec3& point) {
+  const ColliderState* s = ColliderState::Of(c);
+  if (s == nullptr || s->body == nullptr)
+    return glm::vec3(0.0f);
+  const BodyState& b = *s->body;
+  return b.preLinear + glm::cross(b.preAngular, point - b.preCom);
+}
+
+bool IsDynamic(const Collider& c) {
+  const ColliderState* s = ColliderState::Of(c);
+  return s && s->body && !s->body->body->isKinematic();
+}
+
+bool IsMoving(const Collider& c) {
+  const ColliderState* s = ColliderState::Of(c);
+  return s && (s->body != nullptr || c.shapeKind() == ShapeKind::Character);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
+  std::unordered_map<PairKey, size_t, detail::PairKeyHash> index;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0)
+      continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int j = 0; j < n; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      if (p.getDistance() > kContactOffset)
+        continue;
+      Collider* c0 = ColliderOf(o0, p.m_index0);
+      Collider* c1 = ColliderOf(o1, p.m_index1);
+      if (c0 == nullptr || c1 == nullptr || c0 == c1 || c0->IsDestroyed() || c1->IsDestroyed())
+        continue;
+      glm::vec3 normal = ToGlm(p.m_normalWorldOnB);  // from 1 towards 0
+      glm::vec3 impulse = normal * p.getAppliedImpulse();
+      if (IdLess(c1->id(), c0->id())) {
+        std::swap(c0, c1);
+        normal = -normal;
+        impulse = -impulse;
+      }
+      const PairKey key{c0->id(), c1->id()};
+      auto [it, added] = index.try_emplace(key, out.size());
+      if (added) {
+        const bool trigger = c0->isTrigger() || c1->isTrigger();
+        const ColliderState* s0 = ColliderState::Of(*c0);
+        const ColliderState* s1 = ColliderState::Of(*c1);
+        const bool stale = !s0 || !s1 || s0->builtTrigger != c0->isTrigger() ||
+                           s1->builtTrigger != c1->isTrigger();
+        const bool reported =
+            !stale && detail::LayersCollide(c0->gameObject().layer(), c1->gameObject().layer()) &&
+            (trigger ? (IsMoving(*c0) || IsMoving(*c1)) : (IsDynamic(*c0) || IsDynamic(*c1)));
+        if (!reported) {
+          it->second = SIZE_MAX;
+          continue;
+        }
+        PairContact pc;
+        pc.key = key;
+        pc.a = c0;
+        pc.b = c1;
+        pc.trigger = trigger;
+        out.push_back(std::move(pc));
+      }
+      if (it->second == SIZE_MAX)
+        continue;
+      PairContact& pc = out[it->second];
+      const glm::vec3 point =
+          0.5f * (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB()));
+      if (pc.points.empty()) {
+        pc.relativeVelocity = PreStepVelocityAt(*c1, point) - PreStepVelocityAt(*c0, point);
+      }
+      pc.points.push_back(ContactPoint{point, normal, p.getDistance(), c0, c1});
+      pc.impulse += impulse;
+    }
+  }
+}
+
+namespace {
+
+enum class Report { Enter, Stay, Exit };
+
+// Every component of the objects that hear about a collider's contacts: its own object and,
+// when the collider sits on a child, the body's object.
+std::vector<Handle<Component>> Listeners(Collider& self) {
+  std::vector<Handle<Component>> out;
+  auto add = [&](GameObject& go) {
+    for (const auto& c : go.components()) {
+      if (!c->IsDestroyed())
+        out.emplace_back(c.get());
+    }
+  };
+  add(self.gameObject());
+  if (Rigidbody* rb = self.attachedRigidbody()) {
+    if (&rb->gameObject() != &self.gameObject())
+      add(rb->gameObject());
+  }
+  return out;
+}
+
+void Deliver(Report kind, const PairContact& pc, bool sideA) {
+  Collider* self = sideA ? pc.a.Get() : pc.b.Get();
+  Collider* other = sideA ? pc.b.Get() : pc.a.Get();
+  if (self == nullptr || other == nullptr)
+    return;
+  const auto listeners = Listeners(*self);
+  if (pc.trigger) {
+    for (const auto& h : listeners) {
+      Component* c = h.Get();
+      if (c == nullptr || !c->gameObject().activeInHierarchy())
+        continue;
+      if (other->IsDestroyed())
+        return;
+      switch (kind) {
+        case Report::Enter:
+          c->OnTriggerEnter(*other);
+          break;
+        case Report::Stay:
+          c->OnTriggerStay(*other);
+          break;
+        case Report::Exit:
+          c->OnTriggerExit(*other);
+          break;
+      }
+    }
+    return;
+  }
+  Collision col;
+  col.collider = other;
+  col.rigidbody = other->attachedRigidbody();
+  col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other->gameObject();
+  col.transform = &col.gameObject->transform();
+  col.thisCollider = self;
+  col.contacts.reserve(pc.points.size());
+  for (const ContactPoint& p : pc.points) {
+    col.contacts.push_back(
+        ContactPoint{p.point, sideA ? p.normal : -p.normal, p.separation, self, other});
+  }
+  col.relativeVelocity = sideA ? pc.relativeVelocity : -pc.relativeVelocity;
+  col.impulse = sideA ? pc.impulse : -pc.impulse;
+  for (const auto& h : listeners) {
+    Component* c = h.Get();
+    if (c == nullptr || !c->gameObject().activeInHierarchy())
+      continue;
+    if (other->IsDestroyed())
+      return;
+    switch (kind) {
+      case Report::Enter:
+        c->OnCollisionEnter(col);
+        break;
+      case Report::Stay:
+        c->OnCollisionStay(col);
+        break;
+      case Report::Exit:
+        c->OnCollisionExit(col);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::ReportContacts(std::vector<PairContact>& current) {
+  struct Event {
+    Report kind;
+    PairContact pair;
+  };
+  std::vector<Event> events;
+  std::unordered_map<PairKey, size_t, detail::PairKeyHash> currentIndex;
+  for (size_t i = 0; i < current.size(); ++i) currentIndex[current[i].key] = i;
+  // Contacts that ended. A collider that left the simulation (or changed between trigger and
+  // solid) has had its pairs forgotten already, so it gets no exit.
+  for (const PairContact& old : pairs) {
+    auto it = currentIndex.find(old.key);
+    if (it != currentIndex.end() && current[it->second].trigger == old.trigger)
+      continue;
+    Collider* a = old.a.Get();
+    Collider* b = old.b.Get();
+    if (!a || !b || !ColliderState::Of(*a) || !ColliderState::Of(*b))
+      continue;
+    PairContact ended = old;
+    ended.points.clear();
+    events.push_back(Event{Report::Exit, std::move(ended)});
+  }
+  for (const PairContact& now : current) {
+    auto it = pairIndex.find(now.key);
+    const bool held = it != pairIndex.end() && pairs[it->second].trigger == now.trigger;
+    events.push_back(Event{held ? Report::Stay : Report::Enter, now});
+  }
+  pairs = std::move(current);
+  pairIndex = std::move(currentIndex);
+
+  // Callbacks run last: whatever they change is picked up by the next step.
+  for (const Event& e : events) {
+    Deliver(e.kind, e.pair, true);
+    Deliver(e.kind, e.pair, false);
+  }
+}
+
+}  // namespace kestrel::platform

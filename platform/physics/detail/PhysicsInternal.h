@@ -1,0 +1,232 @@
+#pragma once
+// Internal to platform/physics: the simulation state behind the components. Bullet stays in
+// here and in the sources; public headers only see opaque pointers.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Handle.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/CollisionMesh.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
+
+namespace kestrel::platform {
+class Engine;
+class Transform;
+}  // namespace kestrel::platform
+
+namespace kestrel::platform::detail {
+
+struct BodyState;
+
+inline btVector3 ToBt(const glm::vec3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+  return glm::vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+  return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
+
+// What a Bullet collision object stands for, kept in its user pointer.
+enum class ObjectRole : int { StandaloneCollider = 1, Body = 2 };
+
+struct ColliderState {
+  static ColliderState*& Of(Collider& c) { return c.state_; }
+  static ColliderState* Of(const Collider& c) { return c.state_; }
+
+  Collider* collider = nullptr;
+  ObjectId id;
+  size_t slot = 0;  // index in the world's collider list
+
+  BodyState* body = nullptr;  // the attached body, if any
+  bool inCompound = false;    // part of the body's shape (solid colliders of a body)
+  int childIndex = -1;
+
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::vector<btVector3> meshVertices;  // scaled copy the mesh shape reads
+  std::vector<int> meshIndices;
+  std::shared_ptr<const HeightField> field;
+  glm::vec3 shapeOffset{0.0f};  // from the collider's pose to the shape's origin, local axes
+  bool valid = false;           // has a usable shape
+  float volume = 0.0f;
+
+  // Standalone objects: static colliders, triggers and concave meshes riding on a body, and
+  // character controllers.
+  std::unique_ptr<btCollisionObject> object;
+
+  // The pose last applied to the simulation.
+  glm::vec3 pos{0.0f};
+  glm::quat rot{1, 0, 0, 0};
+  glm::vec3 scale{1.0f};
+  const Transform* parent = nullptr;
+  bool builtTrigger = false;
+
+  bool needsRebuild = true;
+  int layer = 0;
+};
+
+struct BodyState {
+  static BodyState*& Of(Rigidbody& rb) { return rb.state_; }
+  static BodyState* Of(const Rigidbody& rb) { return rb.state_; }
+
+  Rigidbody* body = nullptr;
+  ObjectId id;
+  size_t slot = 0;
+
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> placeholder;  // for a body without solid colliders
+  bool shapeless = true;
+  std::vector<ColliderState*> solids;     // compound order
+  std::vector<ColliderState*> followers;  // triggers and concave meshes that ride along
+  std::vector<ColliderState*> wheels;
+  glm::vec3 com{0.0f};  // centre of mass in the body's local axes
+
+  // The transform's local pose as this world last wrote or read it, to notice teleports.
+  glm::vec3 writtenLocalPos{0.0f};
+  glm::quat writtenLocalRot{1, 0, 0, 0};
+  bool hasPendingMove = false;
+  glm::vec3 pendingPos{0.0f};
+  glm::quat pendingRot{1, 0, 0, 0};
+
+  glm::vec3 preLinear{0.0f};
+  glm::vec3 preAngular{0.0f};
+  glm::vec3 preCom{0.0f};
+
+  bool needsRebuild = true;
+  bool inWorld = false;
+  int layer = 0;
+};
+
+struct PairKey {
+  ObjectId a, b;
+  friend bool operator==(const PairKey&, const PairKey&) = default;
+};
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const {
+    return std::hash<ObjectId>()(k.a) * 31 ^ std::hash<ObjectId>()(k.b);
+  }
+};
+
+struct PairContact {
+  PairKey key;
+  Handle<Collider> a, b;
+  bool trigger = false;
+  std::vector<ContactPoint> points;  // normals from b towards a
+  glm::vec3 impulse{0.0f};           // on a
+  glm::vec3 relativeVelocity{0.0f};  // b's velocity minus a's, at the first point
+};
+
+}  // namespace kestrel::platform::detail
+
+namespace kestrel::platform {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& self);
+  ~Impl();
+
+  // Registration, from the components.
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  void MarkColliderDirty(detail::ColliderState& s);
+  void MarkSubtreeDirty(GameObject& root);
+  void ForgetPairsOf(ObjectId collider);
+
+  // Brings the simulation up to date with components and transforms.
+  void ApplyPendingChanges();
+  void SyncTransforms();
+  void SyncStandalone(detail::ColliderState& s, bool wake);
+  void SyncKinematic(detail::BodyState& b, float dt);
+  void RebuildCollider(detail::ColliderState& s);
+  void RebuildBody(detail::BodyState& b);
+  void AddBodyToWorld(detail::BodyState& b);
+  void RemoveBodyFromWorld(detail::BodyState& b);
+  void RemoveStandalone(detail::ColliderState& s);
+  void ApplyBodySettings(detail::BodyState& b);
+  void UpdateMassProperties(detail::BodyState& b);
+  void WakeBodiesNear(const btVector3& min, const btVector3& max);
+  void WriteBackBody(detail::BodyState& b);
+  void Step(float dt);
+  void CollectContacts(std::vector<detail::PairContact>& out);
+  void ReportContacts(std::vector<detail::PairContact>& current);
+  void SimulateWheels(float dt);
+
+  // Lookup.
+  Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+  Rigidbody* BodyOf(const btCollisionObject* object) const;
+  bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+  // The body pose (the transform's pose, not the centre of mass).
+  static glm::vec3 BodyPosition(const detail::BodyState& b);
+  static glm::quat BodyRotation(const detail::BodyState& b);
+
+  PhysicsWorld& self;
+  Engine* engine = nullptr;
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  struct Filter : btOverlapFilterCallback {
+    const Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  } filter;
+
+  std::vector<std::unique_ptr<detail::ColliderState>> colliders;
+  std::vector<std::unique_ptr<detail::BodyState>> bodies;
+  std::vector<detail::ColliderState*> wheels;
+  bool structureDirty = false;
+  int64_t steps = 0;
+  float lastDt = 0.02f;
+
+  // Contacts of the last step, in report order, and where to find each.
+  std::vector<detail::PairContact> pairs;
+  std::unordered_map<detail::PairKey, size_t, detail::PairKeyHash> pairIndex;
+};
+
+namespace detail {
+// The running world's implementation, or nullptr.
+PhysicsWorld::Impl* FindImpl();
+PhysicsWorld::Impl& GetImpl();
+
+// Global settings (see Physics).
+struct Settings {
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  bool queriesHitTriggers = true;
+  bool autoSyncTransforms = false;
+  uint32_t ignore[32] = {};  // bit b of ignore[a]: layers a and b do not collide
+};
+Settings& GlobalSettings();
+bool LayersCollide(int a, int b);
+
+// Geometry helpers shared by colliders and queries.
+glm::vec3 ClosestPointOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p);
+glm::vec3 ClosestPointOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b,
+                                 const glm::vec3& c);
+// Sphere test for one collider (exact for the analytic shapes, Bullet for the others).
+bool SphereTouches(const Collider& c, const glm::vec3& center, float radius);
+}  // namespace detail
+
+}  // namespace kestrel::platform

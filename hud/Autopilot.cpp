@@ -1,0 +1,348 @@
+#include "hud/Autopilot.h"
+
+#include <cmath>
+
+#include "combat/LevelHandler.h"
+#include "enemies/Enemy.h"
+#include "hud/GameMenuHandler.h"
+#include "platform/base/MathUtil.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputInjector.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/RectTransform.h"
+#include "weapons/CameraController.h"
+#include "weapons/DroneWeaponsController.h"
+
+namespace kestrel {
+
+using platform::GameObject;
+using platform::InputInjector;
+
+namespace {
+constexpr int32_t kAimFinger = 0;
+constexpr int32_t kFireFinger = 1;
+constexpr int32_t kTapFinger = 2;
+
+// Threat weight by unit kind: the units that blow up at the friendly unit come first.
+float KindWeight(EnemyType type) {
+  switch (type) {
+    case EnemyType::TruckFuel:
+    case EnemyType::Torpidor:
+      return 6.0f;
+    case EnemyType::TruckSSMS:
+      return 5.0f;
+    case EnemyType::Tank03:
+    case EnemyType::Tank04:
+    case EnemyType::Ship:
+      return 3.0f;
+    case EnemyType::Tank01:
+    case EnemyType::Tank02:
+    case EnemyType::Gunship:
+    case EnemyType::HelicopterCarryer:
+    case EnemyType::TruckSoldier:
+      return 2.5f;
+    case EnemyType::Boat:
+    case EnemyType::QuadCopter:
+    case EnemyType::Drons:
+      return 2.0f;
+    case EnemyType::Soldier:
+      break;
+  }
+  return 1.0f;
+}
+
+bool HeavyTarget(EnemyType type) {
+  switch (type) {
+    case EnemyType::Tank03:
+    case EnemyType::Tank04:
+    case EnemyType::Ship:
+    case EnemyType::TruckSSMS:
+    case EnemyType::TruckFuel:
+    case EnemyType::Torpidor:
+    case EnemyType::HelicopterCarryer:
+      return true;
+    default:
+      return false;
+  }
+}
+
+glm::vec3 CentreOf(const Enemy& e) {
+  // Aim a little above the unit's origin, which sits on the ground.
+  return e.transform().position() + glm::vec3(0.0f, 0.8f, 0.0f);
+}
+
+}  // namespace
+
+Enemy* Autopilot::target() const {
+  return target_ >= 0 && target_ < static_cast<int>(tracks_.size())
+             ? tracks_[static_cast<size_t>(target_)].enemy.Get()
+             : nullptr;
+}
+
+void Autopilot::Start() { tracks_.reserve(64); }
+
+void Autopilot::OnDisable() { ReleaseAll(); }
+
+void Autopilot::ReleaseAll() {
+  if (aimDown_)
+    InputInjector::EndTouch(kAimFinger);
+  if (fireDown_)
+    InputInjector::EndTouch(kFireFinger);
+  if (tapFinger_ >= 0)
+    InputInjector::EndTouch(tapFinger_);
+  aimDown_ = fireDown_ = false;
+  tapFinger_ = -1;
+}
+
+glm::vec2 Autopilot::ScreenCentreOf(GameObject* uiObject) const {
+  if (uiObject == nullptr)
+    return glm::vec2(-1.0f);
+  platform::RectTransform* rect = uiObject->GetComponent<platform::RectTransform>();
+  if (rect == nullptr)
+    return glm::vec2(-1.0f);
+  const platform::Rect r = rect->GetScreenRect();
+  return r.center();
+}
+
+void Autopilot::Tap(GameObject* button, int32_t finger) {
+  if (button == nullptr || !button->activeInHierarchy() || tapFinger_ >= 0)
+    return;
+  const glm::vec2 at = ScreenCentreOf(button);
+  if (at.x < 0.0f)
+    return;
+  InputInjector::BeginTouch(finger, at);
+  tapFinger_ = finger;
+  ++taps_;
+}
+
+void Autopilot::Update() {
+  // A tap lasts one frame.
+  if (tapFinger_ >= 0) {
+    InputInjector::EndTouch(tapFinger_);
+    tapFinger_ = -1;
+    return;
+  }
+  LevelHandler* level = LevelHandler::instance();
+  GameMenuHandler* hud = GameMenuHandler::instance();
+  if (level == nullptr || hud == nullptr)
+    return;
+  if (level->gameFinished) {
+    if (phase_ != Phase::Done)
+      ReleaseAll();
+    phase_ = Phase::Done;
+    return;
+  }
+  if (!level->gameStarted) {
+    if (aimDown_ || fireDown_)
+      ReleaseAll();
+    PressPlay();
+    return;
+  }
+  phase_ = Phase::Fighting;
+  Fight();
+}
+
+void Autopilot::PressPlay() {
+  // Give the panel a moment, as a person would, then press whichever play button is up.
+  playDelay_ -= platform::Time::unscaledDeltaTime();
+  if (playDelay_ > 0.0f)
+    return;
+  playDelay_ = 0.5f;
+  GameMenuHandler* hud = GameMenuHandler::instance();
+  GameObject* tutorial = hud->tutorialPlayBtn.Get();
+  if (tutorial != nullptr && tutorial->activeInHierarchy())
+    Tap(tutorial, kTapFinger);
+  else
+    Tap(hud->playBtn.Get(), kTapFinger);
+}
+
+void Autopilot::ChooseTarget() {
+  LevelHandler* level = LevelHandler::instance();
+  GameObject* friendly = level->friendly.Get();
+  const glm::vec3 friendlyPosition =
+      friendly != nullptr ? friendly->transform().position() : glm::vec3(0.0f);
+  // Keep the tracks of living units (for their velocity) and add new ones.
+  std::erase_if(tracks_, [](const Track& t) {
+    const Enemy* e = t.enemy.Get();
+    return e == nullptr || e->killed || e->hp <= 0.0f;
+  });
+  platform::Engine::Current().ForEachObject([this](GameObject& go) {
+    if (!go.activeInHierarchy())
+      return;
+    Enemy* e = go.GetComponent<Enemy>();
+    if (e == nullptr || e->killed || e->hp <= 0.0f)
+      return;
+    for (const Track& t : tracks_) {
+      if (t.enemy.Get() == e)
+        return;
+    }
+    tracks_.push_back(Track{platform::Handle<Enemy>(e), e->transform().position(), glm::vec3(0.0f)});
+  });
+  DroneWeaponsController* weapons = DroneWeaponsController::instance();
+  GameObject* point = weapons != nullptr ? weapons->firePoint.Get() : nullptr;
+  const glm::vec3 from = point != nullptr ? point->transform().position() : transform().position();
+  float best = -1.0f;
+  target_ = -1;
+  for (size_t i = 0; i < tracks_.size(); ++i) {
+    const Enemy* e = tracks_[i].enemy.Get();
+    float threat = Threat(*e, friendlyPosition);
+    if (!LineOfFire(from, *e))
+      threat *= 0.2f;
+    if (threat > best) {
+      best = threat;
+      target_ = static_cast<int>(i);
+    }
+  }
+}
+
+float Autopilot::Threat(const Enemy& e, const glm::vec3& friendlyPosition) const {
+  const float distance = glm::distance(e.transform().position(), friendlyPosition);
+  float threat = KindWeight(e.enemyType) * (e.hasStartedShooting ? 2.0f : 1.0f);
+  threat *= 1.0f + 200.0f / (distance + 20.0f);
+  // Finishing a wounded unit is worth more than starting on a fresh one.
+  if (e.maxHp > 0.0f)
+    threat *= 1.5f - 0.5f * platform::Clamp01(e.hp / e.maxHp);
+  return threat;
+}
+
+bool Autopilot::LineOfFire(const glm::vec3& from, const Enemy& e) const {
+  const glm::vec3 to = CentreOf(e);
+  platform::RaycastHit hit;
+  if (!platform::Physics::Linecast(from, to, hit, platform::kAllLayers,
+                                   platform::QueryTriggerInteraction::Ignore))
+    return true;
+  // Struck the unit itself (or a part of it), or something right next to it.
+  if (hit.collider != nullptr && hit.collider->gameObject().transform().IsChildOf(e.transform()))
+    return true;
+  return glm::distance(hit.point, to) < 3.0f;
+}
+
+glm::vec3 Autopilot::Predict(const Track& track, const glm::vec3& from, float speed) const {
+  const Enemy* e = track.enemy.Get();
+  glm::vec3 aim = CentreOf(*e);
+  // Two rounds of lead: the flight time to where the unit will be.
+  for (int i = 0; i < 2; ++i) {
+    const float t = glm::distance(from, aim) / std::max(speed, 1.0f);
+    aim = CentreOf(*e) + track.velocity * t;
+  }
+  return aim;
+}
+
+void Autopilot::Aim(const glm::vec3& from, const glm::vec3& aimPoint) {
+  CameraController* camera = platform::FindObjectOfType<CameraController>();
+  if (camera == nullptr)
+    return;
+  const glm::vec3 d = aimPoint - from;
+  if (glm::dot(d, d) < 1e-6f)
+    return;
+  const glm::vec3 dir = glm::normalize(d);
+  const float yaw = std::atan2(dir.x, dir.z) * platform::kRad2Deg;
+  const float pitch = -std::asin(platform::Clamp(dir.y, -1.0f, 1.0f)) * platform::kRad2Deg;
+  const float speed = std::max(camera->currentRotationSpeed, 1e-4f);
+  const float aspect = static_cast<float>(platform::Screen::width()) /
+                       static_cast<float>(platform::Screen::height());
+  float dx = platform::DeltaAngle(camera->targetX, yaw) / (aspect * speed * 0.9f);
+  float dy = -(platform::Clamp(pitch, camera->minYAngle, camera->maxYAngle) - camera->targetY) /
+             (speed * 0.9f);
+  dx = platform::Clamp(dx, -maxDragPixels, maxDragPixels);
+  dy = platform::Clamp(dy, -maxDragPixels, maxDragPixels);
+  // Sub-pixel corrections are not worth a move (and real fingers cannot make them).
+  if (std::fabs(dx) < 0.25f && std::fabs(dy) < 0.25f)
+    return;
+
+  const glm::vec2 screen(static_cast<float>(platform::Screen::width()),
+                         static_cast<float>(platform::Screen::height()));
+  const glm::vec2 home(screen.x * 0.35f, screen.y * 0.55f);
+  if (!aimDown_) {
+    // The aiming finger goes down first, so it stays first in the touch order.
+    if (fireDown_)
+      HoldFire(false);
+    InputInjector::BeginTouch(kAimFinger, home);
+    aimPosition_ = home;
+    aimDown_ = true;
+    return;
+  }
+  glm::vec2 next = aimPosition_ + glm::vec2(dx, dy);
+  const glm::vec2 lo = screen * 0.12f;
+  const glm::vec2 hi = screen * glm::vec2(0.6f, 0.85f);
+  if (next.x < lo.x || next.y < lo.y || next.x > hi.x || next.y > hi.y) {
+    // Out of room: lift the finger and put it down again near the middle.
+    InputInjector::EndTouch(kAimFinger);
+    aimDown_ = false;
+    return;
+  }
+  InputInjector::MoveTouch(kAimFinger, next);
+  aimPosition_ = next;
+}
+
+void Autopilot::HoldFire(bool hold) {
+  if (hold == fireDown_)
+    return;
+  GameMenuHandler* hud = GameMenuHandler::instance();
+  if (hold) {
+    if (!aimDown_)
+      return;  // the aiming finger must come first
+    const glm::vec2 at = ScreenCentreOf(hud != nullptr ? hud->bulletBtn.Get() : nullptr);
+    if (at.x < 0.0f)
+      return;
+    InputInjector::BeginTouch(kFireFinger, at);
+  } else {
+    InputInjector::EndTouch(kFireFinger);
+  }
+  fireDown_ = hold;
+}
+
+void Autopilot::Fight() {
+  const float dt = platform::Time::deltaTime();
+  for (Track& t : tracks_) {
+    if (const Enemy* e = t.enemy.Get()) {
+      const glm::vec3 p = e->transform().position();
+      if (dt > 0.0f)
+        t.velocity = glm::mix(t.velocity, (p - t.lastPosition) / dt, 0.3f);
+      t.lastPosition = p;
+    }
+  }
+  retargetTimer_ -= dt;
+  if (retargetTimer_ <= 0.0f || target() == nullptr || target()->hp <= 0.0f) {
+    retargetTimer_ = retargetInterval;
+    ChooseTarget();
+  }
+  Enemy* enemy = target();
+  DroneWeaponsController* weapons = DroneWeaponsController::instance();
+  LevelHandler* level = LevelHandler::instance();
+  GameMenuHandler* hud = GameMenuHandler::instance();
+  if (enemy == nullptr || weapons == nullptr) {
+    HoldFire(false);
+    return;
+  }
+  GameObject* point = weapons->firePoint.Get();
+  const glm::vec3 from = point != nullptr ? point->transform().position()
+                                          : weapons->transform().position();
+  const Track& track = tracks_[static_cast<size_t>(target_)];
+  const glm::vec3 aim = Predict(track, from, weapons->bulletSpeed);
+  Aim(from, aim);
+
+  // On target when the centre line passes within a few units of the predicted point.
+  const glm::vec3 dir = weapons->AimDirection();
+  const glm::vec3 toAim = aim - from;
+  const float distance = glm::length(toAim);
+  const float offLine = glm::length(toAim - dir * glm::dot(toAim, dir));
+  const bool onTarget = glm::dot(toAim, dir) > 0.0f && offLine < std::max(1.5f, distance * 0.01f);
+  const bool lineOfFire = LineOfFire(from, *enemy);
+  HoldFire(onTarget && lineOfFire && level->smallGun > 0);
+
+  if (onTarget && lineOfFire && tapFinger_ < 0 && hud != nullptr) {
+    const bool armoured = HeavyTarget(enemy->enemyType) || enemy->hp > 150.0f;
+    if (armoured && level->largeGun > 0 && !hud->isHellFireTimerRunning)
+      Tap(hud->missileBtn.Get(), kTapFinger);
+    else if ((armoured || enemy->enemyType != EnemyType::Soldier) && level->mediumGun > 0 &&
+             !hud->isMissileTimerRunning)
+      Tap(hud->rocketBtn.Get(), kTapFinger);
+  }
+}
+
+}  // namespace kestrel

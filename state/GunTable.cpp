@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
 #include <string>
+
+#include "platform/base/ContentFile.h"
 
 namespace kestrel {
 
@@ -130,15 +130,10 @@ Result<GunTable> GunTable::Parse(const Json& document, std::string_view file) {
 }
 
 Result<GunTable> GunTable::Load(const std::filesystem::path& path) {
-  // Content files sit outside the data folder, so they are read directly.
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return Error{path.string() + ": cannot be opened"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad())
-    return Error{path.string() + ": cannot be read"};
-  Result<Json> document = platform::ParseJson(text.str(), path.string());
+  Result<std::string> text = platform::ReadContentFile(path);
+  if (!text)
+    return text.error();
+  Result<Json> document = platform::ParseJson(*text, path.string());
   if (!document)
     return document.error();
   return Parse(*document, path.string());

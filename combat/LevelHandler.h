@@ -91,6 +91,9 @@ class LevelHandler : public platform::Component, public RunningLevel {
   // The summary of the ended level (empty before it ended); `exitGame` once leaving began.
   KillSummary lastSummary;
   bool exitGame = false;
+  // Attribution tokens of the one-time events (first kill in level 1, first game end).
+  std::string firstKillEventToken;
+  std::string firstGameEndEventToken;
 
   // Sets gameStarted and starts every wave routine not yet started.
   void StartLevel();
@@ -150,9 +153,5 @@ class LevelHandler : public platform::Component, public RunningLevel {
   bool missionsSaved_ = false;
   void SaveMissions();
 };
-
-// Registers the combat components and their authored fields (LevelHandler with its waves,
-// markers, pool, friendly unit, movers and effects).
-void RegisterCombatComponents();
 
 }  // namespace kestrel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/LevelRecords.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/ObjectTemplate.h"
+
+namespace kestrel {
+
+class GameManager;
+
+// The authored levels: the level list (content/levels/levels.json: numbers, names, previews,
+// missions and the file of each level) and one file per level with its map, friendly unit,
+// camera path, paths, waves and damage balance. Each level file becomes a level controller
+// template in the template library; a level with any problem is refused, and the reason is
+// kept so that starting it logs the same lines.
+class LevelContent {
+ public:
+  static constexpr std::string_view kListFile = "levels.json";
+
+  static LevelContent& Current();
+
+  // Reads `<contentFolder>/levels`. Unit, map and controller templates must already be in the
+  // template library: level files are checked against it.
+  platform::ContentErrors Load(const std::filesystem::path& contentFolder);
+  void Clear();
+
+  // GameManager.levels and the combat scene's level table, index = level number - 1.
+  const std::vector<std::shared_ptr<LevelDetaile>>& levels() const { return levels_; }
+  const std::vector<LevelDetalis>& table() const { return table_; }
+  // The problems that made a level refused, one per line; empty when it loaded.
+  std::string RefusalOf(int32_t levelNumber) const;
+
+  // Gives the game manager its own copy of the level list (missions carry run-time progress)
+  // and sets maxLvl to the number of levels.
+  void ApplyTo(GameManager& manager) const;
+
+ private:
+  std::vector<std::shared_ptr<LevelDetaile>> levels_;
+  std::vector<LevelDetalis> table_;
+  std::vector<std::string> refusals_;
+};
+
+// Checks one level document and builds its controller template (named `templateName`).
+// Every problem becomes one error naming `file`, the JSON path and what is wrong; `out` is
+// only meaningful when none was found.
+platform::ContentErrors ParseLevelDocument(const platform::Json& document, const std::string& file,
+                                           const std::string& templateName,
+                                           platform::ObjectTemplate& out);
+
+// The authored fields of a level file's "balance" block.
+const std::vector<std::string>& LevelBalanceFields();
+
+}  // namespace kestrel

@@ -1,0 +1,145 @@
+#include "combat/PoolManager.h"
+
+#include "platform/base/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/TemplateLibrary.h"
+
+namespace kestrel {
+
+using platform::GameObject;
+using platform::Handle;
+
+Poolable::~Poolable() = default;
+
+PoolManager* PoolManager::Instance() {
+  return platform::SingleInstance<PoolManager>::Get();
+}
+
+void PoolManager::Awake() {
+  if (!platform::SingleInstance<PoolManager>::Claim(*this))
+    return;
+  if (poolRoot.Get() == nullptr)
+    poolRoot = &gameObject();
+}
+
+void PoolManager::OnDestroy() {
+  platform::SingleInstance<PoolManager>::Release(*this);
+}
+
+GameObject* PoolManager::Get(const platform::TemplateRef& recipe, const glm::vec3& position,
+                             const glm::quat& rotation) {
+  if (recipe.empty())
+    return nullptr;
+  auto& queue = pools[recipe.name];
+  GameObject* instance = nullptr;
+  while (!queue.empty()) {
+    const Handle<GameObject> h = queue.front();
+    queue.pop_front();
+    pooledInstances.erase(h.id());
+    if (GameObject* live = h.Get()) {
+      instance = live;
+      break;
+    }
+    instanceToTemplate.erase(h.id());  // destroyed by someone else while idle
+  }
+  if (instance != nullptr) {
+    instance->transform().SetPositionAndRotation(position, rotation);
+  } else {
+    const platform::ObjectTemplate* t = platform::TemplateLibrary::Instance().Find(recipe.name);
+    if (t == nullptr) {
+      platform::LogError("PoolManager: no template named \"" + recipe.name + "\".");
+      return nullptr;
+    }
+    instance = platform::Instantiate(*t, position, rotation);
+    if (instance == nullptr)
+      return nullptr;
+    instanceToTemplate[instance->id()] = recipe.name;
+  }
+  if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
+    StopRoutine(it->second);
+    pendingReturns.erase(it);
+  }
+  instance->transform().SetParent(nullptr, true);
+  instance->SetActive(true);
+  return instance;
+}
+
+void PoolManager::Return(GameObject* instance) {
+  if (instance == nullptr)
+    return;
+  const auto owner = instanceToTemplate.find(instance->id());
+  if (owner == instanceToTemplate.end()) {
+    platform::Destroy(instance);
+    return;
+  }
+  if (pooledInstances.count(instance->id()) != 0)
+    return;
+  if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
+    StopRoutine(it->second);
+    pendingReturns.erase(it);
+  }
+  for (platform::Component* c : instance->GetComponentsInChildren<platform::Component>(true)) {
+    if (auto* poolable = dynamic_cast<Poolable*>(c))
+      poolable->OnReturnedToPool();
+  }
+  instance->SetActive(false);
+  GameObject* root = poolRoot.Get();
+  instance->transform().SetParent(root != nullptr ? &root->transform() : nullptr, true);
+  pools[owner->second].push_back(Handle<GameObject>(instance));
+  pooledInstances.insert(instance->id());
+  platform::LogInfo("instance --> " + instance->name());
+}
+
+platform::Routine PoolManager::ReturnRoutine(Handle<GameObject> instance, float delay) {
+  co_await platform::WaitForSeconds{delay};
+  pendingReturns.erase(instance.id());
+  platform::LogInfo("ReturnRoutine--> removed");
+  Return(instance.Get());
+}
+
+void PoolManager::ReturnAfter(GameObject* instance, float delay) {
+  if (instance == nullptr)
+    return;
+  if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
+    StopRoutine(it->second);
+    pendingReturns.erase(it);
+  }
+  const platform::ObjectId id = instance->id();
+  const platform::RoutineHandle h =
+      StartRoutine(ReturnRoutine(Handle<GameObject>(instance), delay));
+  // A zero delay may already have finished; only a routine still waiting is pending.
+  if (platform::IsRoutineRunning(h))
+    pendingReturns[id] = h;
+  platform::LogInfo("here");
+}
+
+void PoolManager::Prewarm(const platform::TemplateRef& recipe, int count) {
+  const platform::ObjectTemplate* t = platform::TemplateLibrary::Instance().Find(recipe.name);
+  if (t == nullptr) {
+    platform::LogError("PoolManager: no template named \"" + recipe.name + "\".");
+    return;
+  }
+  GameObject* root = poolRoot.Get();
+  for (int i = 0; i < count; ++i) {
+    GameObject* instance =
+        platform::Instantiate(*t, root != nullptr ? &root->transform() : nullptr);
+    if (instance == nullptr)
+      return;
+    instance->SetActive(false);
+    instanceToTemplate[instance->id()] = recipe.name;
+    pools[recipe.name].push_back(Handle<GameObject>(instance));
+    pooledInstances.insert(instance->id());
+  }
+}
+
+size_t PoolManager::IdleCount(const platform::TemplateRef& recipe) const {
+  auto it = pools.find(recipe.name);
+  return it == pools.end() ? 0 : it->second.size();
+}
+
+bool PoolManager::HasPendingReturn(GameObject* instance) const {
+  return instance != nullptr && pendingReturns.count(instance->id()) != 0;
+}
+
+}  // namespace kestrel

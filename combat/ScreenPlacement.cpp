@@ -1,0 +1,35 @@
+#include "combat/ScreenPlacement.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace kestrel {
+
+void PlaceAtScreenPoint(platform::RectTransform& element, glm::vec2 screen) {
+  const glm::vec2 anchor = (element.anchorMin + element.anchorMax) * 0.5f;
+  if (platform::RectTransform* parent = element.parentRectTransform()) {
+    const std::optional<glm::vec2> local = parent->ScreenPointToLocalPoint(screen);
+    if (!local)
+      return;
+    const platform::Rect r = parent->rect();
+    element.anchoredPosition = *local - (r.position() + r.size() * anchor);
+    return;
+  }
+  platform::Canvas* canvas = element.canvas();
+  if (canvas == nullptr) {
+    element.anchoredPosition = screen;
+    return;
+  }
+  const float scale = canvas->scaleFactor();
+  element.anchoredPosition = screen / (scale > 0.0f ? scale : 1.0f) - canvas->size() * anchor;
+}
+
+void SetGraphicsVisible(platform::GameObject& object, bool visible) {
+  for (platform::Graphic* g : object.GetComponents<platform::Graphic>()) {
+    if (g->enabled() != visible)
+      g->SetEnabled(visible);
+  }
+}
+
+}  // namespace kestrel

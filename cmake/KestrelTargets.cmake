@@ -54,5 +54,5 @@ function(kestrel_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "KESTREL_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+    ENVIRONMENT "KESTREL_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content;KESTREL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${name}")
 endfunction()

@@ -1086,6 +1086,8 @@ void PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
         pc.key = key;
         pc.a = c0;
         pc.b = c1;
+        pc.rawA = c0;
+        pc.rawB = c1;
         pc.trigger = trigger;
         out.push_back(std::move(pc));
       }
@@ -1126,8 +1128,10 @@ std::vector<Handle<Component>> Listeners(Collider& self) {
 }
 
 void Deliver(Report kind, const PairContact& pc, bool sideA) {
+  // A side destroyed by an earlier callback hears nothing more; the other side still hears of
+  // it (its memory lives to the end of the frame).
   Collider* self = sideA ? pc.a.Get() : pc.b.Get();
-  Collider* other = sideA ? pc.b.Get() : pc.a.Get();
+  Collider* other = sideA ? pc.rawB : pc.rawA;
   if (self == nullptr || other == nullptr)
     return;
   const auto listeners = Listeners(*self);
@@ -1136,8 +1140,6 @@ void Deliver(Report kind, const PairContact& pc, bool sideA) {
       Component* c = h.Get();
       if (c == nullptr || !c->gameObject().activeInHierarchy())
         continue;
-      if (other->IsDestroyed())
-        return;
       switch (kind) {
         case Report::Enter:
           c->OnTriggerEnter(*other);
@@ -1169,8 +1171,6 @@ void Deliver(Report kind, const PairContact& pc, bool sideA) {
     Component* c = h.Get();
     if (c == nullptr || !c->gameObject().activeInHierarchy())
       continue;
-    if (other->IsDestroyed())
-      return;
     switch (kind) {
       case Report::Enter:
         c->OnCollisionEnter(col);
@@ -1207,6 +1207,8 @@ void PhysicsWorld::Impl::ReportContacts(std::vector<PairContact>& current) {
       continue;
     PairContact ended = old;
     ended.points.clear();
+    ended.rawA = a;
+    ended.rawB = b;
     events.push_back(Event{Report::Exit, std::move(ended)});
   }
   for (const PairContact& now : current) {

@@ -131,6 +131,10 @@ struct PairKeyHash {
 struct PairContact {
   PairKey key;
   Handle<Collider> a, b;
+  // Valid while the step that found the contact reports it (to the end of the frame), also
+  // when a callback destroyed the collider meanwhile.
+  Collider* rawA = nullptr;
+  Collider* rawB = nullptr;
   bool trigger = false;
   std::vector<ContactPoint> points;  // normals from b towards a
   glm::vec3 impulse{0.0f};           // on a

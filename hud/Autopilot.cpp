@@ -83,9 +83,13 @@ Enemy* Autopilot::target() const {
              : nullptr;
 }
 
-void Autopilot::Start() { tracks_.reserve(64); }
+void Autopilot::Start() {
+  tracks_.reserve(64);
+}
 
-void Autopilot::OnDisable() { ReleaseAll(); }
+void Autopilot::OnDisable() {
+  ReleaseAll();
+}
 
 void Autopilot::ReleaseAll() {
   if (aimDown_)
@@ -180,7 +184,8 @@ void Autopilot::ChooseTarget() {
       if (t.enemy.Get() == e)
         return;
     }
-    tracks_.push_back(Track{platform::Handle<Enemy>(e), e->transform().position(), glm::vec3(0.0f)});
+    tracks_.push_back(
+        Track{platform::Handle<Enemy>(e), e->transform().position(), glm::vec3(0.0f)});
   });
   DroneWeaponsController* weapons = DroneWeaponsController::instance();
   GameObject* point = weapons != nullptr ? weapons->firePoint.Get() : nullptr;
@@ -320,8 +325,8 @@ void Autopilot::Fight() {
     return;
   }
   GameObject* point = weapons->firePoint.Get();
-  const glm::vec3 from = point != nullptr ? point->transform().position()
-                                          : weapons->transform().position();
+  const glm::vec3 from =
+      point != nullptr ? point->transform().position() : weapons->transform().position();
   const Track& track = tracks_[static_cast<size_t>(target_)];
   const glm::vec3 aim = Predict(track, from, weapons->bulletSpeed);
   Aim(from, aim);

@@ -378,6 +378,9 @@ void GameMenuHandler::SetZoomText(std::string_view text) {
 // ---- End of the fight --------------------------------------------------------------------
 
 void GameMenuHandler::ShowOutcome(bool victory, bool Die, const KillSummary& summary) {
+  outcomeShown_ = true;
+  victory_ = victory;
+  die_ = !victory && Die;
   Show(Currency, true);
   Show(MainGame, false);
   Show(imgCenterCross, false);

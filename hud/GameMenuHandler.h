@@ -100,6 +100,10 @@ class GameMenuHandler : public platform::Component,
   int shownStars() const { return shownStars_; }
   // The panel is on screen (after its first second).
   bool endPanelShown() const { return endPanelShown_; }
+  // How the fight ended, once ShowOutcome ran.
+  bool outcomeShown() const { return outcomeShown_; }
+  bool victory() const { return victory_; }
+  bool friendlyDestroyed() const { return die_; }
 
   // Start, pause and resume.
   void OpenPusMenu(bool start);
@@ -152,6 +156,9 @@ class GameMenuHandler : public platform::Component,
   bool installed_ = false;
   int shownStars_ = 0;
   bool endPanelShown_ = false;
+  bool outcomeShown_ = false;
+  bool victory_ = false;
+  bool die_ = false;
   char textBuffer_[32] = {};
 };
 

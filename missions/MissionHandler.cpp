@@ -56,6 +56,9 @@ void MissionHandler::RegisterKill(int weaponType, EnemyType enemyType, float hp,
                                   std::string_view id) {
   SetM01();
   M02 += 1;
+  const auto kind = static_cast<size_t>(enemyType);
+  if (kind < killsByKind.size())
+    killsByKind[kind] += 1;
   if (!singleShotKilledIds.emplace(id).second)
     M04 += 1;
   const bool bullet = weaponType == kBullet;

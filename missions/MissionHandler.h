@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -32,6 +33,8 @@ class MissionHandler : public platform::Component, public MissionCounters {
   std::map<std::string, int32_t MissionHandler::*, std::less<>> getters;
   std::unordered_set<std::string> singleShotKilledIds;
   bool done = false;
+  // Kills reported in this fight by unit kind (for the fight summary).
+  std::array<int32_t, kEnemyTypeCount> killsByKind{};
 
   // One enemy killed by the player's weapon of `weaponType` (1 bullet, 2 rocket, 3 heavy
   // weapon); `enemyHpAtDeath` is its hit points before the fatal hit, `id` the shot id ("B",

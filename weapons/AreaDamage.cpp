@@ -46,7 +46,7 @@ struct DepthGuard {
 
 }  // namespace
 
-int ApplyAreaDamage(const AreaDamage& e) {
+AreaDamageResult ApplyAreaDamage(const AreaDamage& e) {
   DepthGuard guard;
   std::vector<Collider*>& found = guard.scratch.found;
   platform::Physics::OverlapSphereNonAlloc(e.point, e.radius, found, e.damageLayer,
@@ -56,7 +56,7 @@ int ApplyAreaDamage(const AreaDamage& e) {
   hits.clear();
   for (Collider* c : found) hits.emplace_back(c);
 
-  int kills = 0;
+  AreaDamageResult result;
   for (const platform::Handle<Collider>& h : hits) {
     Collider* c = h.Get();
     if (c == nullptr || c->isTrigger())
@@ -78,8 +78,10 @@ int ApplyAreaDamage(const AreaDamage& e) {
     const float hpBefore = enemy->hp;
     const platform::Handle<Enemy> alive(enemy);
     enemy->SetHP(k * damage, false);
+    if (k * damage > 0.0f)
+      ++result.damaged;
     if (enemy->hp <= 0.0f && hpBefore > 0.0f) {
-      ++kills;
+      ++result.kills;
       if (MissionHandler* missions = MissionHandler::Instance()) {
         char id[16];
         const int n = std::snprintf(id, sizeof id, "%c%d", e.idPrefix, e.shotId);
@@ -98,7 +100,7 @@ int ApplyAreaDamage(const AreaDamage& e) {
       }
     }
   }
-  return kills;
+  return result;
 }
 
 }  // namespace kestrel

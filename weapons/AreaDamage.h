@@ -36,8 +36,13 @@ struct AreaDamage {
   int32_t shotId = 0;
 };
 
-// Applies the explosion; returns the number of enemies it killed.
-int ApplyAreaDamage(const AreaDamage& explosion);
+struct AreaDamageResult {
+  int damaged = 0;  // enemies that took damage (an enemy with two colliders counts twice)
+  int kills = 0;
+};
+
+// Applies the explosion.
+AreaDamageResult ApplyAreaDamage(const AreaDamage& explosion);
 
 // The damage factor for a distance, as ApplyAreaDamage weighs it.
 float AreaDamageFactor(const platform::AnimationCurve* falloff, float distance, float radius);

@@ -10,6 +10,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/AreaDamage.h"
+#include "weapons/DroneWeaponsController.h"
 #include "weapons/MissileManager.h"
 #include "weapons/ProjectileFlight.h"
 
@@ -207,7 +208,11 @@ void BulletHandler::Explode(const glm::vec3& point, GameObject* collidedObj, boo
   explosion.weaponType = weaponType();
   explosion.idPrefix = idPrefix();
   explosion.shotId = id;
-  ApplyAreaDamage(explosion);
+  const AreaDamageResult result = ApplyAreaDamage(explosion);
+  if (result.damaged > 0) {
+    if (DroneWeaponsController* weapons = DroneWeaponsController::instance())
+      weapons->RecordHit(weaponType());
+  }
 
   if (platform::Rigidbody* body = rb.Get())
     body->SetConstraints(platform::RigidbodyConstraints::FreezeAll);

@@ -48,6 +48,11 @@ void DroneWeaponsController::Start() {
     centerCross = hud->CenterCross();
 }
 
+void DroneWeaponsController::RecordHit(int weaponType) {
+  if (weaponType >= 1 && weaponType <= 3)
+    hits[static_cast<size_t>(weaponType - 1)] += 1;
+}
+
 GameObject* DroneWeaponsController::FindPoint(std::string_view pointName) {
   platform::Camera* cam = mainCam.Get();
   if (cam == nullptr)
@@ -84,7 +89,7 @@ void DroneWeaponsController::BulletShoot() {
   if (platform::PlayerPrefs::GetInt(PrefsKeys::NoVib) != 1)
     platform::Vibration::Vibrate(10);
   level->smallGun -= 1;
-  smallStats.shots += 1;
+  shots[0] += 1;
   if (WeaponHud* hud = WeaponHud::Current())
     hud->SetAmmoText();
   ShootFromPoint(firePoint.Get(), bulletTemplate, bulletSpeed, "BulletHandler");
@@ -100,7 +105,7 @@ void DroneWeaponsController::MissileShoot() {
   if ((hud != nullptr && hud->IsMissileTimerRunning()) || level == nullptr || level->mediumGun <= 0)
     return;
   level->mediumGun -= 1;
-  mediumStats.shots += 1;
+  shots[1] += 1;
   if (hud != nullptr) {
     hud->SetAmmoText();
     hud->StartMissileTimer();
@@ -114,7 +119,7 @@ void DroneWeaponsController::HellFireShoot() {
   if ((hud != nullptr && hud->IsHellFireTimerRunning()) || level == nullptr || level->largeGun <= 0)
     return;
   level->largeGun -= 1;
-  largeStats.shots += 1;
+  shots[2] += 1;
   if (hud != nullptr) {
     hud->SetAmmoText();
     hud->StartHellFireTimer();

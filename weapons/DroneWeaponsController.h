@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,11 +50,12 @@ class DroneWeaponsController : public platform::Component {
   // The unit direction of the ray through the centre of the screen; zero without a camera.
   glm::vec3 AimDirection() const;
 
-  // Shots fired and hits scored by each gun in this fight (for summaries).
-  struct GunStats {
-    int shots = 0;
-  };
-  GunStats smallStats, mediumStats, largeStats;
+  // Shots fired by each gun in this fight, and shots whose explosion damaged a unit (for
+  // summaries). Index 0 small gun, 1 medium, 2 large.
+  std::array<int32_t, 3> shots{};
+  std::array<int32_t, 3> hits{};
+  // A shot of weapon kind 1, 2 or 3 damaged at least one unit.
+  void RecordHit(int weaponType);
 
   void Awake() override;
   void Start() override;

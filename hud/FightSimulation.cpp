@@ -1,0 +1,266 @@
+#include "hud/FightSimulation.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "combat/CombatComponents.h"
+#include "combat/GameScenes.h"
+#include "combat/LevelContent.h"
+#include "combat/LevelHandler.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyComponents.h"
+#include "hud/Autopilot.h"
+#include "hud/GameMenuHandler.h"
+#include "missions/MissionHandler.h"
+#include "missions/MissionStore.h"
+#include "platform/base/DataFolder.h"
+#include "platform/base/PlayerPrefs.h"
+#include "platform/base/Sha256.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/HeadlessRuntime.h"
+#include "platform/core/TemplateLibrary.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/present/PresentComponents.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiComponents.h"
+#include "state/GameManager.h"
+#include "state/GunTable.h"
+#include "state/Infos.h"
+#include "state/PrefsKeys.h"
+#include "weapons/BulletHandler.h"
+#include "weapons/DroneWeaponsController.h"
+
+namespace kestrel {
+
+using platform::ContentErrors;
+using platform::Error;
+using platform::PlayerPrefs;
+
+void RegisterGameComponents() {
+  platform::RegisterUiComponents();
+  platform::RegisterPresentComponents();
+  platform::RegisterPhysicsComponents();
+  platform::RegisterCameraComponents();
+  RegisterStateComponents();
+  RegisterCombatComponents();
+  RegisterEnemyComponents();
+  RegisterWeaponComponents();
+  RegisterMissionComponents();
+  RegisterHudComponents();
+}
+
+ContentErrors LoadGameContent(const std::filesystem::path& content) {
+  ContentErrors errors;
+  auto& library = platform::TemplateLibrary::Instance();
+  for (const char* folder : {"templates", "weapons", "hud"}) {
+    const std::filesystem::path dir = content / folder;
+    if (!std::filesystem::is_directory(dir))
+      continue;
+    ContentErrors e = library.LoadFolder(dir);
+    errors.insert(errors.end(), e.begin(), e.end());
+  }
+  if (platform::Status s = GunTable::LoadCurrent(content); !s)
+    errors.push_back(
+        platform::ContentError{(content / GunTable::kFileName).string(), "", s.error().message});
+  ContentErrors levels = LevelContent::Current().Load(content);
+  errors.insert(errors.end(), levels.begin(), levels.end());
+  return errors;
+}
+
+FightSession::FightSession(FightOptions options) : options_(std::move(options)) {}
+
+FightSession::~FightSession() {
+  // Objects go before the systems they use and the data folder they may write to.
+  if (runtime_)
+    runtime_->engine().Quit();
+  tweens_.reset();
+  events_.reset();
+  runtime_.reset();
+  dataFolder_.reset();
+}
+
+platform::Status FightSession::Begin() {
+  if (options_.privateDataFolder)
+    dataFolder_ = std::make_unique<platform::ScopedTempDataFolder>();
+  platform::EngineOptions engineOptions;
+  engineOptions.randomSeed = options_.seed;
+  runtime_ = std::make_unique<platform::HeadlessRuntime>(engineOptions, options_.frameTime);
+  platform::Engine& engine = runtime_->engine();
+  events_ = std::make_unique<platform::EventSystem>(engine);
+  tweens_ = std::make_unique<platform::TweenManager>(engine);
+
+  RegisterGameComponents();
+  ContentErrors errors = LoadGameContent(options_.contentFolder);
+  const LevelContent& levels = LevelContent::Current();
+  if (options_.level < 1 || options_.level > static_cast<int32_t>(levels.levels().size())) {
+    return Error{"no level " + std::to_string(options_.level) + " (there are " +
+                 std::to_string(levels.levels().size()) + ")"};
+  }
+  if (std::string refusal = levels.RefusalOf(options_.level); !refusal.empty())
+    return Error{"level " + std::to_string(options_.level) + " was refused:\n" + refusal};
+
+  // A returning player: the in-level tutorial is done; the chosen gun levels.
+  PlayerPrefs::SetInt(PrefsKeys::T02, 1);
+  if (options_.guns) {
+    PlayerPrefs::SetInt(PrefsKeys::SmallGunNum, (*options_.guns)[0]);
+    PlayerPrefs::SetInt(PrefsKeys::MediumGunNum, (*options_.guns)[1]);
+    PlayerPrefs::SetInt(PrefsKeys::LargeGunNum, (*options_.guns)[2]);
+  }
+
+  RegisterGameScenes(engine);
+
+  platform::GameObject* state = platform::CreateObject("GameManager");
+  state->SetTag("GameManager");
+  Infos* infos = state->AddComponent<Infos>();
+  GameManager* manager = state->AddComponent<GameManager>();
+  platform::DontDestroyOnLoad(state);
+  infos->energy = 10;
+  levels.ApplyTo(*manager);
+  manager->currentlevel = options_.level;
+  // What the level select does before a fight: the level's stored missions, three active.
+  if (LevelDetaile* record = manager->CurrentLevelDetaile()) {
+    LoadStoredMissions(options_.level, record->LevelMissions);
+    ChooseActiveMissions(record->LevelMissions);
+  }
+
+  engine.LoadScene(kCombatScene);
+  if (options_.autopilot)
+    platform::CreateObject("Autopilot")->AddComponent<Autopilot>();
+  (void)errors;  // refused levels were reported through RefusalOf; others are not this fight's
+  begun_ = true;
+  return {};
+}
+
+bool FightSession::Step() {
+  if (!begun_)
+    return false;
+  platform::Engine& engine = runtime_->engine();
+  const auto start = std::chrono::steady_clock::now();
+  runtime_->RunFrame();
+  wallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double now = engine.unscaledTime();
+  LevelHandler* level = LevelHandler::instance();
+  GameMenuHandler* hud = GameMenuHandler::instance();
+  if (level != nullptr && level->gameFinished && finishedAt_ < 0.0)
+    finishedAt_ = now;
+  if (finishedAt_ >= 0.0) {
+    // The end panel comes a second after the end, its stars half a second later.
+    const bool panel = hud == nullptr || hud->endPanelShown();
+    if ((panel && now - finishedAt_ >= 2.5) || now - finishedAt_ >= 10.0)
+      return false;
+  }
+  return now < options_.maxSeconds;
+}
+
+FightSummary FightSession::Run() {
+  while (Step()) {
+  }
+  return Summary();
+}
+
+FightSummary FightSession::Summary() const {
+  FightSummary s;
+  s.level = options_.level;
+  s.seed = options_.seed;
+  if (GameManager* gm = GameManager::instance())
+    s.gunLevels = {gm->smallGunCurrentLevel, gm->mediumGunCurrentLevel, gm->largeGunCurrentLevel};
+  if (!runtime_)
+    return s;
+  const platform::Engine& engine = runtime_->engine();
+  s.frames = engine.frameCount();
+  s.simulatedSeconds = engine.unscaledTime();
+  s.wallSeconds = wallSeconds_;
+  if (LevelHandler* level = LevelHandler::instance()) {
+    s.levelTime = level->timer;
+    s.ammunitionLeft = {level->smallGun, level->mediumGun, level->largeGun};
+    s.friendlyHpLeft = level->friendlyCurrentHp;
+    s.progressPercent = level->progressPercent;
+    s.reward = level->lastSummary.reward;
+    s.score = level->lastSummary.score;
+  }
+  if (GameMenuHandler* hud = GameMenuHandler::instance()) {
+    s.stars = hud->shownStars();
+    if (hud->outcomeShown()) {
+      s.outcome = hud->victory() ? FightSummary::Outcome::Victory : FightSummary::Outcome::Defeat;
+      s.cause = hud->victory()             ? FightSummary::Cause::AllWavesFinished
+                : hud->friendlyDestroyed() ? FightSummary::Cause::FriendlyDestroyed
+                                           : FightSummary::Cause::OutOfAmmunition;
+    } else {
+      s.cause = FightSummary::Cause::TimeLimit;
+    }
+  }
+  if (DroneWeaponsController* weapons = DroneWeaponsController::instance()) {
+    s.shots = weapons->shots;
+    s.hits = weapons->hits;
+  }
+  if (MissionHandler* missions = MissionHandler::Instance())
+    s.killsByKind = missions->killsByKind;
+  s.stateHash = FinalStateHash();
+  return s;
+}
+
+namespace {
+
+void Put(std::string& out, const void* data, size_t size) {
+  out.append(static_cast<const char*>(data), size);
+}
+template <class T>
+void Put(std::string& out, const T& value) {
+  Put(out, &value, sizeof value);
+}
+void PutVec(std::string& out, const glm::vec3& v) {
+  Put(out, v.x);
+  Put(out, v.y);
+  Put(out, v.z);
+}
+
+}  // namespace
+
+std::string FinalStateHash() {
+  std::string bytes;
+  if (LevelHandler* level = LevelHandler::instance()) {
+    Put(bytes, level->gameFinished);
+    Put(bytes, level->timer);
+    Put(bytes, level->friendlyCurrentHp);
+    Put(bytes, level->progressPercent);
+    Put(bytes, level->smallGun);
+    Put(bytes, level->mediumGun);
+    Put(bytes, level->largeGun);
+    Put(bytes, level->lastSummary.reward);
+    Put(bytes, level->lastSummary.score);
+    for (const EnemyWave& w : level->enemyWaves) {
+      Put(bytes, w.killCount);
+      Put(bytes, w.currentIndex);
+      Put(bytes, w.finish);
+    }
+  }
+  if (MissionHandler* m = MissionHandler::Instance()) {
+    for (int i = 1; i <= 27; ++i) {
+      char id[4];
+      std::snprintf(id, sizeof id, "M%02d", i);
+      Put(bytes, m->Get(id));
+    }
+  }
+  if (platform::Camera* cam = platform::Camera::main()) {
+    PutVec(bytes, cam->transform().position());
+    const glm::quat q = cam->transform().rotation();
+    Put(bytes, q.x);
+    Put(bytes, q.y);
+    Put(bytes, q.z);
+    Put(bytes, q.w);
+  }
+  platform::Engine::Current().ForEachObject([&bytes](platform::GameObject& go) {
+    if (!go.activeInHierarchy())
+      return;
+    if (const Enemy* e = go.GetComponent<Enemy>()) {
+      Put(bytes, static_cast<int32_t>(e->enemyType));
+      Put(bytes, e->hp);
+      PutVec(bytes, go.transform().position());
+    }
+  });
+  return platform::Sha256Hex(bytes);
+}
+
+}  // namespace kestrel

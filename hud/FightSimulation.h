@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hud/FightSummary.h"
+#include "platform/base/Result.h"
+#include "platform/core/ContentError.h"
+
+namespace kestrel::platform {
+class HeadlessRuntime;
+class EventSystem;
+class TweenManager;
+class ScopedTempDataFolder;
+}  // namespace kestrel::platform
+
+namespace kestrel {
+
+// Registers every component type the game's content names.
+void RegisterGameComponents();
+// Loads the templates (content/templates, content/weapons, content/hud), the gun table and the
+// levels. Problems come back one per line; levels with problems are refused, the rest load.
+platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFolder);
+
+struct FightOptions {
+  int32_t level = 1;
+  uint64_t seed = 1;
+  // Small, medium and large gun levels; unset keeps the stored ones (a fresh player: 1, 0, 0).
+  std::optional<std::array<int32_t, 3>> guns;
+  float frameTime = 0.02f;
+  // Simulated seconds after which an unfinished fight is given up.
+  float maxSeconds = 1800.0f;
+  std::filesystem::path contentFolder;
+  // Play with the autopilot; without it the fight waits for a person's input.
+  bool autopilot = true;
+  // Use a private data folder that is removed afterwards (the player's own save is untouched).
+  bool privateDataFolder = true;
+};
+
+// One fight in an engine of its own: the game's content, the persistent state and the combat
+// scene of the chosen level, driven frame by frame.
+class FightSession {
+ public:
+  explicit FightSession(FightOptions options);
+  ~FightSession();
+  FightSession(const FightSession&) = delete;
+  FightSession& operator=(const FightSession&) = delete;
+
+  // Loads content and opens the level; an error names what stopped it.
+  platform::Status Begin();
+  // One frame; false once the fight is over (end panel shown) or the time limit is reached.
+  bool Step();
+  // Runs to the end and returns the summary.
+  FightSummary Run();
+  FightSummary Summary() const;
+
+  platform::HeadlessRuntime& runtime() { return *runtime_; }
+  const FightOptions& options() const { return options_; }
+
+ private:
+  FightOptions options_;
+  std::unique_ptr<platform::ScopedTempDataFolder> dataFolder_;
+  std::unique_ptr<platform::HeadlessRuntime> runtime_;
+  std::unique_ptr<platform::EventSystem> events_;
+  std::unique_ptr<platform::TweenManager> tweens_;
+  double finishedAt_ = -1.0;
+  double wallSeconds_ = 0.0;
+  bool begun_ = false;
+};
+
+// The hash of everything the fight left behind: outcome, counters, ammunition, and the pose
+// and health of every unit and of the camera, bit for bit.
+std::string FinalStateHash();
+
+}  // namespace kestrel

@@ -97,6 +97,8 @@ class Enemy : public WaveUnit {
   void StartAttack(bool driven);
   void RemoveMarkers();
   bool left_ = false;  // taken off its wave without dying
+  bool hpBarTried_ = false;
+  platform::Handle<platform::GameObject> hpBarRoot_;
 };
 
 }  // namespace kestrel

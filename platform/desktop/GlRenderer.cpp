@@ -1,0 +1,625 @@
+#include "platform/desktop/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/desktop/GlFunctions.h"
+#include "platform/desktop/GlyphAtlas.h"
+#include "platform/desktop/PrimitiveMesh.h"
+#include "platform/desktop/TextShaper.h"
+#include "platform/present/Light.h"
+#include "platform/present/LineRenderer.h"
+#include "platform/present/MeshRenderer.h"
+#include "platform/present/ParticleEffect.h"
+#include "platform/present/ScreenEffect.h"
+#include "platform/present/SpriteRenderer.h"
+#include "platform/present/TrailRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageFill.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiGraphics.h"
+
+namespace kestrel::platform {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform mat3 uNormal;
+flat out vec3 vNormal;
+void main() {
+  vNormal = uNormal * aNormal;
+  gl_Position = uMvp * vec4(aPos, 1.0);
+})";
+
+const char* kMeshFragment = R"(#version 330 core
+flat in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float d = max(dot(n, -uLightDir), 0.0);
+  fragColor = vec4(uColor.rgb * (uAmbient + d * uLightColor), uColor.a);
+})";
+
+const char* kUnlitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uVp;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uVp * vec4(aPos, 1.0);
+})";
+
+const char* kUnlitFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; })";
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); })";
+
+struct UiVertex {
+  glm::vec2 pos;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct UnlitVertex {
+  glm::vec3 pos;
+  glm::vec4 color;
+};
+
+Result<GLuint> Compile(const char* vs, const char* fs) {
+  auto stage = [](GLenum type, const char* src) -> Result<GLuint> {
+    GLuint s = gl::CreateShader(type);
+    gl::ShaderSource(s, 1, &src, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+      gl::DeleteShader(s);
+      return Error{std::string("desktop renderer: shader did not compile: ") + log};
+    }
+    return s;
+  };
+  auto v = stage(GL_VERTEX_SHADER, vs);
+  if (!v)
+    return v.error();
+  auto f = stage(GL_FRAGMENT_SHADER, fs);
+  if (!f)
+    return f.error();
+  GLuint p = gl::CreateProgram();
+  gl::AttachShader(p, *v);
+  gl::AttachShader(p, *f);
+  gl::LinkProgram(p);
+  gl::DeleteShader(*v);
+  gl::DeleteShader(*f);
+  GLint ok = 0;
+  gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
+    gl::DeleteProgram(p);
+    return Error{std::string("desktop renderer: shader did not link: ") + log};
+  }
+  return p;
+}
+
+// Cheap repeatable noise for particles and effects.
+float Hash(uint32_t n) {
+  n = (n << 13) ^ n;
+  n = n * (n * n * 15731u + 789221u) + 1376312589u;
+  return static_cast<float>(n & 0x7fffffffu) / static_cast<float>(0x7fffffff);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  TextShaper* shaper = nullptr;
+  GlyphAtlas atlas{2048};
+  uint64_t uploadedGeneration = 0;
+  GLuint meshProgram = 0, unlitProgram = 0, uiProgram = 0;
+  GLint uMvp = -1, uNormal = -1, uColor = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1;
+  GLint uVp = -1, uScreen = -1, uAtlas = -1;
+  struct Mesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+  };
+  std::map<PrimitiveType, Mesh> meshes;
+  GLuint unlitVao = 0, unlitVbo = 0, uiVao = 0, uiVbo = 0, atlasTexture = 0;
+  std::vector<UnlitVertex> unlit;
+  std::vector<UiVertex> ui;
+  Stats* stats = nullptr;
+
+  ~Impl() {
+    for (auto& [type, m] : meshes) {
+      gl::DeleteBuffers(1, &m.vbo);
+      gl::DeleteVertexArrays(1, &m.vao);
+    }
+    if (unlitVbo) {
+      gl::DeleteBuffers(1, &unlitVbo);
+      gl::DeleteVertexArrays(1, &unlitVao);
+      gl::DeleteBuffers(1, &uiVbo);
+      gl::DeleteVertexArrays(1, &uiVao);
+      gl::DeleteTextures(1, &atlasTexture);
+    }
+    for (GLuint p : {meshProgram, unlitProgram, uiProgram}) {
+      if (p)
+        gl::DeleteProgram(p);
+    }
+  }
+
+  void BuildMeshes() {
+    for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                            PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad}) {
+      const std::vector<MeshVertex> v = BuildPrimitiveMesh(t);
+      Mesh m;
+      gl::GenVertexArrays(1, &m.vao);
+      gl::GenBuffers(1, &m.vbo);
+      gl::BindVertexArray(m.vao);
+      gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
+                     v.data(), GL_STATIC_DRAW);
+      gl::EnableVertexAttribArray(0);
+      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+      gl::EnableVertexAttribArray(1);
+      gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      m.count = static_cast<GLsizei>(v.size());
+      meshes[t] = m;
+    }
+    gl::GenVertexArrays(1, &unlitVao);
+    gl::GenBuffers(1, &unlitVbo);
+    gl::BindVertexArray(unlitVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, unlitVbo);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                            reinterpret_cast<void*>(offsetof(UnlitVertex, color)));
+    gl::GenVertexArrays(1, &uiVao);
+    gl::GenBuffers(1, &uiVbo);
+    gl::BindVertexArray(uiVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    gl::BindVertexArray(0);
+    gl::GenTextures(1, &atlasTexture);
+    gl::BindTexture(GL_TEXTURE_2D, atlasTexture);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size(), atlas.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   atlas.pixels().data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas.MarkUploaded();
+    uploadedGeneration = atlas.generation();
+  }
+
+  void UploadAtlas() {
+    auto [first, last] = atlas.dirtyRows();
+    if (first >= last)
+      return;
+    gl::BindTexture(GL_TEXTURE_2D, atlasTexture);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.size(), last - first, GL_RED,
+                      GL_UNSIGNED_BYTE,
+                      atlas.pixels().data() + static_cast<size_t>(first) * atlas.size());
+    atlas.MarkUploaded();
+  }
+
+  // ---- 3D ------------------------------------------------------------------------------
+
+  void Ribbon(const std::vector<glm::vec3>& points, float w0, float w1, Color c0, Color c1,
+              glm::vec3 eye) {
+    if (points.size() < 2)
+      return;
+    const size_t n = points.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const float t0 = static_cast<float>(i) / (n - 1), t1 = static_cast<float>(i + 1) / (n - 1);
+      const glm::vec3 a = points[i], b = points[i + 1];
+      glm::vec3 dir = b - a;
+      if (glm::dot(dir, dir) < 1e-12f)
+        continue;
+      glm::vec3 side = glm::cross(dir, eye - (a + b) * 0.5f);
+      if (glm::dot(side, side) < 1e-12f)
+        continue;
+      side = glm::normalize(side) * 0.5f;
+      const float wa = w0 + (w1 - w0) * t0, wb = w0 + (w1 - w0) * t1;
+      const Color ca = c0 + (c1 - c0) * t0, cb = c0 + (c1 - c0) * t1;
+      unlit.insert(unlit.end(), {{a - side * wa, ca},
+                                 {a + side * wa, ca},
+                                 {b + side * wb, cb},
+                                 {a - side * wa, ca},
+                                 {b + side * wb, cb},
+                                 {b - side * wb, cb}});
+    }
+  }
+
+  void Billboard(glm::vec3 centre, glm::vec3 right, glm::vec3 up, glm::vec2 half, Color c) {
+    const glm::vec3 r = right * half.x, u = up * half.y;
+    unlit.insert(unlit.end(), {{centre - r - u, c},
+                               {centre + r - u, c},
+                               {centre + r + u, c},
+                               {centre - r - u, c},
+                               {centre + r + u, c},
+                               {centre - r + u, c}});
+  }
+
+  void DrawScene(glm::ivec2 size) {
+    Camera* cam = Camera::main();
+    if (cam == nullptr)
+      return;
+    const glm::mat4 vp = cam->viewProjectionMatrix();
+    const glm::vec3 eye = cam->transform().position();
+    glm::vec3 lightDir = glm::normalize(glm::vec3(0.4f, -1.0f, 0.6f));
+    glm::vec3 lightColor(0.85f);
+    for (Light* l : FindObjectsOfType<Light>()) {
+      if (l->isActiveAndEnabled() && l->type == LightType::Directional) {
+        lightDir = glm::normalize(l->transform().forward());
+        lightColor = glm::vec3(l->color) * l->intensity * 0.85f;
+        break;
+      }
+    }
+    gl::Viewport(0, 0, size.x, size.y);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_CULL_FACE);
+    gl::UseProgram(meshProgram);
+    gl::Uniform3f(uLightDir, lightDir.x, lightDir.y, lightDir.z);
+    gl::Uniform3f(uLightColor, lightColor.x, lightColor.y, lightColor.z);
+    gl::Uniform1f(uAmbient, 0.35f);
+    std::vector<MeshRenderer*> transparent;
+    auto drawMesh = [&](MeshRenderer* mr) {
+      PrimitiveType type = mr->model.empty() ? mr->primitive : PrimitiveType::Cube;
+      auto it = meshes.find(type);
+      if (it == meshes.end())
+        return;
+      const glm::mat4 model = mr->transform().localToWorldMatrix();
+      const glm::mat4 mvp = vp * model;
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+      gl::UniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      gl::UniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
+      gl::Uniform4f(uColor, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
+      gl::BindVertexArray(it->second.vao);
+      gl::DrawArrays(GL_TRIANGLES, 0, it->second.count);
+      ++stats->meshes;
+      ++stats->drawCalls;
+    };
+    for (MeshRenderer* mr : FindObjectsOfType<MeshRenderer>()) {
+      if (!mr->enabled() || mr->primitive == PrimitiveType::None)
+        continue;
+      if (mr->color.a < 0.999f)
+        transparent.push_back(mr);
+      else
+        drawMesh(mr);
+    }
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    for (MeshRenderer* mr : transparent) drawMesh(mr);
+
+    // Unlit: sprites, lines, trails, particles.
+    unlit.clear();
+    const glm::vec3 camRight = cam->transform().right(), camUp = cam->transform().up();
+    for (SpriteRenderer* s : FindObjectsOfType<SpriteRenderer>()) {
+      if (!s->enabled())
+        continue;
+      const Transform& t = s->transform();
+      const glm::vec3 scale = t.lossyScale();
+      Billboard(t.position(), t.right(), t.up(), s->size * 0.5f * glm::vec2(scale.x, scale.y),
+                s->color);
+    }
+    for (LineRenderer* l : FindObjectsOfType<LineRenderer>()) {
+      if (!l->enabled())
+        continue;
+      std::vector<glm::vec3> pts = l->WorldPositions();
+      if (l->loop && pts.size() > 2)
+        pts.push_back(pts.front());
+      Ribbon(pts, l->startWidth, l->endWidth, l->startColor, l->endColor, eye);
+    }
+    for (TrailRenderer* tr : FindObjectsOfType<TrailRenderer>()) {
+      if (!tr->enabled() || tr->positionCount() < 2)
+        continue;
+      std::vector<glm::vec3> pts;
+      for (const auto& p : tr->points()) pts.push_back(p.position);
+      // Oldest first: the end colour and width belong to the tail.
+      Ribbon(pts, tr->endWidth, tr->startWidth, tr->endColor, tr->startColor, eye);
+    }
+    const float now = Time::time();
+    for (ParticleEffect* fx : FindObjectsOfType<ParticleEffect>()) {
+      if (!fx->enabled())
+        continue;
+      const int count = std::min(fx->particleCount(), 64);
+      const glm::vec3 origin = fx->transform().position();
+      const uint32_t seed = fx->id().index * 7919u;
+      for (int i = 0; i < count; ++i) {
+        const float life = std::max(0.05f, fx->startLifetime);
+        const float age = std::fmod(now + life * i / std::max(1, count), life) / life;
+        const glm::vec3 dir =
+            glm::normalize(glm::vec3(Hash(seed + i * 3) - 0.5f, Hash(seed + i * 3 + 1) * 0.8f,
+                                     Hash(seed + i * 3 + 2) - 0.5f) +
+                           glm::vec3(0, 0.01f, 0));
+        Color c = fx->startColor;
+        c.a *= 1.0f - age;
+        Billboard(origin + dir * fx->startSpeed * age * life, camRight, camUp,
+                  glm::vec2(fx->startSize * (1.0f - 0.5f * age) * 0.5f), c);
+      }
+    }
+    if (!unlit.empty()) {
+      gl::UseProgram(unlitProgram);
+      gl::UniformMatrix4fv(uVp, 1, GL_FALSE, glm::value_ptr(vp));
+      gl::BindVertexArray(unlitVao);
+      gl::BindBuffer(GL_ARRAY_BUFFER, unlitVbo);
+      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlit.size() * sizeof(UnlitVertex)),
+                     unlit.data(), GL_STREAM_DRAW);
+      gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(unlit.size()));
+      ++stats->drawCalls;
+    }
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_DEPTH_TEST);
+  }
+
+  // ---- UI ------------------------------------------------------------------------------
+
+  void Tri(glm::vec2 a, glm::vec2 b, glm::vec2 c, Color col) {
+    const glm::vec2 w = atlas.whiteTexel();
+    ui.insert(ui.end(), {{a, w, col}, {b, w, col}, {c, w, col}});
+  }
+
+  void AddImage(const Image& image, const RectTransform& rt, Color color) {
+    const glm::mat3 m = rt.localToScreenMatrix();
+    const Rect r = rt.rect();
+    auto map = [&](glm::vec2 unit) {
+      const glm::vec2 local{r.x + unit.x * r.width, r.y + unit.y * r.height};
+      return glm::vec2(m * glm::vec3(local, 1.0f));
+    };
+    if (image.type == ImageType::Filled) {
+      const std::vector<glm::vec2> tris = ImageFillTriangles(
+          image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount());
+      for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        Tri(map(tris[i]), map(tris[i + 1]), map(tris[i + 2]), color);
+    } else {
+      Tri(map({0, 0}), map({1, 0}), map({1, 1}), color);
+      Tri(map({0, 0}), map({1, 1}), map({0, 1}), color);
+    }
+  }
+
+  void AddText(const Text& text, const RectTransform& rt, Color color) {
+    const glm::mat3 m = rt.localToScreenMatrix();
+    const float k = std::sqrt(std::fabs(glm::determinant(glm::mat2(m))));
+    if (k <= 1e-4f || text.shownCharacterCount() == 0)
+      return;
+    const Rect r = rt.rect();
+    TextLayoutRequest rq;
+    rq.runs = text.runs();
+    rq.pixelSize = std::max(1.0f, std::round(text.fontSize * k));
+    rq.style = text.fontStyle;
+    rq.maxWidth = text.horizontalOverflow == HorizontalWrapMode::Wrap ? r.width * k : 0;
+    rq.lineSpacing = text.lineSpacing;
+    rq.rightToLeft = text.isRightToLeft();
+    rq.alignment = text.alignment;
+    rq.box = {r.width * k, r.height * k};
+    const TextLayout& layout = shaper->Layout(rq);
+    const int shown = text.shownCharacterCount();
+    const float scale = 1.0f / k;
+    const glm::vec2 topLeft{r.x, r.y + r.height};
+    const float inv = 1.0f / atlas.size();
+    for (const PlacedGlyph& g : layout.glyphs) {
+      if (g.charIndex >= shown)
+        continue;
+      const AtlasGlyph& a = atlas.Get(g.face, g.glyph, g.italic,
+                                      [&] { return shaper->Rasterize(g.face, g.glyph, g.italic); });
+      if (a.size.x == 0 || a.size.y == 0)
+        continue;
+      // A rich-text colour replaces the label's colour but keeps its alpha and fading.
+      Color c = color;
+      if (g.color) {
+        const float labelAlpha = text.color.a * text.tint().a;
+        const float groupAlpha = labelAlpha > 1e-6f ? color.a / labelAlpha : 0.0f;
+        c = *g.color * text.tint();
+        c.a *= text.color.a * groupAlpha;
+      }
+      // Glyph box in pixels from the text box's top-left corner, y down.
+      const glm::vec2 p0{g.position.x + a.bearing.x, g.position.y - a.bearing.y};
+      const glm::vec2 p1 = p0 + glm::vec2(a.size);
+      auto map = [&](glm::vec2 px) {
+        return glm::vec2(m * glm::vec3(topLeft.x + px.x * scale, topLeft.y - px.y * scale, 1.0f));
+      };
+      const glm::vec2 uv0 = glm::vec2(a.origin) * inv, uv1 = glm::vec2(a.origin + a.size) * inv;
+      const glm::vec2 tl = map(p0), tr = map({p1.x, p0.y}), br = map(p1), bl = map({p0.x, p1.y});
+      ui.insert(ui.end(), {{bl, {uv0.x, uv1.y}, c},
+                           {br, {uv1.x, uv1.y}, c},
+                           {tr, {uv1.x, uv0.y}, c},
+                           {bl, {uv0.x, uv1.y}, c},
+                           {tr, {uv1.x, uv0.y}, c},
+                           {tl, {uv0.x, uv0.y}, c}});
+      ++stats->glyphs;
+    }
+  }
+
+  void FlushUi(glm::ivec2 size) {
+    if (ui.empty())
+      return;
+    UploadAtlas();
+    gl::UseProgram(uiProgram);
+    gl::Uniform2f(uScreen, static_cast<float>(size.x), static_cast<float>(size.y));
+    gl::Uniform1i(uAtlas, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, atlasTexture);
+    gl::BindVertexArray(uiVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)),
+                   ui.data(), GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
+    ++stats->drawCalls;
+    ui.clear();
+  }
+
+  // True when the batch could be built without the atlas starting over.
+  bool BuildUi(const std::vector<UiGraphicEntry>& entries, glm::ivec2 size) {
+    const uint64_t generation = atlas.generation();
+    std::optional<Rect> clip;
+    gl::Disable(GL_SCISSOR_TEST);
+    for (const UiGraphicEntry& e : entries) {
+      if (e.color.a <= 0.001f)
+        continue;
+      if (e.clip != clip) {
+        FlushUi(size);
+        clip = e.clip;
+        if (clip) {
+          gl::Enable(GL_SCISSOR_TEST);
+          gl::Scissor(static_cast<GLint>(std::floor(clip->x)),
+                      static_cast<GLint>(std::floor(clip->y)),
+                      static_cast<GLsizei>(std::ceil(clip->width)),
+                      static_cast<GLsizei>(std::ceil(clip->height)));
+        } else {
+          gl::Disable(GL_SCISSOR_TEST);
+        }
+      }
+      const RectTransform* rt = e.graphic->rectTransform();
+      if (const auto* image = dynamic_cast<const Image*>(e.graphic))
+        AddImage(*image, *rt, e.color);
+      else if (const auto* text = dynamic_cast<const Text*>(e.graphic))
+        AddText(*text, *rt, e.color);
+      ++stats->uiGraphics;
+      if (atlas.generation() != generation) {
+        ui.clear();
+        return false;
+      }
+    }
+    FlushUi(size);
+    gl::Disable(GL_SCISSOR_TEST);
+    return true;
+  }
+
+  void DrawEffects(glm::ivec2 size, int64_t frame) {
+    bool any = false;
+    for (ScreenEffect* fx : FindObjectsOfType<ScreenEffect>()) {
+      if (!fx->enabled() || !(fx->isOn() || fx->isRunning()))
+        continue;
+      any = true;
+      const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+      if (fx->effect == "Shine") {
+        const float x = fx->runProgress() * (w + 200) - 100;
+        const Color c{1, 1, 1, 0.25f};
+        Tri({x, 0}, {x + 60, 0}, {x + 160, h}, c);
+        Tri({x, 0}, {x + 160, h}, {x + 100, h}, c);
+        continue;
+      }
+      // Glitch and anything else: scan lines and a few shifting bands.
+      for (float y = 0; y < h; y += 4) {
+        const Color c{0, 0, 0, 0.12f};
+        Tri({0, y}, {w, y}, {w, y + 1}, c);
+        Tri({0, y}, {w, y + 1}, {0, y + 1}, c);
+      }
+      for (int i = 0; i < 4; ++i) {
+        const float y = Hash(static_cast<uint32_t>(frame / 3 * 4 + i)) * h;
+        const float bh = 4 + Hash(static_cast<uint32_t>(frame / 3 * 4 + i + 99)) * 18;
+        const Color c = i % 2 ? Color{0.1f, 0.9f, 1, 0.18f} : Color{1, 0.1f, 0.4f, 0.18f};
+        Tri({0, y}, {w, y}, {w, y + bh}, c);
+        Tri({0, y}, {w, y + bh}, {0, y + bh}, c);
+      }
+    }
+    if (any)
+      FlushUi(size);
+  }
+};
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  impl_->stats = &stats_;
+}
+GlRenderer::~GlRenderer() = default;
+
+Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
+  auto impl = std::make_unique<Impl>();
+  impl->shaper = &shaper;
+  auto mesh = Compile(kMeshVertex, kMeshFragment);
+  if (!mesh)
+    return mesh.error();
+  auto unlit = Compile(kUnlitVertex, kUnlitFragment);
+  if (!unlit)
+    return unlit.error();
+  auto ui = Compile(kUiVertex, kUiFragment);
+  if (!ui)
+    return ui.error();
+  impl->meshProgram = *mesh;
+  impl->unlitProgram = *unlit;
+  impl->uiProgram = *ui;
+  impl->uMvp = gl::GetUniformLocation(*mesh, "uMvp");
+  impl->uNormal = gl::GetUniformLocation(*mesh, "uNormal");
+  impl->uColor = gl::GetUniformLocation(*mesh, "uColor");
+  impl->uLightDir = gl::GetUniformLocation(*mesh, "uLightDir");
+  impl->uLightColor = gl::GetUniformLocation(*mesh, "uLightColor");
+  impl->uAmbient = gl::GetUniformLocation(*mesh, "uAmbient");
+  impl->uVp = gl::GetUniformLocation(*unlit, "uVp");
+  impl->uScreen = gl::GetUniformLocation(*ui, "uScreen");
+  impl->uAtlas = gl::GetUniformLocation(*ui, "uAtlas");
+  impl->BuildMeshes();
+  return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
+  stats_ = Stats{};
+  impl_->shaper->SetFrame(frame);
+  gl::Viewport(0, 0, size.x, size.y);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::ClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::Disable(GL_BLEND);
+  impl_->DrawScene(size);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::Disable(GL_DEPTH_TEST);
+  const std::vector<UiGraphicEntry> entries = CollectUiGraphics();
+  // A full atlas starts over mid-batch; the second try has the whole atlas for this frame.
+  if (!impl_->BuildUi(entries, size)) {
+    stats_ = Stats{};
+    impl_->BuildUi(entries, size);
+  }
+  impl_->DrawEffects(size, frame);
+  gl::Disable(GL_BLEND);
+}
+
+}  // namespace kestrel::platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/base/Result.h"
+#include "platform/ui/UiTypes.h"
+
+namespace kestrel::platform {
+
+class GlyphAtlas;
+class TextShaper;
+struct UiGraphicEntry;
+
+// Draws the running scene with OpenGL 3.3 core: every active MeshRenderer from the main
+// camera (flat-shaded primitives lit by the first directional light), sprites, lines, trails
+// and particles unlit, then every overlay canvas (images with their fills, shaped texts),
+// then the screen effects that are on. Needs a current GL context.
+class GlRenderer {
+ public:
+  struct Stats {
+    int meshes = 0;
+    int uiGraphics = 0;
+    int glyphs = 0;
+    int drawCalls = 0;
+  };
+
+  static Result<std::unique_ptr<GlRenderer>> Create(TextShaper& shaper);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  Color clearColor{0.36f, 0.5f, 0.68f, 1};
+
+  // Draws into the bound framebuffer of `size` pixels.
+  void Render(glm::ivec2 size, int64_t frame);
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct Impl;
+  explicit GlRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  Stats stats_;
+};
+
+}  // namespace kestrel::platform

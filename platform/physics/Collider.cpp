@@ -15,14 +15,20 @@ using detail::ToGlm;
 
 namespace detail {
 void ReleaseWorldIfEmpty();
-}
+void DropWorldAfterEngine();
+}  // namespace detail
 
 Collider::~Collider() {
-  if (state_ != nullptr) {
-    if (PhysicsWorld::Impl* impl = detail::FindImpl())
-      impl->RemoveCollider(*this);
-    state_ = nullptr;
+  if (state_ == nullptr)
+    return;
+  // Freed without OnDisable: the engine is being torn down (or already gone).
+  if (!Engine::HasCurrent()) {
+    detail::DropWorldAfterEngine();
+  } else if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
+    impl->RemoveCollider(*this);
+    detail::ReleaseWorldIfEmpty();
   }
+  state_ = nullptr;
 }
 
 void Collider::OnEnable() {

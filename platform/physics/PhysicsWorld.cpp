@@ -133,6 +133,13 @@ void NoteSettingsChange() {
   ObserveEngine();
 }
 
+void DropWorldAfterEngine() {
+  // The engine is gone and its objects are being freed: the world goes with them, cutting the
+  // links of the physics components not yet freed.
+  g_world.reset();
+  g_engineEnded = true;
+}
+
 void ReleaseWorldIfEmpty() {
   if (!g_world || g_world->bodyCount() > 0 || g_world->colliderCount() > 0)
     return;
@@ -141,11 +148,8 @@ void ReleaseWorldIfEmpty() {
   Engine& e = Engine::Current();
   if (e.inFrame())
     return;  // a scene load inside a frame: the next scene's bodies come soon
-  // Every physics component went away outside a frame: the engine is shutting down (or a
-  // scene was loaded by hand). The next one starts afresh.
   e.RemoveSystem(g_world.get());
   g_world.reset();
-  g_engineEnded = true;
 }
 
 }  // namespace detail
@@ -169,8 +173,11 @@ PhysicsWorld& PhysicsWorld::Get() {
   if (!g_world) {
     g_world.reset(new PhysicsWorld());
     g_world->impl().engine = &Engine::Current();
-    Engine::Current().AddSystem(g_world.get());
   }
+  // Also a world kept through an engine that ended without telling (see ObserveEngine) must
+  // tick in the running one.
+  g_world->impl().engine = &Engine::Current();
+  Engine::Current().AddSystem(g_world.get());
   return *g_world;
 }
 
@@ -533,8 +540,8 @@ btTransform StandalonePose(const ColliderState& s, const glm::vec3& pos, const g
 void PhysicsWorld::Impl::RemoveStandalone(ColliderState& s) {
   if (!s.object)
     return;
-  btVector3 lo, hi;
-  s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
+  const btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+  const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
   world.removeCollisionObject(s.object.get());
   s.object.reset();
   WakeBodiesNear(lo, hi);
@@ -552,7 +559,10 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderState& s) {
     std::erase(old.wheels, &s);
     if (s.inCompound) {
       std::erase(old.solids, &s);
-      old.needsRebuild = true;
+      s.inCompound = false;
+      s.body = nullptr;
+      // The body must let go of the shape before it is rebuilt below.
+      RebuildBody(old);
     }
   }
   std::erase(wheels, &s);
@@ -789,8 +799,8 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
   if (!b.inWorld)
     return;
-  btVector3 lo, hi;
-  b.rb->getAabb(lo, hi);
+  const btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
+  const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
   world.removeRigidBody(b.rb.get());
   b.inWorld = false;
   WakeBodiesNear(lo, hi);

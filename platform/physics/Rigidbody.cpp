@@ -16,7 +16,8 @@ using detail::ToGlm;
 
 namespace detail {
 void ReleaseWorldIfEmpty();
-}
+void DropWorldAfterEngine();
+}  // namespace detail
 
 namespace {
 PhysicsWorld::Impl* ImplOf(const Rigidbody& rb) {
@@ -33,11 +34,16 @@ bool IgnoresMass(ForceMode mode) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (state_ != nullptr) {
-    if (PhysicsWorld::Impl* impl = detail::FindImpl())
-      impl->RemoveBody(*this);
-    state_ = nullptr;
+  if (state_ == nullptr)
+    return;
+  // Freed without OnDisable: the engine is being torn down (or already gone).
+  if (!Engine::HasCurrent()) {
+    detail::DropWorldAfterEngine();
+  } else if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
+    impl->RemoveBody(*this);
+    detail::ReleaseWorldIfEmpty();
   }
+  state_ = nullptr;
 }
 
 void Rigidbody::OnEnable() {

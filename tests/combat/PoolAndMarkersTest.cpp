@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "combat/FriendlyCollider.h"
+#include "combat/OffScreenArrow.h"
+#include "combat/PlayerMovement.h"
+#include "combat/PoolManager.h"
+#include "platform/physics/BoxCollider.h"
+#include "tests/combat/CombatTestSupport.h"
+
+namespace kestrel {
+namespace {
+
+using platform::GameObject;
+
+class PoolTest : public ::testing::Test {
+ protected:
+  PoolTest() {
+    platform::SetLogEcho(false);
+    test::RegisterTestUnit();
+    platform::ObjectRecipe shot;
+    shot.name = "Shot";
+    platform::TemplateLibrary::Instance().Register(platform::ObjectTemplate("Shot", shot));
+    pool = engine.CreateObject("Pool")->AddComponent<PoolManager>();
+  }
+  ~PoolTest() override { platform::SetLogEcho(true); }
+
+  platform::HeadlessRuntime runtime{platform::EngineOptions{}, 0.02f};
+  platform::Engine& engine = runtime.engine();
+  PoolManager* pool = nullptr;
+  const platform::TemplateRef shot{"Shot"};
+};
+
+TEST_F(PoolTest, ReturnedInstancesAreReused) {
+  GameObject* a = pool->Get(shot, {1, 2, 3}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(a, nullptr);
+  pool->Return(a);
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_EQ(pool->IdleCount(shot), 1u);
+  pool->Return(a);  // already idle: left alone
+  EXPECT_EQ(pool->IdleCount(shot), 1u);
+  GameObject* b = pool->Get(shot, {4, 5, 6}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(b->activeSelf());
+  EXPECT_EQ(b->transform().position(), glm::vec3(4, 5, 6));
+  EXPECT_EQ(b->transform().parent(), nullptr);
+  EXPECT_EQ(pool->Get(platform::TemplateRef{}, {}, glm::quat(1, 0, 0, 0)), nullptr);
+}
+
+TEST_F(PoolTest, AnInstanceDestroyedWhileIdleIsReplacedByAFreshOne) {
+  GameObject* a = pool->Get(shot, {}, glm::quat(1, 0, 0, 0));
+  pool->Return(a);
+  const platform::Handle<GameObject> old = a;
+  engine.Destroy(a);
+  runtime.RunFrame();
+  GameObject* b = pool->Get(shot, {}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(old.IsGone());
+  EXPECT_NE(b->id(), old.id());
+}
+
+TEST_F(PoolTest, ReturnAfterTwiceKeepsOnlyTheSecondTimer) {
+  GameObject* a = pool->Get(shot, {}, glm::quat(1, 0, 0, 0));
+  pool->ReturnAfter(a, 0.5f);
+  pool->ReturnAfter(a, 2.0f);
+  runtime.RunSeconds(1.0f);
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_TRUE(pool->HasPendingReturn(a));
+  runtime.RunSeconds(1.1f);
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_FALSE(pool->HasPendingReturn(a));
+}
+
+TEST_F(PoolTest, GetCancelsAPendingReturn) {
+  GameObject* a = pool->Get(shot, {}, glm::quat(1, 0, 0, 0));
+  pool->ReturnAfter(a, 0.1f);
+  pool->Return(a);
+  GameObject* b = pool->Get(shot, {}, glm::quat(1, 0, 0, 0));
+  ASSERT_EQ(a, b);
+  runtime.RunSeconds(0.5f);
+  EXPECT_TRUE(b->activeSelf());
+}
+
+TEST_F(PoolTest, ReturningAStrangerDestroysItAndPrewarmQueues) {
+  GameObject* stranger = engine.CreateObject("Stranger");
+  const platform::Handle<GameObject> h = stranger;
+  pool->Return(stranger);
+  EXPECT_TRUE(h.IsGone());
+  pool->Prewarm(shot, 3);
+  EXPECT_EQ(pool->IdleCount(shot), 3u);
+}
+
+TEST_F(PoolTest, SecondPoolDestroysItself) {
+  GameObject* other = engine.CreateObject("Pool2");
+  other->AddComponent<PoolManager>();
+  EXPECT_EQ(PoolManager::Instance(), pool);
+  EXPECT_TRUE(other->IsDestroyed());
+}
+
+TEST(OffScreenArrowPlacement, BehindTheCameraPointsAwayFromTheMirroredPoint) {
+  // In front, right of centre: arrow on the right, pointing right (-90 degrees).
+  auto front = OffScreenArrow::PlaceFor({0.9f, 0.5f, 5.0f}, 0.25f, 180.0f);
+  ASSERT_TRUE(front);
+  EXPECT_NEAR(front->position.x, 180.0f, 1e-3f);
+  EXPECT_NEAR(front->angle, -90.0f, 1e-3f);
+  // The same viewport point behind the camera is mirrored to the left.
+  auto behind = OffScreenArrow::PlaceFor({0.9f, 0.5f, -5.0f}, 0.25f, 180.0f);
+  ASSERT_TRUE(behind);
+  EXPECT_NEAR(behind->position.x, -180.0f, 1e-3f);
+  EXPECT_NEAR(behind->angle, 90.0f, 1e-3f);
+  // Right behind the camera, slightly off: still an arrow, never the centre.
+  auto nearCentre = OffScreenArrow::PlaceFor({0.45f, 0.5f, -1.0f}, 0.0f, 200.0f);
+  ASSERT_TRUE(nearCentre);
+  EXPECT_NEAR(glm::length(nearCentre->position), 200.0f, 1e-3f);
+  EXPECT_FALSE(OffScreenArrow::PlaceFor({0.55f, 0.5f, 5.0f}, 0.25f, 180.0f));
+}
+
+class FieldTest : public ::testing::Test {
+ protected:
+  FieldTest() {
+    platform::SetLogEcho(false);
+    test::RegisterTestUnit();
+    test::RegisterUnitTemplate("TSoldier", "soldierIcon", 10, "Soldier");
+    test::RegisterUnitTemplate("TFuel", "fuelIcon", 50, "TruckFuel");
+    // With ammunition, so the fight is not lost for want of it.
+    GunTable::SetCurrent(test::TestGuns());
+    GameObject* persistent = engine.CreateObject("Persistent");
+    persistent->AddComponent<Infos>();
+    persistent->AddComponent<GameManager>();
+  }
+  ~FieldTest() override {
+    GunTable::SetCurrent(std::nullopt);
+    platform::SetLogEcho(true);
+  }
+
+  LevelHandler* MakeLevel(int waves) {
+    LevelHandler* level = engine.CreateObject("LevelHandler")->AddComponent<LevelHandler>();
+    for (int i = 1; i <= waves; ++i) {
+      EnemyWave w;
+      w.id = i;
+      w.enemyItems.resize(1);
+      level->enemyWaves.push_back(w);
+    }
+    runtime.RunFrame();
+    level->StartLevel();
+    return level;
+  }
+
+  platform::ScopedTempDataFolder data;
+  RecordingServices rec;
+  ScopedGameServices services{rec.AsServices()};
+  platform::HeadlessRuntime runtime{platform::EngineOptions{}, 0.02f};
+  platform::Engine& engine = runtime.engine();
+};
+
+TEST_F(FieldTest, MoverWaitsUntilAllItsWavesAreFinished) {
+  LevelHandler* level = MakeLevel(3);
+  GameObject* point = engine.CreateObject("Waypoint");
+  point->transform().SetPosition({0, 0, 5});
+  PlayerMovement* mover = engine.CreateObject("Mover")->AddComponent<PlayerMovement>();
+  mover->waypoints.push_back({point, {2, 3}});
+  runtime.RunSeconds(1.0f);
+  EXPECT_EQ(mover->transform().position(), glm::vec3(0.0f));
+  level->enemyWaves[1].finish = true;
+  runtime.RunSeconds(1.0f);
+  EXPECT_EQ(mover->transform().position(), glm::vec3(0.0f));
+  level->enemyWaves[2].finish = true;
+  runtime.RunSeconds(0.5f);
+  EXPECT_GT(mover->transform().position().z, 1.0f);
+  runtime.RunSeconds(3.0f);
+  // Arrival counts from within arrivalDistance, measured before the step.
+  EXPECT_NEAR(mover->transform().position().z, 5.0f, mover->arrivalDistance);
+  EXPECT_EQ(mover->currentWaypointIndex, 1);
+}
+
+TEST_F(FieldTest, FriendlyTriggerTakesUnitsOffTheirWave) {
+  LevelHandler* level = MakeLevel(1);
+  GameObject* zone = engine.CreateObject("Zone");
+  FriendlyCollider* trigger = zone->AddComponent<FriendlyCollider>();
+
+  GameObject* unitObject = platform::Instantiate("TSoldier", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  auto* unit = unitObject->GetComponent<test::TestUnit>();
+  unit->waveId = 1;
+  unit->orginal = true;
+  auto* box =
+      engine.CreateObject("Hull", &unitObject->transform())->AddComponent<platform::BoxCollider>();
+  trigger->OnTriggerEnter(*box);
+  EXPECT_TRUE(unitObject->IsDestroyed());
+  EXPECT_TRUE(level->enemyWaves[0].finish) << "the wave no longer waits for it";
+  EXPECT_TRUE(level->gameFinished);
+
+  GameObject* fuel = platform::Instantiate("TFuel", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+  auto* fuelBox = fuel->AddComponent<platform::BoxCollider>();
+  trigger->OnTriggerEnter(*fuelBox);
+  EXPECT_FALSE(fuel->IsDestroyed());
+  EXPECT_FALSE(zone->activeSelf()) << "a fuel truck switches the zone off";
+
+  zone->SetActive(true);
+  GameObject* missile = engine.CreateObject("Missile");
+  missile->SetTag("SSMS");
+  trigger->OnTriggerEnter(*missile->AddComponent<platform::BoxCollider>());
+  EXPECT_FALSE(missile->IsDestroyed());
+  GameObject* junk = engine.CreateObject("Junk");
+  trigger->OnTriggerEnter(*junk->AddComponent<platform::BoxCollider>());
+  EXPECT_TRUE(junk->IsDestroyed());
+}
+
+}  // namespace
+}  // namespace kestrel

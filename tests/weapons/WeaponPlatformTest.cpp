@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/InputInjector.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/present/ParticleEffect.h"
+#include "platform/present/Vibration.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/weapons/CombatFixture.h"
+#include "weapons/BulletHandler.h"
+#include "weapons/UIFireButton.h"
+#include "weapons/WeaponHud.h"
+
+namespace kestrel::testing {
+namespace {
+
+using platform::GameObject;
+
+// Stands in for the HUD where a test only needs the reload timers and the ammunition redraw.
+class FakeHud : public WeaponHud {
+ public:
+  FakeHud() { Install(this); }
+  ~FakeHud() override { Uninstall(this); }
+  int ammoRedraws = 0;
+  bool missileTimer = false;
+  bool hellFireTimer = false;
+  int missileTimerStarts = 0;
+  void SetAmmoText() override { ++ammoRedraws; }
+  bool IsMissileTimerRunning() const override { return missileTimer; }
+  void StartMissileTimer() override {
+    ++missileTimerStarts;
+    missileTimer = true;
+  }
+  bool IsHellFireTimerRunning() const override { return hellFireTimer; }
+  void StartHellFireTimer() override { hellFireTimer = true; }
+  GameObject* CenterCross() const override { return nullptr; }
+  GameObject* FireButton() const override { return nullptr; }
+  platform::Slider* ZoomSlider() const override { return nullptr; }
+  void SetZoomText(std::string_view) override {}
+};
+
+class WeaponPlatformTest : public CombatFixture {
+ protected:
+  void SetUp() override {
+    Build();
+    level->gameStarted = true;
+  }
+  // The active bullets in flight or frozen after a hit.
+  std::vector<BulletHandler*> Bullets(bool missile = false) {
+    std::vector<BulletHandler*> out;
+    for (BulletHandler* b : platform::FindObjectsOfType<BulletHandler>())
+      if (b->missile == missile)
+        out.push_back(b);
+    return out;
+  }
+  FakeHud hud;
+};
+
+TEST_F(WeaponPlatformTest, FirePointsAreFoundUnderTheCamera) {
+  ASSERT_NE(weapons, nullptr);
+  EXPECT_NE(weapons->firePoint.Get(), nullptr);
+  EXPECT_NE(weapons->missilePoint.Get(), nullptr);
+  EXPECT_NE(weapons->hellFirePoint.Get(), nullptr);
+  platform::LogCapture log;
+  EXPECT_EQ(weapons->FindPoint("Nowhere"), nullptr);
+  EXPECT_TRUE(
+      log.Contains(platform::LogLevel::Warning, "Point 'Nowhere' not found under Main Camera!"));
+}
+
+TEST_F(WeaponPlatformTest, HoldingTheButtonFiresEveryFireRateWhileAmmunitionLasts) {
+  level->smallGun = 3;
+  GameObject* buttonObject = platform::CreateObject("Fire");
+  auto* button = buttonObject->AddComponent<UIFireButton>();
+  button->OnPointerDown({});
+  EXPECT_EQ(level->smallGun, 2) << "the first bullet leaves on the press";
+  runtime.RunSeconds(0.1f);
+  EXPECT_EQ(level->smallGun, 2);
+  runtime.RunSeconds(0.12f);
+  EXPECT_EQ(level->smallGun, 1);
+  runtime.RunSeconds(0.25f);
+  EXPECT_EQ(level->smallGun, 0);
+  const int vibrations = platform::Vibration::requestCount();
+  runtime.RunSeconds(1.0f);
+  EXPECT_EQ(level->smallGun, 0) << "nothing more, and no vibration without ammunition";
+  EXPECT_EQ(platform::Vibration::requestCount(), vibrations);
+  EXPECT_EQ(weapons->shots[0], 3);
+  EXPECT_EQ(hud.ammoRedraws, 3);
+  EXPECT_TRUE(button->firing()) << "the button keeps trying while held";
+  button->OnPointerUp({});
+  EXPECT_FALSE(button->firing());
+}
+
+TEST_F(WeaponPlatformTest, VibrationFollowsTheSetting) {
+  level->smallGun = 5;
+  weapons->BulletShoot();
+  EXPECT_EQ(platform::Vibration::requestCount(), 1);
+  EXPECT_EQ(platform::Vibration::lastMilliseconds(), 10);
+  platform::PlayerPrefs::SetInt("NoVib", 1);
+  weapons->BulletShoot();
+  EXPECT_EQ(platform::Vibration::requestCount(), 1);
+}
+
+TEST_F(WeaponPlatformTest, RocketWaitsForItsReloadTimer) {
+  level->mediumGun = 2;
+  weapons->MissileShoot();
+  EXPECT_EQ(level->mediumGun, 1);
+  EXPECT_EQ(hud.missileTimerStarts, 1);
+  weapons->MissileShoot();
+  EXPECT_EQ(level->mediumGun, 1) << "the timer runs: nothing fires, nothing is paid";
+  hud.missileTimer = false;
+  weapons->MissileShoot();
+  EXPECT_EQ(level->mediumGun, 0);
+  weapons->MissileShoot();
+  EXPECT_EQ(level->mediumGun, 0);
+  EXPECT_EQ(weapons->shots[1], 2);
+}
+
+TEST_F(WeaponPlatformTest, FirstShotEventIsSentOnceInLevelOne) {
+  manager->currentlevel = 1;
+  level->smallGun = 0;
+  weapons->BulletShoot();  // sent before the ammunition check
+  EXPECT_EQ(services.Count("Attribution.TrackEvent(fshot)"), 1);
+  EXPECT_EQ(platform::PlayerPrefs::GetInt("firstshot"), 1);
+  level->smallGun = 3;
+  weapons->BulletShoot();
+  weapons->BulletShoot();
+  EXPECT_EQ(services.Count("Attribution.TrackEvent(fshot)"), 1);
+}
+
+TEST_F(WeaponPlatformTest, ShotCarriesTheAmmunitionCountAsItsId) {
+  level->smallGun = 10;
+  weapons->BulletShoot();
+  const std::vector<BulletHandler*> bullets = Bullets();
+  ASSERT_EQ(bullets.size(), 1u);
+  EXPECT_EQ(bullets[0]->id, 9);
+  EXPECT_FALSE(bullets[0]->missile);
+  // It flies along the centre line, corkscrewing around it.
+  const glm::vec3 aim = weapons->AimDirection();
+  EXPECT_NEAR(glm::dot(glm::normalize(bullets[0]->target), aim), 1.0f, 1e-5f);
+}
+
+TEST_F(WeaponPlatformTest, BulletThatHitsNothingReturnsAfterItsFlightWithABurst) {
+  level->smallGun = 10;
+  AimAt(camera->transform().position() + glm::vec3(0, 1, 1));  // into the empty sky
+  weapons->BulletShoot();
+  ASSERT_EQ(Bullets().size(), 1u);
+  GameObject* bullet = &Bullets()[0]->gameObject();
+  PoolManager* pool = PoolManager::Instance();
+  runtime.RunSeconds(7.9f);
+  EXPECT_TRUE(bullet->activeSelf());
+  runtime.RunSeconds(0.2f);
+  EXPECT_FALSE(bullet->activeSelf()) << "back in the pool after 8 s";
+  EXPECT_EQ(pool->IdleCount({"PlayerBullet"}), 1u);
+  // The burst in the air: one of the bullet's impact effects, taken from the pool.
+  int bursts = 0;
+  for (platform::ParticleEffect* fx : platform::FindObjectsOfType<platform::ParticleEffect>())
+    bursts += fx->gameObject().name().rfind("Impact", 0) == 0 ? 1 : 0;
+  EXPECT_GE(bursts, 1);
+  // The next shot reuses it.
+  weapons->BulletShoot();
+  EXPECT_EQ(&Bullets()[0]->gameObject(), bullet);
+}
+
+TEST_F(WeaponPlatformTest, BulletOnAWallHurtsUnitsNearbyWithoutKnockBack) {
+  level->smallGun = 10;
+  level->smallGunDamage = 30.0f;
+  const glm::vec3 wallAt = camera->transform().position() + glm::vec3(0, 0, 60);
+  Box("Wall", wallAt, {20, 20, 1});
+  Enemy* unit = AddEnemy(EnemyType::Tank01, wallAt + glm::vec3(2, 0, -1.5f), 1000.0f, true);
+  AimAt(wallAt);
+  runtime.RunFrame();
+  weapons->BulletShoot();
+  runtime.RunSeconds(1.5f);
+  EXPECT_LT(unit->hp, 1000.0f) << "the explosion reaches the unit";
+  EXPECT_EQ(unit->GetComponent<platform::Rigidbody>()->velocity(), glm::vec3(0.0f))
+      << "a wall is not an enemy: no knock-back";
+  EXPECT_EQ(weapons->hits[0], 1);
+  BulletHandler* b = Bullets()[0];
+  EXPECT_TRUE(b->hasExploded);
+  EXPECT_TRUE(b->stop);
+  EXPECT_FALSE(b->bullet.Get()->activeSelf()) << "the body is hidden on impact";
+  // Returned 6 s after the impact, not 8 s after the launch.
+  runtime.RunSeconds(6.0f);
+  EXPECT_FALSE(b->gameObject().activeSelf());
+}
+
+TEST_F(WeaponPlatformTest, BulletOnAUnitKnocksItBack) {
+  level->smallGun = 10;
+  level->smallGunDamage = 5.0f;
+  const glm::vec3 at = camera->transform().position() + glm::vec3(0, 0, 40);
+  Enemy* unit = AddEnemy(EnemyType::Tank01, at, 1000.0f, true);
+  unit->GetComponent<platform::BoxCollider>()->SetSize({4, 4, 4});
+  AimAt(at);
+  runtime.RunFrame();
+  weapons->BulletShoot();
+  runtime.RunSeconds(1.0f);
+  EXPECT_LT(unit->hp, 1000.0f);
+  EXPECT_GT(glm::length(unit->GetComponent<platform::Rigidbody>()->velocity()), 0.0f);
+}
+
+TEST_F(WeaponPlatformTest, APooledBulletKeepsTheDamageOfItsFirstFrame) {
+  level->smallGun = 10;
+  level->smallGunDamage = 20.0f;
+  AimAt(camera->transform().position() + glm::vec3(0, 1, 1));
+  weapons->BulletShoot();
+  runtime.RunFrame();
+  BulletHandler* first = Bullets()[0];
+  EXPECT_FLOAT_EQ(first->maxDamage, 20.0f);
+  level->smallGunDamage = 50.0f;  // a card raises it later
+  runtime.RunSeconds(8.1f);       // back to the pool
+  weapons->BulletShoot();         // reused
+  runtime.RunFrame();
+  ASSERT_EQ(Bullets()[0], first);
+  EXPECT_FLOAT_EQ(first->maxDamage, 20.0f);
+}
+
+TEST_F(WeaponPlatformTest, HeavyStandInTakesLargeGunDamageAndReportsAsHeavyWeapon) {
+  level->largeGun = 2;
+  level->largeGunDamage = 700.0f;
+  const glm::vec3 at = camera->transform().position() + glm::vec3(0, 0, 50);
+  Enemy* truck = AddEnemy(EnemyType::TruckSoldier, at, 100.0f);
+  truck->GetComponent<platform::BoxCollider>()->SetSize({4, 4, 4});
+  AimAt(at);
+  runtime.RunFrame();
+  weapons->HellFireShoot();
+  EXPECT_EQ(level->largeGun, 1);
+  EXPECT_TRUE(hud.hellFireTimer);
+  runtime.RunSeconds(2.0f);
+  EXPECT_TRUE(truck->killed);
+  EXPECT_EQ(missions->M16, 1) << "a troop truck at full health killed by the heavy weapon";
+  EXPECT_EQ(missions->singleShotKilledIds.count("H1"), 1u);
+}
+
+}  // namespace
+}  // namespace kestrel::testing

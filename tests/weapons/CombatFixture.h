@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "combat/LevelHandler.h"
@@ -56,7 +57,7 @@ class CombatFixture : public ::testing::Test {
   ~CombatFixture() override { platform::SetLogEcho(true); }
 
   // Builds the scene; `withHud` adds the combat HUD from its template.
-  void Build(bool withHud = false) {
+  void Build(bool withHud = false, const std::function<void()>& beforeFirstFrame = {}) {
     platform::GameObject* state = platform::CreateObject("GameManager");
     state->SetTag("GameManager");
     infos = state->AddComponent<Infos>();
@@ -76,7 +77,9 @@ class CombatFixture : public ::testing::Test {
     camera = platform::Instantiate("DroneCamera", glm::vec3(0, 10, -60), glm::quat(1, 0, 0, 0));
     levelObject = platform::CreateObject("Level");
     level = levelObject->AddComponent<LevelHandler>();
-    runtime.RunFrame();  // Awake, Start
+    if (beforeFirstFrame)
+      beforeFirstFrame();
+    runtime.RunFrame();  // Start
     weapons = DroneWeaponsController::instance();
     cameraController = camera->GetComponent<CameraController>();
   }

@@ -135,7 +135,8 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
   probe.setWorldTransform(pose);
   const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
   btCollisionWorld::ClosestRayResultCallback cb(from, to);
-  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+               btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
                                   btTransform(btQuaternion::getIdentity(), to), &probe,
                                   state_->shape.get(), pose, cb);

@@ -99,7 +99,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   std::unordered_map<const Collider*, RaycastHit> perCollider;
 
   RayCollector(const PhysicsWorld::Impl& i, QueryFilter f) : impl(i), filter(f) {
-    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+              btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return AcceptProxy(proxy); }

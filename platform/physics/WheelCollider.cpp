@@ -67,6 +67,9 @@ Bounds WheelCollider::BoundsImpl() const {
 
 namespace {
 
+// Speeds (m/s) below which a tyre holds with its peak grip.
+constexpr float kStaticSpeed = 0.5f;
+
 // The ground under a wheel: anything solid that its body may collide with, except the body
 // itself.
 struct WheelRay : btCollisionWorld::RayResultCallback {
@@ -79,7 +82,8 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
   Collider* collider = nullptr;
 
   WheelRay(const PhysicsWorld::Impl& i, const BodyState* b, int l) : impl(i), own(b), layer(l) {
-    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+              btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -140,16 +144,19 @@ void PhysicsWorld::Impl::SimulateWheels(float dt) {
     w.sprungMass_ = count > 0 ? bodyMass / static_cast<float>(count) : bodyMass;
 
     // The wheel spins up under the motor and slows under the brake and its own drag.
+    // The wheel spins up under the motor and slows under its own drag; the brake acts together
+    // with the ground below (in the air it only slows the wheel).
     float omega = w.angularVelocity_;
     omega += w.motorTorque / inertia * dt;
-    const float brake = std::max(0.0f, w.brakeTorque) / inertia * dt;
-    omega = std::fabs(omega) <= brake ? 0.0f : omega - std::copysign(brake, omega);
     omega -= omega * std::min(1.0f, std::max(0.0f, w.wheelDampingRate) / inertia * dt);
+    const float brakeImpulse = std::max(0.0f, w.brakeTorque) * dt;  // angular, N·m·s
 
     WheelRay ray(*this, b, w.gameObject().layer());
     const btVector3 from = ToBt(top), to = ToBt(top - up * length);
     world.rayTest(from, to, ray);
     if (ray.collider == nullptr) {
+      const float brake = brakeImpulse / inertia;
+      omega = std::fabs(omega) <= brake ? 0.0f : omega - std::copysign(brake, omega);
       w.grounded_ = false;
       w.compression_ = 0.0f;
       w.hit_ = WheelHit{};
@@ -162,7 +169,14 @@ void PhysicsWorld::Impl::SimulateWheels(float dt) {
     const glm::vec3 point = top - up * distance;
     glm::vec3 n = glm::length(ray.normal) > 0.0f ? glm::normalize(ray.normal) : up;
     const float compression = std::max(0.0f, length - distance);
-    const float compressionSpeed = (compression - w.compression_) / dt;
+    // The damper works on the present speed of the body towards the ground at the wheel (a
+    // difference of compressions lags a step behind and sets the body shaking).
+    glm::vec3 pointVelocity =
+        ToGlm(rb.getVelocityInLocalPoint(ToBt(point) - rb.getWorldTransform().getOrigin()));
+    if (Rigidbody* ground = BodyOf(ray.object))
+      pointVelocity -= ground->GetPointVelocity(point);
+    const float compressionSpeed =
+        simulated ? -glm::dot(pointVelocity, up) : (compression - w.compression_) / dt;
 
     // Suspension: at the rest position the spring carries this wheel's share of the weight.
     const JointSpring& spring = w.suspensionSpring;
@@ -182,29 +196,59 @@ void PhysicsWorld::Impl::SimulateWheels(float dt) {
     const glm::vec3 side = glm::normalize(glm::cross(n, forward));
 
     const glm::vec3 apply = point + up * w.forceAppPointDistance;
-    glm::vec3 v =
-        ToGlm(rb.getVelocityInLocalPoint(ToBt(point) - rb.getWorldTransform().getOrigin()));
-    if (Rigidbody* ground = BodyOf(ray.object))
-      v -= ground->GetPointVelocity(point);
+    const glm::vec3 v = pointVelocity;
     const float vLong = glm::dot(v, forward);
     const float vLat = glm::dot(v, side);
-    const float share = std::max(1e-3f, w.sprungMass_);
+    // The body's mass as felt at the contact along each direction, shared among its wheels so
+    // that together they do not overshoot.
+    auto shareAlong = [&](const glm::vec3& dir) {
+      const float denom = simulated ? rb.computeImpulseDenominator(ToBt(point), ToBt(dir)) : 0.0f;
+      const float effective = denom > 0.0f ? 1.0f / denom : w.sprungMass_ * count;
+      return std::max(1e-3f, effective / static_cast<float>(std::max(count, 1)));
+    };
+    const float shareLong = shareAlong(forward);
+    const float shareLat = shareAlong(side);
 
     // Longitudinal grip: the force that would match wheel and ground speed this step, up to
     // what the friction curve allows at the present slip.
     const float slipSpeed = omega * radius - vLong;
     const float forwardSlip = slipSpeed / std::max(std::fabs(vLong), 1.0f);
-    const float maxLong =
-        w.forwardFriction.Evaluate(forwardSlip) * w.forwardFriction.stiffness * springForce;
-    const float neededLong = slipSpeed / (1.0f / share + radius * radius / inertia) / dt;
-    const float longForce = std::clamp(neededLong, -maxLong, maxLong);
-    omega -= longForce * radius / inertia * dt;
+    // Below walking pace slip ratios mean little: the tyre grips up to its peak, so a braked
+    // vehicle comes to a stop and stays there instead of creeping.
+    const bool slow = std::fabs(slipSpeed) < kStaticSpeed && std::fabs(vLong) < kStaticSpeed;
+    const float longGrip =
+        slow ? w.forwardFriction.extremumValue : w.forwardFriction.Evaluate(forwardSlip);
+    const float maxLong = longGrip * w.forwardFriction.stiffness * springForce;
+    // Ground impulse J along the tyre's heading and brake impulse B on the wheel, for one step:
+    // the wheel holds still if the brake can take what it takes to stop it; otherwise it rolls
+    // (or, past the grip, slides) with the brake working against its spin.
+    const float jMax = maxLong * dt;
+    const float denom = radius * radius / inertia + 1.0f / shareLong;
+    float j;
+    const float lockJ = -vLong * shareLong;
+    const float lockB = lockJ * radius - inertia * omega;
+    if (std::fabs(lockB) <= brakeImpulse && std::fabs(lockJ) <= jMax) {
+      j = lockJ;
+      omega = 0.0f;
+    } else {
+      const float freeJ = (omega * radius - vLong) / denom;
+      const float freeOmega = omega - freeJ * radius / inertia;
+      const float brakeOnWheel = -std::copysign(brakeImpulse, freeOmega);
+      j = (omega * radius + brakeOnWheel * radius / inertia - vLong) / denom;
+      j = std::clamp(j, -jMax, jMax);
+      const float next = omega + (-j * radius + brakeOnWheel) / inertia;
+      // The brake stops a wheel; it never turns it backwards.
+      omega = (freeOmega != 0.0f && (next > 0.0f) != (freeOmega > 0.0f)) ? 0.0f : next;
+    }
+    const float longForce = j / dt;
 
     // Sideways grip: the force that would stop the sideways slide this step, within the curve.
     const float sidewaysSlip = vLat / std::max(std::fabs(vLong), 1.0f);
-    const float maxLat =
-        w.sidewaysFriction.Evaluate(sidewaysSlip) * w.sidewaysFriction.stiffness * springForce;
-    const float latForce = std::clamp(-vLat * share / dt, -maxLat, maxLat);
+    const bool slowSideways = std::fabs(vLat) < kStaticSpeed && std::fabs(vLong) < kStaticSpeed;
+    const float latGrip =
+        slowSideways ? w.sidewaysFriction.extremumValue : w.sidewaysFriction.Evaluate(sidewaysSlip);
+    const float maxLat = latGrip * w.sidewaysFriction.stiffness * springForce;
+    const float latForce = std::clamp(-vLat * shareLat / dt, -maxLat, maxLat);
 
     if (simulated) {
       const glm::vec3 force = up * springForce + forward * longForce + side * latForce;

@@ -73,6 +73,7 @@ struct InputState {
     horizontal = vertical = 0.0f;
     lastTapTime = -1e9;
     lastTapCount = 0;
+    reportedNames.clear();
   }
 };
 

@@ -9,5 +9,6 @@ using Args = std::vector<std::string>;
 
 // Each subcommand of the kestrel program; returns the process exit status.
 int RunDemo(const Args& args);
+int RunCheckContent(const Args& args);
 
 }  // namespace kestrel::app

@@ -14,6 +14,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"demo", "run a small scene headless and print what happened", kestrel::app::RunDemo},
+    {"check-content", "check every template, gun and level file; exit 1 on problems",
+     kestrel::app::RunCheckContent},
 };
 
 void PrintUsage() {

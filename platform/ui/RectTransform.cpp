@@ -191,6 +191,23 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
   return f->rect.Contains(local);
 }
 
+void RectTransform::SetPivotScreenPosition(glm::vec2 screen) {
+  const Canvas* root = Canvas::RootOf(gameObject());
+  if (root == nullptr || &root->gameObject() == &gameObject())
+    return;
+  std::optional<Frame> parent = ParentFrameOf(*this, *root);
+  if (!parent)
+    return;
+  const float det = glm::determinant(parent->toScreen);
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12f)
+    return;
+  const glm::vec2 local = glm::vec2(glm::inverse(parent->toScreen) * glm::vec3(screen, 1.0f));
+  const Rect& p = parent->rect;
+  const glm::vec2 amin = p.position() + anchorMin * p.size();
+  const glm::vec2 amax = p.position() + anchorMax * p.size();
+  anchoredPosition = local - (amin + (amax - amin) * pivot);
+}
+
 Canvas* RectTransform::canvas() const {
   return Canvas::RootOf(gameObject());
 }

@@ -62,6 +62,11 @@ class RectTransform : public Component {
   std::optional<glm::vec2> ScreenPointToLocalPoint(glm::vec2 screen) const;
   bool ContainsScreenPoint(glm::vec2 screen) const;
 
+  // Where the pivot is on screen, and moving the element so its pivot lands on a screen point
+  // (markers and labels that follow world objects). Outside a canvas nothing moves.
+  glm::vec2 pivotScreenPosition() const { return LocalToScreenPoint({0, 0}); }
+  void SetPivotScreenPosition(glm::vec2 screen);
+
   Canvas* canvas() const;
   RectTransform* parentRectTransform() const;
 };

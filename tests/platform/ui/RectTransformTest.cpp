@@ -115,6 +115,20 @@ TEST(RectTransformLayout, SetSizeAndOffsetsKeepTheOtherEdges) {
   ExpectRect(rt->GetScreenRect(), 10, 20, 1240, 660);
 }
 
+TEST(RectTransformLayout, PivotCanBePutOnAScreenPoint) {
+  UiTestScene scene;
+  Screen::SetResolution(2560, 1440);  // scale factor 2
+  RectTransform* parent = scene.Rect("parent", {100, 100}, {400, 200});
+  RectTransform* marker = scene.Rect("marker", {0, 0}, {20, 20}, &parent->transform());
+  marker->anchorMin = marker->anchorMax = {1, 1};
+  marker->pivot = {0.5f, 0};
+  marker->SetPivotScreenPosition({1000, 700});
+  const glm::vec2 at = marker->pivotScreenPosition();
+  EXPECT_NEAR(at.x, 1000, 1e-3f);
+  EXPECT_NEAR(at.y, 700, 1e-3f);
+  ExpectRect(marker->GetScreenRect(), 980, 700, 40, 40);
+}
+
 TEST(CanvasSafeArea, IsInCanvasUnits) {
   UiTestScene scene;
   Screen::SetResolution(2560, 1440);

@@ -446,8 +446,11 @@ struct GlRenderer::Impl {
     const float scale = 1.0f / k;
     const glm::vec2 topLeft{r.x, r.y + r.height};
     const float inv = 1.0f / atlas.size();
+    // Truncated labels drop the lines whose baseline falls below the box.
+    const bool truncate = text.verticalOverflow == VerticalWrapMode::Truncate;
+    const float lastBaseline = rq.box.y + rq.pixelSize * 0.35f;
     for (const PlacedGlyph& g : layout.glyphs) {
-      if (g.charIndex >= shown)
+      if (g.charIndex >= shown || (truncate && g.position.y > lastBaseline))
         continue;
       const AtlasGlyph& a = atlas.Get(g.face, g.glyph, g.italic,
                                       [&] { return shaper->Rasterize(g.face, g.glyph, g.italic); });

@@ -254,6 +254,7 @@ void RegisterCombatComponents() {
   registry.Register<SimpleDecalSpawner>("SimpleDecalSpawner")
       .Field("decalTemplate", &SimpleDecalSpawner::decalTemplate)
       .Field("spawnDelay", &SimpleDecalSpawner::spawnDelay);
+  registry.Register<LevelPreviewSource>("LevelPreviewSource");
   registry.Register<enemyTest>("enemyTest").Field("hp", &enemyTest::hp);
 }
 

@@ -70,6 +70,9 @@ class SimpleDecalSpawner : public platform::Component {
   void Start() override;
 };
 
+// Marks the spot of the 3D preview on the level-select screen; no behaviour.
+class LevelPreviewSource : public platform::Component {};
+
 // A practice target that sways and loses a hit point per bullet.
 class enemyTest : public platform::Component {
  public:

@@ -1,0 +1,52 @@
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "apps/kestrel/Commands.h"
+#include "combat/CombatComponents.h"
+#include "combat/GameContent.h"
+#include "enemies/EnemyComponents.h"
+#include "platform/base/ContentFile.h"
+#include "platform/base/Log.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/HeadlessRuntime.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/present/PresentComponents.h"
+#include "platform/ui/UiComponents.h"
+#include "state/GameManager.h"
+
+namespace kestrel::app {
+
+// kestrel check-content [--content DIR]: loads every template, the gun table and every level,
+// prints each problem as "file: JSON path: what is wrong", and exits with 1 when there is any.
+int RunCheckContent(const Args& args) {
+  std::filesystem::path folder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--content" && i + 1 < args.size()) {
+      folder = args[++i];
+    } else {
+      std::fprintf(stderr, "usage: kestrel check-content [--content DIR]\n");
+      return 2;
+    }
+  }
+  platform::SetLogEcho(false);
+  platform::HeadlessRuntime runtime;
+  platform::RegisterPhysicsComponents();
+  platform::RegisterCameraComponents();
+  platform::RegisterUiComponents();
+  platform::RegisterPresentComponents();
+  RegisterStateComponents();
+  RegisterCombatComponents();
+  RegisterEnemyComponents();
+  const platform::ContentErrors errors = LoadGameContent(folder);
+  for (const platform::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
+  if (!errors.empty()) {
+    std::fprintf(stderr, "%zu problem%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
+                 folder.string().c_str());
+    return 1;
+  }
+  std::printf("content in %s: no problems\n", folder.string().c_str());
+  return 0;
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/core/ContentError.h"
+
+namespace kestrel {
+
+// Loads the authored content a fight runs on: every template file of
+// `<contentFolder>/templates` (units, projectiles, wrecks, markers, the friendly unit, map
+// pieces, the level controller), the gun table, then the levels (which are checked against the
+// templates). The component types the files name must be registered first. Returns every
+// problem found; content without problems is in use afterwards, a refused level is not.
+platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFolder);
+
+}  // namespace kestrel

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+namespace kestrel {
+namespace {}  // namespace
+}  // namespace kestrel

@@ -139,21 +139,24 @@ std::optional<Account> DevServer::Authorize(const httplib::Request& req, httplib
   return std::nullopt;
 }
 
+void DevServer::Record(const httplib::Request& req) {
+  if (!options_.devAdmin || req.path.rfind("/dev/", 0) == 0)
+    return;
+  Seen seen{req.method, req.path, req.target, {}, req.has_header("Authorization"), {}};
+  if (const size_t q = req.target.find('?'); q != std::string::npos)
+    seen.query = req.target.substr(q + 1);
+  if (req.path != "/api/google/authenticate")  // carries an identity token
+    seen.body = req.body;
+  std::lock_guard lock(mutex_);
+  seen_.push_back(std::move(seen));
+  if (seen_.size() > kSeenLimit)
+    seen_.pop_front();
+}
+
 bool DevServer::PreRoute(const httplib::Request& req, httplib::Response& res) {
-  const bool devPath = req.path.rfind("/dev/", 0) == 0;
   std::optional<Fault> fault;
   {
     std::lock_guard lock(mutex_);
-    if (options_.devAdmin && !devPath) {
-      Seen seen{req.method, req.path, {}, req.has_header("Authorization"), {}};
-      if (const size_t q = req.target.find('?'); q != std::string::npos)
-        seen.query = req.target.substr(q + 1);
-      if (req.path != "/api/google/authenticate")  // carries an identity token
-        seen.body = req.body;
-      seen_.push_back(std::move(seen));
-      if (seen_.size() > kSeenLimit)
-        seen_.pop_front();
-    }
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
       if (it->path == req.path && (it->method.empty() || it->method == req.method)) {
         fault = *it;
@@ -327,9 +330,7 @@ void DevServer::PatchProfile(const httplib::Request& req, httplib::Response& res
       return;
     }
   }
-  Json profile = a->profile;
-  for (const auto& [key, value] : set->items()) profile[key] = value;
-  if (auto s = store_.SetProfile(a->id, profile); !s) {
+  if (auto s = store_.MergeProfile(a->id, *set); !s) {
     Fail(res, 500, s.error().message);
     return;
   }
@@ -361,26 +362,24 @@ void DevServer::DailyClaim(const httplib::Request& req, httplib::Response& res) 
     return;
   const int64_t now = NowMs();
   const int64_t today = DayNumber(now);
-  if (a->dailyLastClaimDay == today) {
+  const Json config = Config();
+  auto claimed = store_.ClaimDaily(a->id, today, SeriesLength(config));
+  if (!claimed) {
+    Fail(res, 500, claimed.error().message);
+    return;
+  }
+  if (*claimed < 0) {
     Fail(res, 409, "the daily bonus was already claimed today");
     return;
   }
-  const Json config = Config();
-  const int length = SeriesLength(config);
-  const bool missed = a->dailyLastClaimDay >= 0 && a->dailyLastClaimDay < today - 1;
-  const int32_t claimed = missed ? 0 : a->dailyIndex % length;
-  const int32_t next = (claimed + 1) % length;
-  if (auto s = store_.SetDaily(a->id, next, today); !s) {
-    Fail(res, 500, s.error().message);
-    return;
-  }
-  Json answer{{"claimed", claimed},
+  const int32_t next = (*claimed + 1) % SeriesLength(config);
+  Json answer{{"claimed", *claimed},
               {"index", next},
               {"cooldown", true},
               {"ttl", (today + 1) * kDayMs - now}};
   const Json& days = config["configs"]["rewards"]["series"]["days"];
-  if (days.is_array() && claimed < static_cast<int32_t>(days.size()))
-    answer["reward"] = days[claimed];
+  if (days.is_array() && *claimed < static_cast<int32_t>(days.size()))
+    answer["reward"] = days[*claimed];
   Reply(res, 200, answer);
 }
 
@@ -488,10 +487,6 @@ void DevServer::ExternalSignIn(const httplib::Request& req, httplib::Response& r
 void DevServer::Install(httplib::Server& server) {
   using httplib::Request;
   using httplib::Response;
-  server.set_pre_routing_handler([this](const Request& req, Response& res) {
-    return PreRoute(req, res) ? httplib::Server::HandlerResponse::Handled
-                              : httplib::Server::HandlerResponse::Unhandled;
-  });
   server.set_error_handler([](const Request&, Response& res) {
     if (res.body.empty())
       Fail(res, res.status, res.status == 404 ? "no such endpoint" : "request not served");
@@ -506,14 +501,20 @@ void DevServer::Install(httplib::Server& server) {
     }
     Fail(res, 500, what);
   });
-  if (options_.logRequests) {
-    server.set_logger([](const Request& req, const Response& res) {
+  // Runs once every request has been answered, whatever the route.
+  server.set_logger([this](const Request& req, const Response& res) {
+    Record(req);
+    if (options_.logRequests) {
       std::printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
       std::fflush(stdout);
-    });
-  }
+    }
+  });
+  // Every endpoint first passes the development record and the injected faults.
   auto bind = [this](void (DevServer::*handler)(const Request&, Response&)) {
-    return [this, handler](const Request& req, Response& res) { (this->*handler)(req, res); };
+    return [this, handler](const Request& req, Response& res) {
+      if (!PreRoute(req, res))
+        (this->*handler)(req, res);
+    };
   };
   server.Post("/api/launch", bind(&DevServer::Launch));
   server.Post("/api/register", bind(&DevServer::Register));
@@ -527,7 +528,10 @@ void DevServer::Install(httplib::Server& server) {
   server.Post("/api/daily-bonus/series/claim", bind(&DevServer::DailyClaim));
   for (const char* kind : {"endGame", "bundle", "banner"}) {
     server.Post(std::string("/api/daily-bonus/ads/") + kind + "/claim",
-                [this, kind](const Request& req, Response& res) { AdClaim(req, res, kind); });
+                [this, kind](const Request& req, Response& res) {
+                  if (!PreRoute(req, res))
+                    AdClaim(req, res, kind);
+                });
   }
   server.Post("/api/leaderboards/weekly/score", bind(&DevServer::PostScore));
   server.Get("/api/leaderboard/weekly/compound", bind(&DevServer::Leaderboard));
@@ -598,6 +602,7 @@ void DevServer::InstallDevRoutes(httplib::Server& server) {
     for (const Seen& s : seen_)
       list.push_back(Json{{"method", s.method},
                           {"path", s.path},
+                          {"target", s.target},
                           {"query", s.query},
                           {"authorized", s.authorized},
                           {"body", s.body}});

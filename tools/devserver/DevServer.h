@@ -53,13 +53,17 @@ class DevServer {
   struct Seen {
     std::string method;
     std::string path;
+    std::string target;  // as sent, still percent-encoded
     std::string query;
     bool authorized = false;
     std::string body;
   };
 
   platform::Json Config() const;
+  // Keeps the request in the record of --dev-admin (never its headers).
+  void Record(const httplib::Request& req);
   std::optional<Account> Authorize(const httplib::Request& req, httplib::Response& res);
+  // Serves an injected fault; true when that answered the request.
   bool PreRoute(const httplib::Request& req, httplib::Response& res);
 
   void Launch(const httplib::Request& req, httplib::Response& res);

@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/Sha256.h"
@@ -196,12 +197,35 @@ Status DevStore::SetNameAndAvatar(const std::string& id, const std::string& name
   return Status::Ok();
 }
 
-Status DevStore::SetProfile(const std::string& id, const Json& profile) {
+Status DevStore::MergeProfile(const std::string& id, const Json& set) {
   std::lock_guard lock(mutex_);
+  std::optional<Account> account = FindWhere("id = ?", id);
+  if (!account)
+    return Error{"no account " + id};
+  for (const auto& [key, value] : set.items()) account->profile[key] = value;
   Statement s(db_, "UPDATE accounts SET profile = ? WHERE id = ?");
-  if (!s.ok() || s.Bind(1, platform::DumpCompact(profile)).Bind(2, id).Step() != SQLITE_DONE)
+  if (!s.ok() ||
+      s.Bind(1, platform::DumpCompact(account->profile)).Bind(2, id).Step() != SQLITE_DONE)
     return Error{std::string("database: ") + sqlite3_errmsg(db_)};
   return Status::Ok();
+}
+
+Result<int32_t> DevStore::ClaimDaily(const std::string& id, int64_t today, int32_t seriesLength) {
+  std::lock_guard lock(mutex_);
+  std::optional<Account> account = FindWhere("id = ?", id);
+  if (!account)
+    return Error{"no account " + id};
+  if (account->dailyLastClaimDay == today)
+    return -1;
+  const bool missed = account->dailyLastClaimDay >= 0 && account->dailyLastClaimDay < today - 1;
+  const int32_t claimed = missed ? 0 : account->dailyIndex % std::max(1, seriesLength);
+  Statement s(db_, "UPDATE accounts SET daily_index = ?, daily_last_claim = ? WHERE id = ?");
+  if (!s.ok() || s.Bind(1, int64_t{(claimed + 1) % std::max(1, seriesLength)})
+                         .Bind(2, today)
+                         .Bind(3, id)
+                         .Step() != SQLITE_DONE)
+    return Error{std::string("database: ") + sqlite3_errmsg(db_)};
+  return claimed;
 }
 
 Status DevStore::SetActivated(const std::string& id, bool activated) {
@@ -216,14 +240,6 @@ Status DevStore::SetMedals(const std::string& id, const Json& medals) {
   std::lock_guard lock(mutex_);
   Statement s(db_, "UPDATE accounts SET medals = ? WHERE id = ?");
   if (!s.ok() || s.Bind(1, platform::DumpCompact(medals)).Bind(2, id).Step() != SQLITE_DONE)
-    return Error{std::string("database: ") + sqlite3_errmsg(db_)};
-  return Status::Ok();
-}
-
-Status DevStore::SetDaily(const std::string& id, int32_t index, int64_t lastClaimDay) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, "UPDATE accounts SET daily_index = ?, daily_last_claim = ? WHERE id = ?");
-  if (!s.ok() || s.Bind(1, int64_t{index}).Bind(2, lastClaimDay).Bind(3, id).Step() != SQLITE_DONE)
     return Error{std::string("database: ") + sqlite3_errmsg(db_)};
   return Status::Ok();
 }

@@ -51,10 +51,13 @@ class DevStore {
 
   platform::Status SetNameAndAvatar(const std::string& id, const std::string& name,
                                     const std::string& avatar);
-  platform::Status SetProfile(const std::string& id, const platform::Json& profile);
+  // Sets each member of `set` in the stored profile, as one step.
+  platform::Status MergeProfile(const std::string& id, const platform::Json& set);
+  // Claims today's daily bonus as one step: the index claimed, or -1 when today's was already
+  // claimed. A missed day starts the series again.
+  platform::Result<int32_t> ClaimDaily(const std::string& id, int64_t today, int32_t seriesLength);
   platform::Status SetActivated(const std::string& id, bool activated);
   platform::Status SetMedals(const std::string& id, const platform::Json& medals);
-  platform::Status SetDaily(const std::string& id, int32_t index, int64_t lastClaimDay);
 
   // Keeps the best score of the week.
   platform::Result<int64_t> PostScore(const std::string& id, int64_t weekStart, int64_t score);

@@ -1,0 +1,14 @@
+#include "backend/BackendScreens.h"
+
+namespace kestrel {
+
+LoadingScreen::~LoadingScreen() = default;
+LeaderboardScreen::~LeaderboardScreen() = default;
+MenuLoadingPanel::~MenuLoadingPanel() = default;
+
+BackendScreens& BackendScreens::Current() {
+  static BackendScreens screens;
+  return screens;
+}
+
+}  // namespace kestrel

@@ -8,6 +8,7 @@
 #include "backend/NetHandler.h"
 #include "backend/ServerDates.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 
 namespace kestrel {
 namespace {
@@ -89,11 +90,15 @@ TEST(BackendSettingsTest, NormalizesTheBaseAddress) {
 
 TEST(BackendSettingsTest, EnvironmentOverridesTheBuildAddressWhenValid) {
   const std::string build = BackendSettings::Current().ServerAddress;
+  platform::SetLogEcho(false);
+  platform::LogCapture log;
   setenv("KESTREL_BACKEND_URL", "https://override.example.com", 1);
   EXPECT_EQ(BackendSettings::Current().ServerAddress, "https://override.example.com/");
   setenv("KESTREL_BACKEND_URL", "not an address", 1);
   EXPECT_EQ(BackendSettings::Current().ServerAddress, build);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "KESTREL_BACKEND_URL ignored"));
   unsetenv("KESTREL_BACKEND_URL");
+  platform::SetLogEcho(true);
   EXPECT_EQ(BackendSettings::Current().ServerAddress, build);
 }
 

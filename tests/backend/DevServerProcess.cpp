@@ -87,9 +87,18 @@ DevServerProcess::~DevServerProcess() {
 
 void DevServerProcess::Stop() {
   if (pid_ > 0) {
+    // A clean stop waits for kept-alive connections; the in-memory data is not worth that wait.
     kill(pid_, SIGTERM);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      usleep(5000);
+    }
     pid_ = -1;
   }
   if (output_ >= 0) {

@@ -605,7 +605,14 @@ TEST_F(BackendTest, HandlersOfADestroyedClientDoNotRun) {
   admin_.Delay("", "api/account", 200);
   net_->GetUserinfo();
   platform::Destroy(&net_->gameObject());
-  RunUntil([&] { return transport_.pendingCount() == 0; });
+  runtime_.RunFrame();
+  // Nothing polls once the client is gone; the answer still arrives and must be dropped.
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (transport_.pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    transport_.Wait(5);
+    transport_.Poll();
+  }
+  EXPECT_EQ(transport_.pendingCount(), 0u);
   EXPECT_TRUE(infos_->userid.empty());
   EXPECT_EQ(GameServices::Current().backend, nullptr);
 }

@@ -501,6 +501,8 @@ void DevServer::Install(httplib::Server& server) {
     }
     Fail(res, 500, what);
   });
+  // Small answers go out at once instead of waiting on the peer's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   // Runs once every request has been answered, whatever the route.
   server.set_logger([this](const Request& req, const Response& res) {
     Record(req);

@@ -32,6 +32,7 @@ class LoopbackServer {
   httplib::Server& routes() { return *server_; }
 
   void Start() {
+    server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() is ignored until the accept loop runs.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "combat/CombatComponents.h"
+#include "combat/GameContent.h"
 #include "combat/GameScenes.h"
 #include "combat/LevelContent.h"
 #include "combat/LevelHandler.h"
@@ -14,6 +15,7 @@
 #include "missions/MissionHandler.h"
 #include "missions/MissionStore.h"
 #include "platform/base/DataFolder.h"
+#include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/Sha256.h"
 #include "platform/camera/Camera.h"
@@ -26,7 +28,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
 #include "state/GameManager.h"
-#include "state/GunTable.h"
 #include "state/Infos.h"
 #include "state/PrefsKeys.h"
 #include "weapons/BulletHandler.h"
@@ -51,21 +52,16 @@ void RegisterGameComponents() {
   RegisterHudComponents();
 }
 
-ContentErrors LoadGameContent(const std::filesystem::path& content) {
-  ContentErrors errors;
+ContentErrors LoadFightContent(const std::filesystem::path& content) {
+  ContentErrors errors = LoadGameContent(content);
+  // The weapons and the HUD after the game's templates: the combat scene template here
+  // ("LPSScene" with the drone camera, the HUD and the mission counters) takes the place of
+  // the bare one the level content brings.
   auto& library = platform::TemplateLibrary::Instance();
-  for (const char* folder : {"templates", "weapons", "hud"}) {
-    const std::filesystem::path dir = content / folder;
-    if (!std::filesystem::is_directory(dir))
-      continue;
-    ContentErrors e = library.LoadFolder(dir);
+  for (const char* folder : {"weapons", "hud"}) {
+    ContentErrors e = library.LoadFolder(content / folder);
     errors.insert(errors.end(), e.begin(), e.end());
   }
-  if (platform::Status s = GunTable::LoadCurrent(content); !s)
-    errors.push_back(
-        platform::ContentError{(content / GunTable::kFileName).string(), "", s.error().message});
-  ContentErrors levels = LevelContent::Current().Load(content);
-  errors.insert(errors.end(), levels.begin(), levels.end());
   return errors;
 }
 
@@ -81,34 +77,31 @@ FightSession::~FightSession() {
   dataFolder_.reset();
 }
 
-platform::Status FightSession::Begin() {
-  if (options_.privateDataFolder)
-    dataFolder_ = std::make_unique<platform::ScopedTempDataFolder>();
-  platform::EngineOptions engineOptions;
-  engineOptions.randomSeed = options_.seed;
-  runtime_ = std::make_unique<platform::HeadlessRuntime>(engineOptions, options_.frameTime);
-  platform::Engine& engine = runtime_->engine();
-  events_ = std::make_unique<platform::EventSystem>(engine);
-  tweens_ = std::make_unique<platform::TweenManager>(engine);
-
+platform::Status PrepareFight(platform::Engine& engine, const FightOptions& options) {
   RegisterGameComponents();
-  ContentErrors errors = LoadGameContent(options_.contentFolder);
+  ContentErrors errors = LoadFightContent(options.contentFolder);
+  // A problem in another level's file does not stop this fight, but it is worth a line.
+  for (const platform::ContentError& e : errors) platform::LogWarning(e.ToString());
   const LevelContent& levels = LevelContent::Current();
-  if (options_.level < 1 || options_.level > static_cast<int32_t>(levels.levels().size())) {
-    return Error{"no level " + std::to_string(options_.level) + " (there are " +
+  if (levels.levels().empty()) {
+    std::string lines;
+    for (const platform::ContentError& e : errors) lines += "\n" + e.ToString();
+    return Error{"no levels could be loaded from " + options.contentFolder.string() + lines};
+  }
+  if (options.level < 1 || options.level > static_cast<int32_t>(levels.levels().size())) {
+    return Error{"no level " + std::to_string(options.level) + " (there are " +
                  std::to_string(levels.levels().size()) + ")"};
   }
-  if (std::string refusal = levels.RefusalOf(options_.level); !refusal.empty())
-    return Error{"level " + std::to_string(options_.level) + " was refused:\n" + refusal};
+  if (std::string refusal = levels.RefusalOf(options.level); !refusal.empty())
+    return Error{"level " + std::to_string(options.level) + " was refused:\n" + refusal};
 
   // A returning player: the in-level tutorial is done; the chosen gun levels.
   PlayerPrefs::SetInt(PrefsKeys::T02, 1);
-  if (options_.guns) {
-    PlayerPrefs::SetInt(PrefsKeys::SmallGunNum, (*options_.guns)[0]);
-    PlayerPrefs::SetInt(PrefsKeys::MediumGunNum, (*options_.guns)[1]);
-    PlayerPrefs::SetInt(PrefsKeys::LargeGunNum, (*options_.guns)[2]);
+  if (options.guns) {
+    PlayerPrefs::SetInt(PrefsKeys::SmallGunNum, (*options.guns)[0]);
+    PlayerPrefs::SetInt(PrefsKeys::MediumGunNum, (*options.guns)[1]);
+    PlayerPrefs::SetInt(PrefsKeys::LargeGunNum, (*options.guns)[2]);
   }
-
   RegisterGameScenes(engine);
 
   platform::GameObject* state = platform::CreateObject("GameManager");
@@ -118,19 +111,33 @@ platform::Status FightSession::Begin() {
   platform::DontDestroyOnLoad(state);
   infos->energy = 10;
   levels.ApplyTo(*manager);
-  manager->currentlevel = options_.level;
+  manager->currentlevel = options.level;
   // What the level select does before a fight: the level's stored missions, three active.
   if (LevelDetaile* record = manager->CurrentLevelDetaile()) {
-    LoadStoredMissions(options_.level, record->LevelMissions);
+    LoadStoredMissions(options.level, record->LevelMissions);
     ChooseActiveMissions(record->LevelMissions);
   }
-
   engine.LoadScene(kCombatScene);
-  if (options_.autopilot)
-    platform::CreateObject("Autopilot")->AddComponent<Autopilot>();
-  (void)errors;  // refused levels were reported through RefusalOf; others are not this fight's
-  begun_ = true;
+  if (options.autopilot) {
+    platform::GameObject* pilot = platform::CreateObject("Autopilot");
+    pilot->AddComponent<Autopilot>();
+    platform::DontDestroyOnLoad(pilot);
+  }
   return {};
+}
+
+platform::Status FightSession::Begin() {
+  if (options_.privateDataFolder)
+    dataFolder_ = std::make_unique<platform::ScopedTempDataFolder>();
+  platform::EngineOptions engineOptions;
+  engineOptions.randomSeed = options_.seed;
+  runtime_ = std::make_unique<platform::HeadlessRuntime>(engineOptions, options_.frameTime);
+  platform::Engine& engine = runtime_->engine();
+  events_ = std::make_unique<platform::EventSystem>(engine);
+  tweens_ = std::make_unique<platform::TweenManager>(engine);
+  platform::Status prepared = PrepareFight(engine, options_);
+  begun_ = prepared.ok();
+  return prepared;
 }
 
 bool FightSession::Step() {
@@ -161,17 +168,25 @@ FightSummary FightSession::Run() {
 }
 
 FightSummary FightSession::Summary() const {
+  if (!runtime_) {
+    FightSummary s;
+    s.level = options_.level;
+    s.seed = options_.seed;
+    return s;
+  }
+  return SummarizeFight(runtime_->engine(), options_, wallSeconds_);
+}
+
+FightSummary SummarizeFight(const platform::Engine& engine, const FightOptions& options,
+                            double wallSeconds) {
   FightSummary s;
-  s.level = options_.level;
-  s.seed = options_.seed;
+  s.level = options.level;
+  s.seed = options.seed;
   if (GameManager* gm = GameManager::instance())
     s.gunLevels = {gm->smallGunCurrentLevel, gm->mediumGunCurrentLevel, gm->largeGunCurrentLevel};
-  if (!runtime_)
-    return s;
-  const platform::Engine& engine = runtime_->engine();
   s.frames = engine.frameCount();
   s.simulatedSeconds = engine.unscaledTime();
-  s.wallSeconds = wallSeconds_;
+  s.wallSeconds = wallSeconds;
   if (LevelHandler* level = LevelHandler::instance()) {
     s.levelTime = level->timer;
     s.ammunitionLeft = {level->smallGun, level->mediumGun, level->largeGun};

@@ -12,6 +12,7 @@
 #include "platform/core/ContentError.h"
 
 namespace kestrel::platform {
+class Engine;
 class HeadlessRuntime;
 class EventSystem;
 class TweenManager;
@@ -22,9 +23,10 @@ namespace kestrel {
 
 // Registers every component type the game's content names.
 void RegisterGameComponents();
-// Loads the templates (content/templates, content/weapons, content/hud), the gun table and the
-// levels. Problems come back one per line; levels with problems are refused, the rest load.
-platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFolder);
+// Loads the weapon and HUD templates (content/weapons, content/hud), then the game content
+// (templates, gun table, levels). Problems come back one per line; levels with problems are
+// refused, the rest load.
+platform::ContentErrors LoadFightContent(const std::filesystem::path& contentFolder);
 
 struct FightOptions {
   int32_t level = 1;
@@ -40,6 +42,14 @@ struct FightOptions {
   // Use a private data folder that is removed afterwards (the player's own save is untouched).
   bool privateDataFolder = true;
 };
+
+// Sets up a fight in a running engine that already has its event system and tween manager:
+// content, the persistent state (gun levels, the level's stored missions with three active, as
+// the level select leaves them) and the combat scene, with the autopilot when asked.
+platform::Status PrepareFight(platform::Engine& engine, const FightOptions& options);
+// The summary of the fight in the running engine.
+FightSummary SummarizeFight(const platform::Engine& engine, const FightOptions& options,
+                            double wallSeconds);
 
 // One fight in an engine of its own: the game's content, the persistent state and the combat
 // scene of the chosen level, driven frame by frame.

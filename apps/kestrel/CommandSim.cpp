@@ -1,0 +1,164 @@
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "apps/kestrel/Commands.h"
+#include "hud/FightSimulation.h"
+#include "hud/FightSummary.h"
+#include "platform/base/ContentFile.h"
+#include "platform/base/Log.h"
+#include "platform/base/TextFormat.h"
+
+namespace kestrel::app {
+
+namespace {
+
+void SimUsage(FILE* out) {
+  std::fprintf(out,
+               "usage: kestrel sim --level N [--seed S] [--guns S,M,L] [--json]\n"
+               "                   [--frame-time SECONDS] [--max-seconds SECONDS]\n"
+               "                   [--content DIR] [--verbose]\n\n"
+               "Plays level N headless with the autopilot and prints what happened.\n"
+               "  --guns S,M,L   gun levels (small 1..100, medium and large 0..100);\n"
+               "                 default: a fresh player's (1,0,0)\n"
+               "  --seed S       random seed (default 1); the same seed gives the same fight\n");
+}
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "kestrel sim: %s\n", message.c_str());
+  return false;
+}
+
+struct SimArgs {
+  FightOptions fight;
+  bool json = false;
+  bool verbose = false;
+};
+
+bool ParseGuns(std::string_view text, std::array<int32_t, 3>& out) {
+  const std::vector<std::string> parts = platform::Split(text, ',');
+  if (parts.size() != 3)
+    return Fail("--guns needs three levels separated by commas, as in 3,2,1 (got \"" +
+                std::string(text) + "\")");
+  for (size_t i = 0; i < 3; ++i) {
+    std::optional<int32_t> v = platform::ParseInt32(parts[i]);
+    const int32_t low = i == 0 ? 1 : 0;
+    if (!v || *v < low || *v > 100)
+      return Fail("--guns: level " + std::to_string(i + 1) + " must be a whole number from " +
+                  std::to_string(low) + " to 100 (got \"" + parts[i] + "\")");
+    out[i] = *v;
+  }
+  return true;
+}
+
+bool ParseArgs(const Args& args, SimArgs& out) {
+  bool haveLevel = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        Fail(std::string(name) + " needs a value");
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (a == "--json") {
+      out.json = true;
+    } else if (a == "--verbose") {
+      out.verbose = true;
+    } else if (a == "--level") {
+      auto v = value("--level");
+      if (!v)
+        return false;
+      std::optional<int32_t> n = platform::ParseInt32(*v);
+      if (!n || *n < 1)
+        return Fail("--level must be a level number from 1 (got \"" + *v + "\")");
+      out.fight.level = *n;
+      haveLevel = true;
+    } else if (a == "--seed") {
+      auto v = value("--seed");
+      if (!v)
+        return false;
+      std::optional<int64_t> n = platform::ParseInt64(*v);
+      if (!n || *n < 0)
+        return Fail("--seed must be a whole number from 0 (got \"" + *v + "\")");
+      out.fight.seed = static_cast<uint64_t>(*n);
+    } else if (a == "--guns") {
+      auto v = value("--guns");
+      if (!v)
+        return false;
+      std::array<int32_t, 3> guns{};
+      if (!ParseGuns(*v, guns))
+        return false;
+      out.fight.guns = guns;
+    } else if (a == "--frame-time") {
+      auto v = value("--frame-time");
+      if (!v)
+        return false;
+      std::optional<float> t = platform::ParseFloat(*v);
+      if (!t || !(*t >= 0.001f && *t <= 0.1f))
+        return Fail("--frame-time must be between 0.001 and 0.1 seconds (got \"" + *v + "\")");
+      out.fight.frameTime = *t;
+    } else if (a == "--max-seconds") {
+      auto v = value("--max-seconds");
+      if (!v)
+        return false;
+      std::optional<float> t = platform::ParseFloat(*v);
+      if (!t || !(*t > 0.0f && *t <= 86400.0f))
+        return Fail("--max-seconds must be above 0 and at most 86400 (got \"" + *v + "\")");
+      out.fight.maxSeconds = *t;
+    } else if (a == "--content") {
+      auto v = value("--content");
+      if (!v)
+        return false;
+      out.fight.contentFolder = *v;
+    } else if (a == "--help" || a == "-h") {
+      SimUsage(stdout);
+      std::exit(0);
+    } else {
+      SimUsage(stderr);
+      return Fail("unknown option \"" + a + "\"");
+    }
+  }
+  if (!haveLevel) {
+    SimUsage(stderr);
+    return Fail("--level is required");
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunSim(const Args& args) {
+  SimArgs sim;
+  sim.fight.contentFolder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
+  if (!ParseArgs(args, sim))
+    return 2;
+  // The game's information lines describe every shot; a summary wants only what went wrong.
+  if (!sim.verbose) {
+    platform::SetLogEcho(false);
+    platform::SetLogSink([](platform::LogLevel level, std::string_view text) {
+      if (level != platform::LogLevel::Info)
+        std::fprintf(stderr, "[%s] %.*s\n", std::string(platform::LogLevelName(level)).c_str(),
+                     static_cast<int>(text.size()), text.data());
+    });
+  }
+  FightSummary summary;
+  {
+    FightSession session(sim.fight);
+    if (platform::Status s = session.Begin(); !s) {
+      std::fprintf(stderr, "kestrel sim: %s\n", s.error().message.c_str());
+      return 1;
+    }
+    summary = session.Run();
+  }
+  const std::string out = sim.json ? FormatSummaryJson(summary) : FormatSummaryText(summary);
+  std::fputs(out.c_str(), stdout);
+  if (sim.json)
+    std::fputc('\n', stdout);
+  platform::SetLogSink({});
+  return 0;
+}
+
+}  // namespace kestrel::app

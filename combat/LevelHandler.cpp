@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/CombatHud.h"
+#include "combat/CombatLayers.h"
 #include "combat/DamageFormula.h"
 #include "combat/FriendlyHandler.h"
 #include "combat/HpBar.h"
@@ -71,6 +72,7 @@ void LevelHandler::Awake() {
   if (!SingleInstance<LevelHandler>::Claim(*this))
     return;
   GameServices::Current().runningLevel = this;
+  ApplyCombatCollisionMatrix();
 }
 
 void LevelHandler::OnDestroy() {

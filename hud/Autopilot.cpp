@@ -241,6 +241,9 @@ void Autopilot::Aim(const glm::vec3& from, const glm::vec3& aimPoint) {
   CameraController* camera = platform::FindObjectOfType<CameraController>();
   if (camera == nullptr)
     return;
+  const int64_t frame = platform::Time::frameCount();
+  if (frame - lastMoveFrame_ < 2)
+    return;  // the last drag is not yet in the camera's targets
   const glm::vec3 d = aimPoint - from;
   if (glm::dot(d, d) < 1e-6f)
     return;
@@ -282,6 +285,7 @@ void Autopilot::Aim(const glm::vec3& from, const glm::vec3& aimPoint) {
   }
   InputInjector::MoveTouch(kAimFinger, next);
   aimPosition_ = next;
+  lastMoveFrame_ = frame;
 }
 
 void Autopilot::HoldFire(bool hold) {

@@ -59,6 +59,9 @@ class Autopilot : public platform::Component {
   int32_t tapFinger_ = -1;  // a tap in progress: released on the next frame
   int taps_ = 0;
   float playDelay_ = 0.5f;
+  // A drag takes effect when the camera reads the next frame's input: the frame after that is
+  // the first one whose camera targets include it.
+  int64_t lastMoveFrame_ = -10;
 };
 
 }  // namespace kestrel

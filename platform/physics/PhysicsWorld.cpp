@@ -32,6 +32,9 @@ namespace {
 
 // Contacts closer than this count as touching.
 constexpr float kContactOffset = 0.01f;
+// Velocity iterations of the contact solver per step (Bullet's own default is 10; six keeps
+// stacks steady at less cost).
+constexpr int kSolverIterations = 6;
 
 std::unique_ptr<PhysicsWorld> g_world;
 // The engine physics last saw, to notice a new one (which may sit at the same address, so a
@@ -204,6 +207,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBt(detail::GlobalSettings().gravity));
   world.getSolverInfo().m_splitImpulse = true;
+  world.getSolverInfo().m_numIterations = kSolverIterations;
+  // Static colliders keep their boxes until they move (SyncStandalone updates them then).
+  world.setForceUpdateAllAabbs(false);
   gContactAddedCallback = &CombineMaterials;
 }
 
@@ -760,6 +766,8 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
     rb.setGravity(btVector3(0, 0, 0));
   }
   rb.setDamping(0.0f, 0.0f);  // drag is applied by this world, see Rigidbody
+  // Bodies keep their spin axis as the game expects; the gyroscopic term costs and surprises.
+  rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   const auto c = r.constraints_;
   using RC = RigidbodyConstraints;
   rb.setLinearFactor(btVector3(HasFlag(c, RC::FreezePositionX) ? 0.0f : 1.0f,
@@ -840,8 +848,16 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& s, bool wake) {
   if (!s.object)
     return;
   const Transform& t = s.collider->transform();
-  const glm::vec3 pos = t.position();
-  const glm::quat rot = t.rotation();
+  glm::vec3 pos;
+  glm::quat rot;
+  if (t.parent() == nullptr) {
+    // A root object's world pose is its local pose: no matrices needed to see it unchanged.
+    pos = t.localPosition();
+    rot = t.localRotation();
+  } else {
+    pos = t.position();
+    rot = t.rotation();
+  }
   if (pos == s.pos && rot == s.rot)
     return;
   s.pos = pos;
@@ -898,7 +914,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
       continue;
     }
     if (s.object && s.body == nullptr && s.collider->shapeKind() != ShapeKind::Terrain) {
-      if (t.lossyScale() != s.scale) {
+      if ((t.parent() == nullptr ? t.localScale() : t.lossyScale()) != s.scale) {
         MarkColliderDirty(s);
         continue;
       }
@@ -1040,6 +1056,36 @@ glm::vec3 PreStepVelocityAt(const Collider& c, const glm::vec3& point) {
   return b.preLinear + glm::cross(b.preAngular, point - b.preCom);
 }
 
+// Whether anything on the objects that hear of a collider's contacts could answer them: any
+// component other than the physics components themselves. Cached per object by its component
+// count, which changes whenever components come or go.
+bool ObjectListens(const GameObject& go, size_t& seenCount, bool& listens) {
+  const auto& comps = go.components();
+  if (comps.size() != seenCount) {
+    seenCount = comps.size();
+    listens = false;
+    for (const auto& c : comps) {
+      if (dynamic_cast<const Collider*>(c.get()) == nullptr &&
+          dynamic_cast<const Rigidbody*>(c.get()) == nullptr) {
+        listens = true;
+        break;
+      }
+    }
+  }
+  return listens;
+}
+
+bool HasListeners(const Collider& c) {
+  ColliderState* s = ColliderState::Of(c);
+  if (s == nullptr)
+    return true;
+  if (ObjectListens(c.gameObject(), s->listenerCount, s->listens))
+    return true;
+  if (s->body != nullptr && &s->body->body->gameObject() != &c.gameObject())
+    return ObjectListens(s->body->body->gameObject(), s->bodyListenerCount, s->bodyListens);
+  return false;
+}
+
 bool IsDynamic(const Collider& c) {
   const ColliderState* s = ColliderState::Of(c);
   return s && s->body && !s->body->body->isKinematic();
@@ -1086,7 +1132,8 @@ void PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
         const bool stale = !s0 || !s1 || s0->builtTrigger != c0->isTrigger() ||
                            s1->builtTrigger != c1->isTrigger();
         const bool reported =
-            !stale && detail::LayersCollide(c0->gameObject().layer(), c1->gameObject().layer()) &&
+            !stale && (HasListeners(*c0) || HasListeners(*c1)) &&
+            detail::LayersCollide(c0->gameObject().layer(), c1->gameObject().layer()) &&
             (trigger ? (IsMoving(*c0) || IsMoving(*c1)) : (IsDynamic(*c0) || IsDynamic(*c1)));
         if (!reported) {
           it->second = SIZE_MAX;

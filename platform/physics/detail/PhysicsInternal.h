@@ -2,6 +2,7 @@
 // Internal to platform/physics: the simulation state behind the components. Bullet stays in
 // here and in the sources; public headers only see opaque pointers.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -83,6 +84,13 @@ struct ColliderState {
 
   bool needsRebuild = true;
   int layer = 0;
+
+  // Whether the collider's objects have components that may answer contacts (see
+  // HasListeners), with the component counts the answers were found at.
+  size_t listenerCount = SIZE_MAX;
+  bool listens = false;
+  size_t bodyListenerCount = SIZE_MAX;
+  bool bodyListens = false;
 };
 
 struct BodyState {

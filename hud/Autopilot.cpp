@@ -70,9 +70,20 @@ bool HeavyTarget(EnemyType type) {
   }
 }
 
+// The middle of the unit's body (its origin sits on the ground or under a flying body).
 glm::vec3 CentreOf(const Enemy& e) {
-  // Aim a little above the unit's origin, which sits on the ground.
+  if (const platform::Collider* body = e.GetComponent<platform::Collider>())
+    return body->bounds().center;
   return e.transform().position() + glm::vec3(0.0f, 0.8f, 0.0f);
+}
+
+// Half the smallest size of the unit's body: how far off the centre line a shot may pass.
+float HalfSizeOf(const Enemy& e) {
+  if (const platform::Collider* body = e.GetComponent<platform::Collider>()) {
+    const glm::vec3 size = body->bounds().size();
+    return 0.5f * std::min(size.x, std::min(size.y, size.z));
+  }
+  return 0.5f;
 }
 
 }  // namespace
@@ -190,18 +201,28 @@ void Autopilot::ChooseTarget() {
   DroneWeaponsController* weapons = DroneWeaponsController::instance();
   GameObject* point = weapons != nullptr ? weapons->firePoint.Get() : nullptr;
   const glm::vec3 from = point != nullptr ? point->transform().position() : transform().position();
+  // Stay on the unit being fought unless another one is clearly worse: turning away costs
+  // the time the camera needs to settle.
+  const Enemy* current = target();
   float best = -1.0f;
-  target_ = -1;
+  float currentThreat = -1.0f;
+  int bestIndex = -1;
+  int currentIndex = -1;
   for (size_t i = 0; i < tracks_.size(); ++i) {
     const Enemy* e = tracks_[i].enemy.Get();
     float threat = Threat(*e, friendlyPosition);
     if (!LineOfFire(from, *e))
       threat *= 0.2f;
+    if (e == current) {
+      currentThreat = threat;
+      currentIndex = static_cast<int>(i);
+    }
     if (threat > best) {
       best = threat;
-      target_ = static_cast<int>(i);
+      bestIndex = static_cast<int>(i);
     }
   }
+  target_ = currentIndex >= 0 && best < currentThreat * 1.5f ? currentIndex : bestIndex;
 }
 
 float Autopilot::Threat(const Enemy& e, const glm::vec3& friendlyPosition) const {
@@ -340,7 +361,8 @@ void Autopilot::Fight() {
   const glm::vec3 toAim = aim - from;
   const float distance = glm::length(toAim);
   const float offLine = glm::length(toAim - dir * glm::dot(toAim, dir));
-  const bool onTarget = glm::dot(toAim, dir) > 0.0f && offLine < std::max(1.5f, distance * 0.01f);
+  const float tolerance = std::max(HalfSizeOf(*enemy), 0.3f) + distance * 0.002f;
+  const bool onTarget = glm::dot(toAim, dir) > 0.0f && offLine < tolerance;
   const bool lineOfFire = LineOfFire(from, *enemy);
   HoldFire(onTarget && lineOfFire && level->smallGun > 0);
 

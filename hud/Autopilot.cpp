@@ -64,6 +64,7 @@ bool HeavyTarget(EnemyType type) {
     case EnemyType::TruckFuel:
     case EnemyType::Torpidor:
     case EnemyType::HelicopterCarryer:
+    case EnemyType::Gunship:
       return true;
     default:
       return false;
@@ -227,7 +228,12 @@ void Autopilot::ChooseTarget() {
 
 float Autopilot::Threat(const Enemy& e, const glm::vec3& friendlyPosition) const {
   const float distance = glm::distance(e.transform().position(), friendlyPosition);
-  float threat = KindWeight(e.enemyType) * (e.hasStartedShooting ? 2.0f : 1.0f);
+  float threat = KindWeight(e.enemyType);
+  if (e.hasStartedShooting) {
+    // Damage per second on the friendly unit; the missile truck's missile takes 3000.
+    const float perShot = e.enemyType == EnemyType::TruckSSMS ? 3000.0f : e.damage;
+    threat += std::min(perShot / std::max(e.bulletShootingRateTime, 0.05f), 400.0f) * 0.25f;
+  }
   threat *= 1.0f + 200.0f / (distance + 20.0f);
   // Finishing a wounded unit is worth more than starting on a fresh one.
   if (e.maxHp > 0.0f)

@@ -360,7 +360,10 @@ void Autopilot::Fight() {
       point != nullptr ? point->transform().position() : weapons->transform().position();
   const Track& track = tracks_[static_cast<size_t>(target_)];
   const glm::vec3 aim = Predict(track, from, weapons->bulletSpeed);
-  Aim(from, aim);
+  // The camera trails a turning target by about its two smoothing times: lead it by as much.
+  CameraController* camera = platform::FindObjectOfType<CameraController>();
+  const float lag = camera != nullptr ? camera->rotationSmoothTime * 2.2f : 0.22f;
+  Aim(from, aim + track.velocity * lag);
 
   // On target when the centre line passes within a few units of the predicted point.
   const glm::vec3 dir = weapons->AimDirection();
@@ -370,7 +373,23 @@ void Autopilot::Fight() {
   const float tolerance = std::max(HalfSizeOf(*enemy), 0.3f) + distance * 0.002f;
   const bool onTarget = glm::dot(toAim, dir) > 0.0f && offLine < tolerance;
   const bool lineOfFire = LineOfFire(from, *enemy);
-  HoldFire(onTarget && lineOfFire && level->smallGun > 0);
+  // Keep the trigger down through a moment off target, as a thumb would; a new press waits a
+  // full fire interval, so pressing never outpaces the held button.
+  if (onTarget && lineOfFire)
+    sinceOnTarget_ = 0.0f;
+  else
+    sinceOnTarget_ += dt;
+  const bool want = sinceOnTarget_ < 0.15f && level->smallGun > 0;
+  const float now = platform::Time::time();
+  if (want && !fireDown_) {
+    if (now - lastPress_ >= 0.2f) {
+      HoldFire(true);
+      if (fireDown_)
+        lastPress_ = now;
+    }
+  } else if (!want) {
+    HoldFire(false);
+  }
 
   if (onTarget && lineOfFire && tapFinger_ < 0 && hud != nullptr) {
     const bool armoured = HeavyTarget(enemy->enemyType) || enemy->hp > 150.0f;

@@ -62,6 +62,8 @@ class Autopilot : public platform::Component {
   // A drag takes effect when the camera reads the next frame's input: the frame after that is
   // the first one whose camera targets include it.
   int64_t lastMoveFrame_ = -10;
+  float sinceOnTarget_ = 1.0f;
+  float lastPress_ = -1.0f;
 };
 
 }  // namespace kestrel

@@ -87,52 +87,6 @@ RaycastHit MakeHit(Collider& c, const glm::vec3& point, const glm::vec3& normal,
   return hit;
 }
 
-// Ray hits, either the nearest one or the nearest per collider.
-struct RayCollector : btCollisionWorld::RayResultCallback {
-  const PhysicsWorld::Impl& impl;
-  QueryFilter filter;
-  bool all = false;
-  glm::vec3 from, dir;
-  float length = 0.0f;
-  RaycastHit nearest;
-  bool found = false;
-  std::unordered_map<const Collider*, RaycastHit> perCollider;
-
-  RayCollector(const PhysicsWorld::Impl& i, QueryFilter f) : impl(i), filter(f) {
-    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
-              btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  }
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return AcceptProxy(proxy); }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = impl.ColliderOf(r.m_collisionObject, child);
-    if (c == nullptr || !filter.Accept(*c))
-      return m_closestHitFraction;
-    // A ray that starts inside a convex collider does not hit it.
-    if (r.m_hitFraction <= 0.0f)
-      return m_closestHitFraction;
-    glm::vec3 n = ToGlm(r.m_hitNormalLocal);
-    if (!normalInWorld)
-      n = ToGlm(r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-    const float d = r.m_hitFraction * length;
-    RaycastHit hit =
-        MakeHit(*c, from + dir * d, n, d, TriangleIndexOf(r.m_collisionObject, r.m_localShapeInfo));
-    if (all) {
-      auto [it, added] = perCollider.try_emplace(c, hit);
-      if (!added && hit.distance < it->second.distance)
-        it->second = hit;
-      return m_closestHitFraction;
-    }
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    nearest = hit;
-    found = true;
-    return r.m_hitFraction;
-  }
-};
-
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld::Impl& impl;
   QueryFilter filter;
@@ -193,6 +147,248 @@ std::vector<RaycastHit> Sorted(std::unordered_map<const Collider*, RaycastHit>& 
   return out;
 }
 
+// ---- rays through the broadphase ------------------------------------------------------------
+
+// Entry of the segment from -> from + delta (t in [0, 1]) into a shape; false when it misses or
+// starts inside. `normal` is in world space.
+bool RayBox(const btBoxShape& box, const btTransform& tr, const btVector3& from,
+            const btVector3& delta, float& t, btVector3& normal) {
+  const btVector3 h = box.getHalfExtentsWithMargin();
+  const btVector3 o = tr.invXform(from);
+  const btVector3 d = tr.getBasis().transpose() * delta;
+  float tmin = 0.0f, tmax = 1.0f;
+  int axis = -1;
+  float sign = 0.0f;
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    if (o[i] < -h[i] || o[i] > h[i])
+      inside = false;
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (o[i] < -h[i] || o[i] > h[i])
+        return false;
+      continue;
+    }
+    const float inv = 1.0f / d[i];
+    float t1 = (-h[i] - o[i]) * inv, t2 = (h[i] - o[i]) * inv;
+    float s = -1.0f;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1.0f;
+    }
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = i;
+      sign = s;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax)
+      return false;
+  }
+  if (inside || axis < 0)
+    return false;
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  normal = tr.getBasis() * n;
+  t = tmin;
+  return true;
+}
+
+bool RaySphere(const btVector3& c, float r, const btVector3& from, const btVector3& delta, float& t,
+               btVector3& normal) {
+  const btVector3 m = from - c;
+  const float cterm = m.dot(m) - r * r;
+  if (cterm <= 0.0f)
+    return false;  // starts inside
+  const float a = delta.dot(delta);
+  const float b = m.dot(delta);
+  if (b >= 0.0f || a <= 0.0f)
+    return false;
+  const float disc = b * b - a * cterm;
+  if (disc < 0.0f)
+    return false;
+  const float hit = (-b - std::sqrt(disc)) / a;
+  if (hit < 0.0f || hit > 1.0f)
+    return false;
+  t = hit;
+  normal = (m + delta * hit) / r;
+  return true;
+}
+
+bool RayCapsule(const btCapsuleShape& cap, const btTransform& tr, const btVector3& from,
+                const btVector3& delta, float& t, btVector3& normal) {
+  const int up = cap.getUpAxis();
+  const float r = cap.getRadius(), half = cap.getHalfHeight();
+  const btVector3 o = tr.invXform(from);
+  const btVector3 d = tr.getBasis().transpose() * delta;
+  const int a1 = (up + 1) % 3, a2 = (up + 2) % 3;
+  // Inside: the closest point of the axis segment is within the radius.
+  {
+    const float along = std::clamp(o[up], -half, half);
+    btVector3 q(0, 0, 0);
+    q[up] = along;
+    if ((o - q).length2() <= r * r)
+      return false;
+  }
+  float best = 2.0f;
+  btVector3 bestN;
+  // The side: a circle in the plane of the other two axes.
+  const float A = d[a1] * d[a1] + d[a2] * d[a2];
+  if (A > 1e-12f) {
+    const float B = o[a1] * d[a1] + o[a2] * d[a2];
+    const float C = o[a1] * o[a1] + o[a2] * o[a2] - r * r;
+    const float disc = B * B - A * C;
+    if (disc >= 0.0f) {
+      const float hit = (-B - std::sqrt(disc)) / A;
+      const float y = o[up] + d[up] * hit;
+      if (hit >= 0.0f && hit <= 1.0f && y >= -half && y <= half) {
+        best = hit;
+        bestN = btVector3(0, 0, 0);
+        bestN[a1] = (o[a1] + d[a1] * hit) / r;
+        bestN[a2] = (o[a2] + d[a2] * hit) / r;
+      }
+    }
+  }
+  for (float end : {-half, half}) {
+    btVector3 c(0, 0, 0);
+    c[up] = end;
+    float hit;
+    btVector3 n;
+    if (RaySphere(c, r, o, d, hit, n) && hit < best) {
+      best = hit;
+      bestN = n;
+    }
+  }
+  if (best > 1.0f)
+    return false;
+  t = best;
+  normal = tr.getBasis() * bestN;
+  return true;
+}
+
+// The general case, through Bullet's own per-object ray test.
+struct SingleRayResult : btCollisionWorld::RayResultCallback {
+  btVector3 normal;
+  int triangle = -1;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    if (r.m_hitFraction <= 0.0f || r.m_hitFraction > m_closestHitFraction)
+      return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorld
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return r.m_hitFraction;
+  }
+};
+
+bool RayShape(const btCollisionObject* owner, const btCollisionShape* shape, const btTransform& tr,
+              const btVector3& from, const btVector3& to, float& t, btVector3& normal,
+              int& triangle) {
+  const btVector3 delta = to - from;
+  triangle = -1;
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      return RayBox(*static_cast<const btBoxShape*>(shape), tr, from, delta, t, normal);
+    case SPHERE_SHAPE_PROXYTYPE:
+      return RaySphere(tr.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), from,
+                       delta, t, normal);
+    case CAPSULE_SHAPE_PROXYTYPE:
+      return RayCapsule(*static_cast<const btCapsuleShape*>(shape), tr, from, delta, t, normal);
+    default:
+      break;
+  }
+  SingleRayResult cb;
+  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+               btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  btCollisionObject probe;
+  const btCollisionObject* target = owner;
+  if (owner == nullptr || owner->getCollisionShape() != shape) {
+    probe.setCollisionShape(const_cast<btCollisionShape*>(shape));
+    probe.setWorldTransform(tr);
+    target = &probe;
+  }
+  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to),
+                                  const_cast<btCollisionObject*>(target), shape, tr, cb);
+  if (!cb.hasHit())
+    return false;
+  t = cb.m_closestHitFraction;
+  normal = cb.normal;
+  triangle = shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE ? cb.triangle : -1;
+  return true;
+}
+
+// Walks the broadphase along a ray and tests each collider met, keeping the nearest hit (or
+// the nearest per collider).
+struct RayWalk : btBroadphaseRayCallback {
+  QueryFilter filter;
+  bool all = false;
+  glm::vec3 origin, dir;
+  float length = 0.0f;
+  btVector3 from, to;
+  float best = 2.0f;
+  RaycastHit nearest;
+  bool found = false;
+  std::unordered_map<const Collider*, RaycastHit> perCollider;
+
+  RayWalk(QueryFilter f, const glm::vec3& o, const glm::vec3& d, float len)
+      : filter(f), origin(o), dir(d), length(len), from(ToBt(o)), to(ToBt(o + d * len)) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+    }
+    m_lambda_max = len;
+  }
+
+  void Test(const btCollisionObject* owner, const btCollisionShape* shape, const btTransform& tr,
+            Collider* c) {
+    if (!filter.Accept(*c))
+      return;
+    float t;
+    btVector3 n;
+    int triangle;
+    if (!RayShape(owner, shape, tr, from, to, t, n, triangle))
+      return;
+    const float d = t * length;
+    if (all) {
+      RaycastHit hit = MakeHit(*c, origin + dir * d, ToGlm(n), d, triangle);
+      auto [it, added] = perCollider.try_emplace(c, hit);
+      if (!added && hit.distance < it->second.distance)
+        it->second = hit;
+      return;
+    }
+    if (t >= best)
+      return;
+    best = t;
+    nearest = MakeHit(*c, origin + dir * d, ToGlm(n), d, triangle);
+    found = true;
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!AcceptProxy(proxy))
+      return true;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btTransform& tr = o->getWorldTransform();
+    if (o->getUserIndex() == static_cast<int>(ObjectRole::StandaloneCollider)) {
+      Test(o, o->getCollisionShape(), tr,
+           static_cast<const ColliderState*>(o->getUserPointer())->collider);
+      return true;
+    }
+    auto* b = static_cast<const BodyState*>(o->getUserPointer());
+    if (!b->compound) {
+      Test(o, o->getCollisionShape(), tr, b->solids[0]->collider);
+      return true;
+    }
+    for (size_t i = 0; i < b->solids.size(); ++i) {
+      const int child = static_cast<int>(i);
+      Test(nullptr, b->compound->getChildShape(child), tr * b->compound->getChildTransform(child),
+           b->solids[i]->collider);
+    }
+    return true;
+  }
+};
+
 bool DoRaycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit,
                float maxDistance, int32_t mask, QueryTriggerInteraction q) {
   PhysicsWorld::Impl* impl = QueryWorld();
@@ -200,14 +396,11 @@ bool DoRaycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* 
   float length;
   if (impl == nullptr || !PrepareRay(direction, maxDistance, dir, length))
     return false;
-  RayCollector cb(*impl, MakeFilter(mask, q));
-  cb.from = origin;
-  cb.dir = dir;
-  cb.length = length;
-  impl->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-  if (cb.found && hit != nullptr)
-    *hit = cb.nearest;
-  return cb.found;
+  RayWalk walk(MakeFilter(mask, q), origin, dir, length);
+  impl->broadphase.rayTest(walk.from, walk.to, walk);
+  if (walk.found && hit != nullptr)
+    *hit = walk.nearest;
+  return walk.found;
 }
 
 // ---- sphere overlap ---------------------------------------------------------------------------
@@ -425,13 +618,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
   float length;
   if (impl == nullptr || !PrepareRay(direction, maxDistance, dir, length))
     return {};
-  RayCollector cb(*impl, MakeFilter(layerMask, triggers));
-  cb.all = true;
-  cb.from = origin;
-  cb.dir = dir;
-  cb.length = length;
-  impl->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-  return Sorted(cb.perCollider);
+  RayWalk walk(MakeFilter(layerMask, triggers), origin, dir, length);
+  walk.all = true;
+  impl->broadphase.rayTest(walk.from, walk.to, walk);
+  return Sorted(walk.perCollider);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int32_t layerMask,

@@ -1,0 +1,117 @@
+// A whole fight played by the autopilot, headless: simulated seconds per wall second on one
+// core, and heap allocations per frame once the fight is under way. Allocations are counted by
+// replacing the global operator new of this program.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "combat/LevelHandler.h"
+#include "hud/FightSimulation.h"
+#include "platform/base/Log.h"
+#include "platform/core/HeadlessRuntime.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size))
+    return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+    return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace kestrel {
+namespace {
+
+kestrel::FightOptions Options(int level) {
+  FightOptions o;
+  o.level = level;
+  o.seed = 1;
+  o.guns = std::array<int32_t, 3>{15, 15, 10};
+  o.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
+  o.maxSeconds = 900.0f;
+  return o;
+}
+
+// The whole fight, from the start panel to the end panel.
+void BM_Fight(benchmark::State& state) {
+  platform::SetLogEcho(false);
+  const int level = static_cast<int>(state.range(0));
+  double simulated = 0.0, wall = 0.0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    FightSession session(Options(level));
+    if (!session.Begin().ok()) {
+      state.SkipWithError("the level could not be opened");
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (session.Step()) {
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const FightSummary s = session.Summary();
+    simulated += s.simulatedSeconds;
+    frames += s.frames;
+    state.counters["levelTime"] = s.levelTime;
+    state.counters["victory"] = s.outcome == FightSummary::Outcome::Victory ? 1 : 0;
+  }
+  state.counters["simSecondsPerWallSecond"] = simulated / wall;
+  state.counters["usPerFrame"] = wall / static_cast<double>(frames) * 1e6;
+}
+BENCHMARK(BM_Fight)->Arg(9)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Frames in steady combat: from 20 s of level time for 15 s, counting allocations.
+void BM_SteadyCombatFrames(benchmark::State& state) {
+  platform::SetLogEcho(false);
+  const int level = static_cast<int>(state.range(0));
+  FightSession session(Options(level));
+  if (!session.Begin().ok()) {
+    state.SkipWithError("the level could not be opened");
+    return;
+  }
+  while (session.Step()) {
+    LevelHandler* l = LevelHandler::instance();
+    if (l != nullptr && l->timer >= 20.0f)
+      break;
+  }
+  uint64_t allocations = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const uint64_t before = g_allocations.load();
+    const bool running = session.Step();
+    allocations += g_allocations.load() - before;
+    ++frames;
+    if (!running) {
+      state.SkipWithError("the fight ended inside the measured stretch");
+      break;
+    }
+  }
+  state.counters["allocationsPerFrame"] =
+      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_SteadyCombatFrames)->Arg(9)->Iterations(750)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kestrel

@@ -186,6 +186,11 @@ void NetHandler::Awake() {
       std::make_unique<ScopedService<BackendClient>>(&GameServices::Current().backend, this);
 }
 
+void NetHandler::Start() {
+  if (startSequence && platform::Engine::Current().activeSceneName() == "Loading")
+    RunStartup();
+}
+
 void NetHandler::OnDestroy() {
   registration_.reset();
   SingleInstance<NetHandler>::Release(*this);
@@ -1085,7 +1090,52 @@ void NetHandler::OnLeaderboard(const HttpResponse& r) {
     panel->HideLoadingPanel();
 }
 
-// ---- start-up steps
+// ---- start-up ----------------------------------------------------------------------------------
+
+void NetHandler::RunStartup() {
+  GooglePlay = market == Market::google;
+  // Numbers and dates are always written and read in the invariant form here; the screen's
+  // sleep setting belongs to the front-end.
+  SetHttpeClient(kStartupTimeoutMs, kStartupRetryLimit);
+  bool connect = true;
+  if (OfflineSaveSystem::HasValidSave()) {
+    brandNewPlayerAtStartup = false;
+  } else {
+    const bool legacy = OfflineSaveSystem::IsLegacyPlayer();
+    brandNewPlayerAtStartup = !legacy;
+    if (!legacy) {
+      localSaveLoadedAtStartup = OfflineSaveSystem::CreateNewPlayerSave(this);
+      LogInfo(std::string("[OfflineStartup] New player local save created: ") +
+              (localSaveLoadedAtStartup ? "True" : "False"));
+      if (localSaveLoadedAtStartup) {
+        SetLoadingPanel(LoadingPanel::networkPanel, false);
+        ReportProgress(1.0f);
+        connect = false;  // a new player does not contact the backend in this run
+      }
+    }
+  }
+  // After the legacy test, which the first-start stamp would otherwise change.
+  if (!PlayerPrefs::HasKey(PrefsKeys::FirstEnter))
+    PlayerPrefs::SetString(PrefsKeys::FirstEnter, DateTime::Now().Format("MM/dd/yyyy HH:mm:ss"));
+  PlayerPrefs::SetInt(PrefsKeys::kicked, 0);
+  PlayerPrefs::SetInt(PrefsKeys::LoginCounter, PlayerPrefs::GetInt(PrefsKeys::LoginCounter) + 1);
+  if (connect)
+    Connect();
+}
+
+void NetHandler::Connect() {
+  if (!HasInternet()) {
+    StartOfflineOrRequestMigration();
+    return;
+  }
+  if (!localSaveLoadedAtStartup)
+    localSaveLoadedAtStartup = OfflineSaveSystem::TryLoadIntoRuntime(this);
+  ReportProgress(0.1f);
+  CheckServer();
+  if (!PlayerPrefs::HasKey(PrefsKeys::Market))
+    PlayerPrefs::SetInt(PrefsKeys::Market, 1);
+}
+
 // ------------------------------------------------------------------------------
 
 void NetHandler::OpenErrorconnection() {

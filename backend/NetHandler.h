@@ -104,13 +104,21 @@ class NetHandler : public platform::Component, public BackendClient {
   // The card content of responseMeta into the shared card catalogue.
   void Readcontent();
 
-  // ---- start-up steps the answers continue with ------------------------------------------
+  // ---- start-up ---------------------------------------------------------------------------------
+  // Runs the start-up sequence on the first frame in the "Loading" scene (authored; tests and
+  // tools that drive the steps themselves turn it off).
+  bool startSequence = true;
+  // Decides where progress comes from: a valid local file, a new player's file (no backend
+  // contact in this run), or the backend (launch request, Connect).
+  void RunStartup();
+  void Connect();
   void OpenErrorconnection();
   void TryCompleteOfflineMigration();
   void SyncLocalProgressToServer();
   void StartOfflineOrRequestMigration();
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
 

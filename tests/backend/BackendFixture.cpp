@@ -51,11 +51,25 @@ void BackendTest::SetUp() {
   platform::Engine& engine = runtime_.engine();
   engine.RegisterScene("Loading", [] {});
   engine.LoadScene("Loading");
+  BeforeObjects();
   infos_ = platform::CreateObject("Infos")->AddComponent<Infos>();
   game_ = platform::CreateObject("GameManager")->AddComponent<GameManager>();
   game_->levels.resize(5);  // five levels; their records are not needed here
   net_ = platform::CreateObject("NetHandler")->AddComponent<NetHandler>();
   net_->ServerAddress = server_.url();
+  net_->startSequence = startSequence_;
+  runtime_.RunFrame();
+}
+
+void BackendTest::Restart() {
+  platform::Destroy(&net_->gameObject());
+  runtime_.RunFrame();
+  OfflineSaveSystem::ResetProcessState();
+  loading_.progress.clear();
+  loading_.panels.clear();
+  net_ = platform::CreateObject("NetHandler")->AddComponent<NetHandler>();
+  net_->ServerAddress = server_.url();
+  net_->startSequence = startSequence_;
   runtime_.RunFrame();
 }
 

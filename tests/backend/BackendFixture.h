@@ -93,6 +93,11 @@ class BackendTest : public ::testing::Test {
   BackendTest();
   void SetUp() override;
   void TearDown() override;
+  // Runs in SetUp before the persistent objects are created (stored state of an earlier run).
+  virtual void BeforeObjects() {}
+  // Destroys NetHandler and creates a new one, as the next start of the game does (the save
+  // file, preferences and server account stay; the trusted clock starts over).
+  void Restart();
 
   // Frames (each followed by a short wait on the transport) until `done` holds.
   bool RunUntil(const std::function<bool()>& done,
@@ -105,6 +110,8 @@ class BackendTest : public ::testing::Test {
   std::vector<platform::Json> SeenRequests(std::string_view path);
   static std::string Token() { return platform::PlayerPrefs::GetString(PrefsKeys::Token); }
 
+  // Whether NetHandler runs its start-up sequence on the first frame (set before SetUp).
+  bool startSequence_ = false;
   DevServerProcess& server_;
   platform::ScopedTempDataFolder data_;
   platform::CurlHttpTransport transport_;

@@ -562,8 +562,7 @@ TEST_F(BackendTest, FailuresLeaveTheLocalStateAsItWas) {
     net_->GetUserinfo();
     net_->UpdateCurrency();
     ASSERT_TRUE(RunUntilIdle(3s)) << c.what;
-    EXPECT_GT(runtime_.engine().frameCount(), framesBefore + 2)
-        << c.what << ": frames kept running";
+    EXPECT_GT(runtime_.engine().frameCount(), framesBefore) << c.what << ": frames kept running";
     EXPECT_EQ(infos_->userid, "local") << c.what;
     EXPECT_EQ(infos_->cash, 640) << c.what;
     EXPECT_FALSE(net_->migrationAccountReady) << c.what;

@@ -17,6 +17,8 @@ using platform::Json;
 
 constexpr int64_t kDayMs = 86'400'000;
 constexpr size_t kSeenLimit = 500;
+// Marks an answer whose request is already in the development record.
+constexpr const char* kRecordedHeader = "X-Kestrel-Recorded";
 
 void Reply(httplib::Response& res, int status, const Json& body) {
   res.status = status;
@@ -139,7 +141,8 @@ std::optional<Account> DevServer::Authorize(const httplib::Request& req, httplib
   return std::nullopt;
 }
 
-void DevServer::Record(const httplib::Request& req) {
+void DevServer::Record(const httplib::Request& req, httplib::Response& res) {
+  res.set_header(kRecordedHeader, "1");
   if (!options_.devAdmin || req.path.rfind("/dev/", 0) == 0)
     return;
   Seen seen{req.method, req.path, req.target, {}, req.has_header("Authorization"), {}};
@@ -487,9 +490,14 @@ void DevServer::ExternalSignIn(const httplib::Request& req, httplib::Response& r
 void DevServer::Install(httplib::Server& server) {
   using httplib::Request;
   using httplib::Response;
-  server.set_error_handler([](const Request&, Response& res) {
-    if (res.body.empty())
+  // Answers nobody else filled: no route matched (recorded here, routed requests are recorded
+  // by their endpoint) or the server refused the request.
+  server.set_error_handler([this](const Request& req, Response& res) {
+    if (res.body.empty()) {
+      if (!res.has_header(kRecordedHeader))
+        Record(req, res);
       Fail(res, res.status, res.status == 404 ? "no such endpoint" : "request not served");
+    }
   });
   server.set_exception_handler([](const Request&, Response& res, std::exception_ptr e) {
     std::string what = "internal error";
@@ -503,17 +511,16 @@ void DevServer::Install(httplib::Server& server) {
   });
   // Small answers go out at once instead of waiting on the peer's delayed acknowledgement.
   server.set_tcp_nodelay(true);
-  // Runs once every request has been answered, whatever the route.
-  server.set_logger([this](const Request& req, const Response& res) {
-    Record(req);
-    if (options_.logRequests) {
+  if (options_.logRequests) {
+    server.set_logger([](const Request& req, const Response& res) {
       std::printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
       std::fflush(stdout);
-    }
-  });
-  // Every endpoint first passes the development record and the injected faults.
+    });
+  }
+  // Every endpoint is recorded before it answers, then passes the injected faults.
   auto bind = [this](void (DevServer::*handler)(const Request&, Response&)) {
     return [this, handler](const Request& req, Response& res) {
+      Record(req, res);
       if (!PreRoute(req, res))
         (this->*handler)(req, res);
     };
@@ -531,6 +538,7 @@ void DevServer::Install(httplib::Server& server) {
   for (const char* kind : {"endGame", "bundle", "banner"}) {
     server.Post(std::string("/api/daily-bonus/ads/") + kind + "/claim",
                 [this, kind](const Request& req, Response& res) {
+                  Record(req, res);
                   if (!PreRoute(req, res))
                     AdClaim(req, res, kind);
                 });

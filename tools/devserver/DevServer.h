@@ -61,7 +61,7 @@ class DevServer {
 
   platform::Json Config() const;
   // Keeps the request in the record of --dev-admin (never its headers).
-  void Record(const httplib::Request& req);
+  void Record(const httplib::Request& req, httplib::Response& res);
   std::optional<Account> Authorize(const httplib::Request& req, httplib::Response& res);
   // Serves an injected fault; true when that answered the request.
   bool PreRoute(const httplib::Request& req, httplib::Response& res);

@@ -66,7 +66,10 @@ void SSMS::OnCollisionEnter(const platform::Collision&) {
 }
 
 void SSMS::OnTriggerEnter(platform::Collider& other) {
-  if (expoled)
+  // Only the missile entering a trigger counts. Its own trigger parts (the launch flash) also
+  // report here when they touch something solid, such as the truck that launches it; exploding
+  // on those would blow every missile up on its launcher.
+  if (expoled || !other.isTrigger())
     return;
   Explode();
   if (IsFriendlyObject(&other.gameObject())) {

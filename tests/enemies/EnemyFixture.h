@@ -1,106 +1,56 @@
 #pragma once
 
-// A small fight built in code for the unit tests: the persistent state, a level controller
-// whose waves the test fills, a friendly unit at the origin (a solid body tagged "Friendly",
-// optionally with its trigger zone), the marker canvas, and the unit templates from content.
+// A small fight built in code for the unit tests, from the shipped templates: the persistent
+// state, the friendly unit at the origin, the marker canvas and a level controller whose waves
+// the test fills.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "combat/CombatComponents.h"
-#include "combat/FriendlyCollider.h"
 #include "combat/LevelHandler.h"
 #include "enemies/Enemy.h"
-#include "enemies/EnemyComponents.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
-#include "platform/camera/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/core/TemplateLibrary.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/SphereCollider.h"
-#include "platform/present/PresentComponents.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/UiComponents.h"
 #include "state/GameManager.h"
 #include "state/GameServices.h"
-#include "state/GunTable.h"
-#include "state/Infos.h"
 #include "state/RecordingServices.h"
+#include "tests/enemies/FightSupport.h"
 
 namespace kestrel::testing {
 
-inline std::string ContentDir() {
-  return std::string(KESTREL_SOURCE_DIR) + "/content";
-}
-
-inline const std::vector<std::string>& EnemyTemplateFiles() {
-  static const std::vector<std::string> files = {"enemy_units.json", "enemy_shots.json",
-                                                 "enemy_wrecks.json"};
-  return files;
-}
-
-// Loads the unit, shot and wreck templates; returns every problem found, one per line.
-inline std::string LoadEnemyTemplates() {
-  auto& library = platform::TemplateLibrary::Instance();
-  std::string problems;
-  for (const std::string& f : EnemyTemplateFiles()) {
-    for (const auto& e : library.LoadFile(ContentDir() + "/templates/" + f))
-      problems += e.ToString() + "\n";
-  }
-  for (const auto& e : library.CheckReferences()) problems += e.ToString() + "\n";
-  return problems;
-}
-
 class EnemyFixture : public ::testing::Test {
  protected:
-  EnemyFixture() {
+  // The shipped content (templates, gun table, levels), before any test's engine exists.
+  static void SetUpTestSuite() {
     platform::SetLogEcho(false);
-    platform::RegisterUiComponents();
-    platform::RegisterPresentComponents();
-    platform::RegisterPhysicsComponents();
-    platform::RegisterCameraComponents();
-    RegisterStateComponents();
-    RegisterCombatComponents();
-    RegisterEnemyComponents();
-    auto& library = platform::TemplateLibrary::Instance();
-    library.Clear();
-    EXPECT_EQ(LoadEnemyTemplates(), "");
-    EXPECT_TRUE(GunTable::LoadCurrent(ContentDir()).ok());
-    RegisterMarkerTemplates();
+    test::RegisterEverything();
+    platform::HeadlessRuntime loader;
+    const platform::ContentErrors errors = LoadGameContent(test::ContentDir());
+    for (const auto& e : errors) ADD_FAILURE() << e.ToString();
   }
-  ~EnemyFixture() override { platform::SetLogEcho(true); }
+  static void TearDownTestSuite() { platform::SetLogEcho(true); }
 
-  // The scene; the level's Start runs on the first frame, after the test filled its waves.
-  void Build(int32_t currentlevel = 5, bool friendlyZone = false) {
-    platform::GameObject* state = platform::CreateObject("GameManager");
-    state->SetTag("GameManager");
-    infos = state->AddComponent<Infos>();
-    manager = state->AddComponent<GameManager>();
+  // The scene: the game manager, the friendly unit (its body and its trigger zone) at the origin,
+  // the marker canvas and a level controller whose waves the test fills before the first frame
+  // (its Start runs then).
+  void Build(int32_t currentlevel = 5) {
+    platform::Instantiate("GameManager", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    manager = GameManager::instance();
     manager->currentlevel = currentlevel;
-
-    friendly = platform::CreateObject("Friendly");
-    friendly->SetTag("Friendly");
-    friendly->AddComponent<platform::BoxCollider>()->SetSize(glm::vec3(4.0f, 3.0f, 4.0f));
-    friendly->GetComponent<platform::BoxCollider>()->SetCenter(glm::vec3(0.0f, 1.5f, 0.0f));
-    if (friendlyZone) {
-      zone = platform::CreateObject("Zone", &friendly->transform());
-      zone->SetTag("Friendly");
-      auto* sphere = zone->AddComponent<platform::SphereCollider>();
-      sphere->SetRadius(6.0f);
-      sphere->SetIsTrigger(true);
-      zone->AddComponent<FriendlyCollider>();
-    }
+    friendly = platform::Instantiate("Friendly", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     canvas = platform::CreateObject("HPBarCanvas");
     levelObject = platform::CreateObject("Level");
     level = levelObject->AddComponent<LevelHandler>();
-    level->hpBarTemplate = {"TestHpBar"};
-    level->enemyArrow = {"TestArrow"};
+    level->hpBarTemplate = {"EnemyHpBar"};
+    level->enemyArrow = {"EnemyArrow"};
   }
 
   // A path of points (children of one object), as level files make them.
@@ -150,10 +100,10 @@ class EnemyFixture : public ::testing::Test {
 
   int CountNamed(const std::string& name) const {
     int n = 0;
-    for (platform::GameObject* go : platform::Engine::Current().AllObjects()) {
-      if (go->name() == name && !go->IsDestroyed())
+    platform::Engine::Current().ForEachObject([&](platform::GameObject& go) {
+      if (go.name() == name && !go.IsDestroyed())
         ++n;
-    }
+    });
     return n;
   }
 
@@ -168,32 +118,11 @@ class EnemyFixture : public ::testing::Test {
   platform::HeadlessRuntime runtime{platform::EngineOptions{}, 0.02f};
   platform::TweenManager tweens{runtime.engine()};
 
-  Infos* infos = nullptr;
   GameManager* manager = nullptr;
   platform::GameObject* friendly = nullptr;
-  platform::GameObject* zone = nullptr;
   platform::GameObject* canvas = nullptr;
   platform::GameObject* levelObject = nullptr;
   LevelHandler* level = nullptr;
-
- private:
-  // Stand-ins for the level's health bar and off-screen arrow templates.
-  static void RegisterMarkerTemplates() {
-    auto& library = platform::TemplateLibrary::Instance();
-    platform::ObjectRecipe bar;
-    bar.name = "TestHpBar";
-    bar.components.push_back(platform::ComponentRecipe{"HpBar", platform::Json::object(), {}});
-    platform::ObjectRecipe fill;
-    fill.name = "Fill";
-    fill.components.push_back(platform::ComponentRecipe{"Image", platform::Json::object(), {}});
-    bar.children.push_back(fill);
-    library.Register(platform::ObjectTemplate("TestHpBar", bar));
-    platform::ObjectRecipe arrow;
-    arrow.name = "TestArrow";
-    arrow.components.push_back(
-        platform::ComponentRecipe{"OffScreenArrow", platform::Json::object(), {}});
-    library.Register(platform::ObjectTemplate("TestArrow", arrow));
-  }
 };
 
 }  // namespace kestrel::testing

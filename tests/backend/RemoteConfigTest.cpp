@@ -109,8 +109,9 @@ TEST_F(RemoteConfigTest, AMissingOrMistypedValueStopsTheReading) {
     EXPECT_FALSE(net_->migrationConfigReady) << c.what;
     EXPECT_FALSE(loading_.complete()) << c.what;
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.what;
-    if (std::string(c.what) == "two prizes")
+    if (std::string(c.what) == "two prizes") {
       EXPECT_EQ(infos_->ecpm, -1) << "the steps after the fault do not run";
+    }
   }
 }
 

@@ -265,7 +265,7 @@ glm::vec3 Autopilot::Predict(const Track& track, const glm::vec3& from, float sp
 }
 
 void Autopilot::Aim(const glm::vec3& from, const glm::vec3& aimPoint) {
-  CameraController* camera = platform::FindObjectOfType<CameraController>();
+  CameraController* camera = camera_.Get();
   if (camera == nullptr)
     return;
   const int64_t frame = platform::Time::frameCount();
@@ -344,8 +344,11 @@ void Autopilot::Fight() {
   }
   retargetTimer_ -= dt;
   if (retargetTimer_ <= 0.0f || target() == nullptr || target()->hp <= 0.0f) {
+    const Enemy* before = target();
     retargetTimer_ = retargetInterval;
     ChooseTarget();
+    if (target() != before)
+      lineOfFireAge_ = 1.0f;
   }
   Enemy* enemy = target();
   DroneWeaponsController* weapons = DroneWeaponsController::instance();
@@ -361,7 +364,9 @@ void Autopilot::Fight() {
   const Track& track = tracks_[static_cast<size_t>(target_)];
   const glm::vec3 aim = Predict(track, from, weapons->bulletSpeed);
   // The camera trails a turning target by about its two smoothing times: lead it by as much.
-  CameraController* camera = platform::FindObjectOfType<CameraController>();
+  if (camera_.Get() == nullptr)
+    camera_ = platform::FindObjectOfType<CameraController>();
+  CameraController* camera = camera_.Get();
   const float lag = camera != nullptr ? camera->rotationSmoothTime * 2.2f : 0.22f;
   Aim(from, aim + track.velocity * lag);
 
@@ -372,7 +377,12 @@ void Autopilot::Fight() {
   const float offLine = glm::length(toAim - dir * glm::dot(toAim, dir));
   const float tolerance = std::max(HalfSizeOf(*enemy), 0.3f) + distance * 0.002f;
   const bool onTarget = glm::dot(toAim, dir) > 0.0f && offLine < tolerance;
-  const bool lineOfFire = LineOfFire(from, *enemy);
+  lineOfFireAge_ += dt;
+  if (lineOfFireAge_ >= 0.1f) {
+    lineOfFire_ = LineOfFire(from, *enemy);
+    lineOfFireAge_ = 0.0f;
+  }
+  const bool lineOfFire = lineOfFire_;
   // Keep the trigger down through a moment off target, as a thumb would; a new press waits a
   // full fire interval, so pressing never outpaces the held button.
   if (onTarget && lineOfFire)

@@ -9,6 +9,7 @@
 
 namespace kestrel {
 
+class CameraController;
 class Enemy;
 
 // Plays a fight the way a person would, through the engine's touch input only: taps the play
@@ -63,6 +64,10 @@ class Autopilot : public platform::Component {
   // the first one whose camera targets include it.
   int64_t lastMoveFrame_ = -10;
   float sinceOnTarget_ = 1.0f;
+  platform::Handle<CameraController> camera_;
+  // The current target's line of fire, checked a few times a second.
+  bool lineOfFire_ = false;
+  float lineOfFireAge_ = 1.0f;
   float lastPress_ = -1.0f;
 };
 

@@ -199,11 +199,20 @@ void CameraController::BuildTouchState() {
   touchUi_.clear();
   platform::EventSystem* events = platform::EventSystem::current();
   GameObject* button = fireButton.Get();
+  const int64_t frame = Time::frameCount();
   const int count = Input::touchCount();
   for (int i = 0; i < count; ++i) {
     const Touch t = Input::GetTouch(i);
     TouchUi state{t.fingerId, false, false};
-    if (events != nullptr) {
+    CachedTouch* cached = nullptr;
+    for (CachedTouch& c : touchCache_) {
+      if (c.fingerId == t.fingerId)
+        cached = &c;
+    }
+    if (cached != nullptr && cached->frame == frame - 1 && cached->position == t.position) {
+      state.overUi = cached->overUi;
+      state.overFireButton = cached->overFireButton;
+    } else if (events != nullptr) {
       // The topmost element decides most touches without collecting every hit.
       GameObject* top = events->Raycast(t.position);
       if (top != nullptr) {
@@ -221,8 +230,15 @@ void CameraController::BuildTouchState() {
         }
       }
     }
+    if (cached == nullptr) {
+      touchCache_.push_back({t.fingerId, t.position, frame, state.overUi, state.overFireButton});
+    } else {
+      *cached = {t.fingerId, t.position, frame, state.overUi, state.overFireButton};
+    }
     touchUi_.push_back(state);
   }
+  // Fingers that lifted are forgotten.
+  std::erase_if(touchCache_, [frame](const CachedTouch& c) { return c.frame != frame; });
 }
 
 bool CameraController::PinchGoingOn() const {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/Component.h"
 
 namespace kestrel::platform {
@@ -85,6 +87,16 @@ class CameraController : public platform::Component {
   bool PinchGoingOn() const;
 
   std::vector<TouchUi> touchUi_;
+  // Last frame's result for each finger, kept while the finger rests in the same place (a
+  // thumb held on the fire button): the UI under it is looked up once, not every frame.
+  struct CachedTouch {
+    int32_t fingerId;
+    glm::vec2 position;
+    int64_t frame;
+    bool overUi;
+    bool overFireButton;
+  };
+  std::vector<CachedTouch> touchCache_;
   uint64_t sliderListener_ = 0;
 };
 

@@ -27,7 +27,7 @@ void PlayUsage(FILE* out) {
   std::fprintf(out,
                "usage: kestrel play [--level N] [--guns S,M,L] [--autopilot]\n"
                "                    [--width W --height H] [--content DIR]\n"
-               "                    [--screenshot FILE --seconds S] [--hidden]\n\n"
+               "                    [--screenshot FILE --seconds S] [--hidden] [--available]\n\n"
                "Plays a fight on the desktop. Drag with the left mouse button to aim (Ctrl adds a\n"
                "second finger to pinch), the wheel or Z/X to zoom, hold Space (or the red button)\n"
                "to fire the gun, R for a rocket, F for the heavy weapon, Esc to pause, Enter to\n"
@@ -42,6 +42,7 @@ struct PlayArgs {
   std::string screenshot;
   float seconds = 10.0f;
   bool hidden = false;
+  bool availableOnly = false;  // only tell (exit status) whether this build has the front-end
 };
 
 bool Bad(const std::string& message) {
@@ -118,6 +119,8 @@ bool ParsePlayArgs(const Args& args, PlayArgs& out) {
       out.seconds = *s;
     } else if (a == "--hidden") {
       out.hidden = true;
+    } else if (a == "--available") {
+      out.availableOnly = true;
     } else if (a == "--help" || a == "-h") {
       PlayUsage(stdout);
       std::exit(0);
@@ -140,6 +143,8 @@ int RunPlay(const Args& args) {
   play.fight.contentFolder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
   if (!ParsePlayArgs(args, play))
     return 2;
+  if (play.availableOnly)
+    return 0;
   const bool recording = !play.screenshot.empty();
   if (recording)
     play.fight.privateDataFolder = true;
@@ -218,6 +223,8 @@ int RunPlay(const Args& args) {
   PlayArgs play;
   if (!ParsePlayArgs(args, play))
     return 2;
+  if (play.availableOnly)
+    return 1;
   std::fprintf(stderr,
                "kestrel play: this build has no desktop front-end (it needs SDL2, HarfBuzz, "
                "FriBidi, FreeType and OpenGL; tools/setup.sh installs them)\n");

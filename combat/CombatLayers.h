@@ -13,6 +13,7 @@ inline constexpr int kWreckLayer = 15;
 
 // The friendly unit's trigger zone removes whatever enters it, so bullets must pass it to
 // reach the unit itself; seeking missiles (their own layer) do meet it, and explode on it.
+// Enemy bullets meet nothing but the friendly unit and the scenery.
 void ApplyCombatCollisionMatrix();
 
 }  // namespace kestrel

@@ -110,6 +110,14 @@ void Enemy::Start() {
       hp = static_cast<float>(m);
   }
   maxHp = hp;
+  pathPositions_.clear();
+  for (const auto& point : pathPoints) {
+    GameObject* p = point.Get();
+    pathPositions_.push_back(p != nullptr ? p->transform().position() : transform().position());
+  }
+  if (GameObject* s = startShooting.Get())
+    shootingPosition_ = s->transform().position();
+  rollLock_ = GetComponent<FreezRotation>();
   if (pathPoints.size() >= 2) {
     if (GameObject* second = pathPoints[1].Get())
       transform().LookAt(second->transform().position());
@@ -185,18 +193,12 @@ void Enemy::Update() {
   // 2-3.
   if (endMovement || pathPoints.empty())
     return;
-  if (currentPointIndex < 0 || currentPointIndex >= static_cast<int32_t>(pathPoints.size())) {
+  if (currentPointIndex < 0 || currentPointIndex >= static_cast<int32_t>(pathPositions_.size())) {
     endMovement = true;
     return;
   }
-  GameObject* target = pathPoints[static_cast<size_t>(currentPointIndex)].Get();
-  if (target == nullptr)
-    return;
-  GameObject* shootingPoint = startShooting.Get();
   const float toShooting =
-      shootingPoint != nullptr
-          ? glm::distance(self.position(), shootingPoint->transform().position())
-          : INFINITY;
+      shootingPosition_ ? glm::distance(self.position(), *shootingPosition_) : INFINITY;
 
   // 4. Driven units attack near their shooting point.
   if (!activeStaticMove && !hasStartedShooting && toShooting <= shootTriggerDistance) {
@@ -212,7 +214,7 @@ void Enemy::Update() {
   // 6. Flying shooters face the friendly unit.
   if (hasStartedShooting && (enemyType == EnemyType::Gunship ||
                              enemyType == EnemyType::QuadCopter || enemyType == EnemyType::Drons)) {
-    if (FreezRotation* lock = GetComponent<FreezRotation>())
+    if (platform::Component* lock = rollLock_.Get(); lock != nullptr && lock->enabled())
       lock->SetEnabled(false);
     if (friendlyObject != nullptr) {
       const glm::vec3 toFriendly = friendlyObject->transform().position() - self.position();
@@ -227,26 +229,25 @@ void Enemy::Update() {
     return;
 
   // 8. Arrival.
-  glm::vec3 targetPos = target->transform().position();
+  glm::vec3 targetPos = pathPositions_[static_cast<size_t>(currentPointIndex)];
   if (glm::distance(self.position(), targetPos) <= arriveDistance) {
     self.SetPosition(targetPos);
-    if (target == shootingPoint && !hasStartedShooting) {
+    const bool atShootingPoint =
+        pathPoints[static_cast<size_t>(currentPointIndex)].id() == startShooting.id();
+    if (atShootingPoint && !hasStartedShooting) {
       hasStartedShooting = true;
       StartAttack(false);
       if (IsDestroyed())
         return;
     }
     ++currentPointIndex;
-    if (currentPointIndex >= static_cast<int32_t>(pathPoints.size())) {
+    if (currentPointIndex >= static_cast<int32_t>(pathPositions_.size())) {
       endMovement = true;
       if (enemyType == EnemyType::Ship)
         hasStartedShooting = false;
       return;
     }
-    target = pathPoints[static_cast<size_t>(currentPointIndex)].Get();
-    if (target == nullptr)
-      return;
-    targetPos = target->transform().position();
+    targetPos = pathPositions_[static_cast<size_t>(currentPointIndex)];
   }
 
   // 9. Turning, blended towards the point after the next one when close.
@@ -255,12 +256,10 @@ void Enemy::Update() {
   const glm::vec3 a = SafeNormalize(targetPos - here);
   glm::vec3 b = a;
   float t = 0.0f;
-  const bool last = currentPointIndex + 1 >= static_cast<int32_t>(pathPoints.size());
+  const bool last = currentPointIndex + 1 >= static_cast<int32_t>(pathPositions_.size());
   if (!last && distance < rotationStartDistance) {
-    if (GameObject* after = pathPoints[static_cast<size_t>(currentPointIndex + 1)].Get()) {
-      b = SafeNormalize(after->transform().position() - here);
-      t = 1.0f - distance / rotationStartDistance;
-    }
+    b = SafeNormalize(pathPositions_[static_cast<size_t>(currentPointIndex + 1)] - here);
+    t = 1.0f - distance / rotationStartDistance;
   }
   const glm::vec3 blend = SlerpDirection(a, b, t);
   if (glm::dot(blend, blend) > 0.0001f)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "combat/LevelRecords.h"
 #include "combat/WaveUnit.h"
@@ -99,6 +102,11 @@ class Enemy : public WaveUnit {
   bool left_ = false;  // taken off its wave without dying
   bool hpBarTried_ = false;
   platform::Handle<platform::GameObject> hpBarRoot_;
+  // World positions of the path points and the shooting point, read once at start: they are
+  // fixed points of the level controller, and every unit reads them every frame.
+  std::vector<glm::vec3> pathPositions_;
+  std::optional<glm::vec3> shootingPosition_;
+  platform::Handle<platform::Component> rollLock_;
 };
 
 }  // namespace kestrel

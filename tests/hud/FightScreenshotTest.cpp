@@ -1,0 +1,106 @@
+// A fight on the desktop front-end, played by the autopilot and drawn with software OpenGL:
+// the picture must show the HUD and the units. CTest runs it under Xvfb.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "enemies/Enemy.h"
+#include "hud/FightSimulation.h"
+#include "hud/GameMenuHandler.h"
+#include "platform/base/DataFolder.h"
+#include "platform/base/Log.h"
+#include "platform/camera/Camera.h"
+#include "platform/desktop/DesktopApp.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace kestrel {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Picture {
+ public:
+  Picture(std::vector<uint8_t> pixels, glm::ivec2 size) : pixels_(std::move(pixels)), size_(size) {}
+  // Screen coordinates: origin bottom-left, as the engine reports them.
+  Rgb At(int x, int y) const {
+    x = std::clamp(x, 0, size_.x - 1);
+    y = std::clamp(size_.y - 1 - y, 0, size_.y - 1);
+    const size_t i = (static_cast<size_t>(y) * size_.x + x) * 3;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+  // Near the lower-left corner of a UI element, clear of its caption.
+  Rgb InsideCornerOf(platform::GameObject* ui) const {
+    const platform::Rect r = ui->GetComponent<platform::RectTransform>()->GetScreenRect();
+    return At(static_cast<int>(r.x + r.width * 0.12f), static_cast<int>(r.y + r.height * 0.12f));
+  }
+
+ private:
+  std::vector<uint8_t> pixels_;
+  glm::ivec2 size_;
+};
+
+int Difference(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+TEST(FightScreenshotTest, ShowsTheHudAndTheUnits) {
+  platform::SetLogEcho(false);
+  platform::ScopedTempDataFolder folder;
+  platform::DesktopOptions desktop;
+  desktop.width = 1280;
+  desktop.height = 720;
+  desktop.audio = false;
+  auto created = platform::DesktopApp::Create(desktop);
+  ASSERT_TRUE(created.ok()) << created.error().message;
+  std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
+  platform::TweenManager tweens(app->engine());
+  FightOptions options;
+  options.level = 1;
+  options.guns = std::array<int32_t, 3>{5, 3, 2};
+  options.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
+  options.privateDataFolder = false;
+  ASSERT_TRUE(PrepareFight(app->engine(), options).ok());
+  for (int i = 0; i < 60 * 8; ++i) app->RunFrame(1.0f / 60.0f);
+  ASSERT_TRUE(app->SaveScreenshot("fight_screenshot.png").ok());
+  const Picture picture(app->ReadPixels(), app->drawableSize());
+
+  GameMenuHandler* hud = GameMenuHandler::instance();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->MainGame.Get()->activeInHierarchy()) << "the autopilot pressed play";
+  const Rgb fire = picture.InsideCornerOf(hud->bulletBtn.Get());
+  EXPECT_GT(fire.r, 150);
+  EXPECT_LT(fire.g, 110) << "the red fire button";
+  const platform::Rect bar =
+      hud->friendlyHpBar.Get()->GetComponent<platform::RectTransform>()->GetScreenRect();
+  const Rgb health =
+      picture.At(static_cast<int>(bar.x + bar.width * 0.1f), static_cast<int>(bar.center().y));
+  EXPECT_GT(health.g, 150);
+  EXPECT_LT(health.r, 150) << "the green health bar";
+
+  // Units: some unit on screen is drawn over the background around it.
+  platform::Camera* cam = platform::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  int drawn = 0, visible = 0;
+  for (Enemy* e : platform::FindObjectsOfType<Enemy>()) {
+    const glm::vec3 s = cam->WorldToScreenPoint(e->transform().position() + glm::vec3(0, 0.5f, 0));
+    if (s.z <= 0.0f || s.x < 0 || s.y < 0 || s.x >= 1280 || s.y >= 720)
+      continue;
+    ++visible;
+    const Rgb around = picture.At(static_cast<int>(s.x) + 25, static_cast<int>(s.y) + 25);
+    int differing = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx)
+        differing += Difference(picture.At(int(s.x) + dx, int(s.y) + dy), around) > 40 ? 1 : 0;
+    drawn += differing > 0 ? 1 : 0;
+  }
+  EXPECT_GT(visible, 0) << "the camera looks at the fight";
+  EXPECT_GT(drawn, 0) << "and the units are drawn";
+}
+
+}  // namespace
+}  // namespace kestrel

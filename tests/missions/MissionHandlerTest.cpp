@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "missions/MissionBoard.h"
 #include "missions/MissionStore.h"
 #include "tests/weapons/CombatFixture.h"
 
@@ -140,6 +141,49 @@ TEST_F(MissionHandlerTest, VictoryStoresTheFriendlyHealthAsM06) {
   EXPECT_EQ(missions->M06, 73);
   EXPECT_EQ(record.LevelMissions[0].currentValue, 73);
   EXPECT_EQ(ReadStoredMissions(5)->missions[0].currentValue, 73);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+class MissionBoardTest : public CombatFixture {
+ protected:
+  void SetUp() override { Build(); }
+  std::vector<LevelMission> Missions(int n) {
+    std::vector<LevelMission> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      out[static_cast<size_t>(i)].id = "M0" + std::to_string(i + 1);
+      out[static_cast<size_t>(i)].value = 10;
+    }
+    return out;
+  }
+};
+
+TEST_F(MissionBoardTest, ClaimPaysOnceAndMovesTheActiveSet) {
+  infos->gold = 100;
+  std::vector<LevelMission> m = Missions(5);
+  m[2].currentValue = 10;
+  PrepareMissionBoard(4, m);
+  EXPECT_TRUE(m[0].active && m[1].active && m[2].active);
+  EXPECT_FALSE(m[3].active);
+  EXPECT_TRUE(ClaimMission(4, m, "M03"));
+  EXPECT_FALSE(ClaimMission(4, m, "M03")) << "a double tap claims once";
+  EXPECT_EQ(infos->gold, 125);
+  EXPECT_TRUE(m[2].claimed);
+  EXPECT_FALSE(m[2].active);
+  EXPECT_TRUE(m[3].active) << "the fourth unclaimed mission becomes active";
+  EXPECT_EQ(services.Count("NetHandler.UpdateMissions(4)"), 2);
+  // What the board shows next time comes from the store.
+  std::vector<LevelMission> again = Missions(5);
+  PrepareMissionBoard(4, again);
+  EXPECT_TRUE(again[2].claimed);
+  EXPECT_EQ(again[2].currentValue, 10);
+  EXPECT_TRUE(again[3].active);
+  EXPECT_FALSE(ClaimMission(4, again, "M99"));
+  EXPECT_EQ(infos->gold, 125);
 }
 
 }  // namespace

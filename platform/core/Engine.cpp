@@ -51,10 +51,16 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   quitting_ = true;
   routines_->StopAll();
+  // Every remaining object gets its OnDisable and OnDestroy, as at a scene unload.
   for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
+    std::vector<GameObject*> roots;
     for (auto& o : scene->objects_) {
-      if (!o->transform().parent())
-        MarkDestroyed(*o);
+      if (!o->transform().parent() && !o->destroyed_)
+        roots.push_back(o.get());
+    }
+    for (GameObject* r : roots) {
+      MarkDestroyed(*r);
+      destroyedObjects_.push_back(r);
     }
   }
   FlushDestroyed();

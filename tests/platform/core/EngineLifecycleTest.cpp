@@ -282,3 +282,22 @@ TEST_F(EngineTest, SceneLoadOutsideFrameWithObjectAlreadyDestroyed) {
 
 }  // namespace
 }  // namespace kestrel::platform
+
+namespace kestrel::platform {
+namespace {
+
+TEST(EngineTeardownTest, RemainingObjectsGetTheirTeardownCallbacks) {
+  g_events.clear();
+  {
+    Engine engine;
+    engine.CreateObject("a")->AddComponent<Recorder>();
+    GameObject* kept = engine.CreateObject("b");
+    kept->AddComponent<Recorder>()->label = "b";
+    engine.DontDestroyOnLoad(kept);
+  }
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "r.OnDestroy"), 1);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "b.OnDestroy"), 1);
+}
+
+}  // namespace
+}  // namespace kestrel::platform

@@ -16,15 +16,6 @@ using testing::UiTestScene;
 
 class EventSystemTest : public ::testing::Test {
  protected:
-  UiTestScene scene;
-
-  GameObject* HitAt(glm::vec2 p) { return scene.events.Raycast(p); }
-
-  Button* MakeButton(const std::string& name, glm::vec2 pos, glm::vec2 size) {
-    Image* img = scene.Panel(name, pos, size);
-    return img->gameObject().AddComponent<Button>();
-  }
-
   // Records every event of a button with its finger id.
   struct Log {
     std::vector<std::string> lines;
@@ -36,6 +27,18 @@ class EventSystemTest : public ::testing::Test {
       b->onClick.AddListener([this, name] { lines.push_back(name + " click"); });
     }
   };
+
+  // Declared before the scene so that the releases buttons send while the scene is torn down
+  // still find it.
+  Log log;
+  UiTestScene scene;
+
+  GameObject* HitAt(glm::vec2 p) { return scene.events.Raycast(p); }
+
+  Button* MakeButton(const std::string& name, glm::vec2 pos, glm::vec2 size) {
+    Image* img = scene.Panel(name, pos, size);
+    return img->gameObject().AddComponent<Button>();
+  }
 
   void Frame() { scene.runtime.RunFrame(); }
 };
@@ -91,7 +94,6 @@ TEST_F(EventSystemTest, MaskClipsHitsToTheViewport) {
 TEST_F(EventSystemTest, ButtonsReportPressReleaseAndClickWithFingerIds) {
   Button* fire = MakeButton("fire", {0, 0}, {100, 100});
   Button* jump = MakeButton("jump", {200, 0}, {100, 100});
-  Log log;
   log.Watch(fire, "fire");
   log.Watch(jump, "jump");
 
@@ -114,7 +116,6 @@ TEST_F(EventSystemTest, ButtonsReportPressReleaseAndClickWithFingerIds) {
 
 TEST_F(EventSystemTest, ReleaseOutsideTheButtonIsNoClickButStillAReleaseToTheButton) {
   Button* fire = MakeButton("fire", {0, 0}, {100, 100});
-  Log log;
   log.Watch(fire, "fire");
   InputInjector::BeginTouch(0, {50, 50});
   Frame();
@@ -128,7 +129,6 @@ TEST_F(EventSystemTest, ReleaseOutsideTheButtonIsNoClickButStillAReleaseToTheBut
 TEST_F(EventSystemTest, AnElementOnTopBlocksTheButtonAndThePointerCountsAsOverUi) {
   Button* fire = MakeButton("fire", {0, 0}, {100, 100});
   Image* cover = scene.Panel("cover", {0, 0}, {60, 60});
-  Log log;
   log.Watch(fire, "fire");
   InputInjector::BeginTouch(0, {30, 30});
   Frame();
@@ -151,7 +151,6 @@ TEST_F(EventSystemTest, AnElementOnTopBlocksTheButtonAndThePointerCountsAsOverUi
 
 TEST_F(EventSystemTest, DisabledControlsAndGroupsGetNoEvents) {
   Button* fire = MakeButton("fire", {0, 0}, {100, 100});
-  Log log;
   log.Watch(fire, "fire");
   fire->SetInteractable(false);
   scene.events.ProcessPointer(0, PointerPhase::Began, {50, 50});
@@ -174,7 +173,6 @@ TEST_F(EventSystemTest, DisabledControlsAndGroupsGetNoEvents) {
 TEST_F(EventSystemTest, AButtonHiddenWhileHeldReportsItsRelease) {
   // A hold-to-fire button must not keep firing when its panel closes under the finger.
   Button* fire = MakeButton("fire", {0, 0}, {100, 100});
-  Log log;
   log.Watch(fire, "fire");
   InputInjector::BeginTouch(0, {50, 50});
   Frame();
@@ -186,7 +184,6 @@ TEST_F(EventSystemTest, AButtonHiddenWhileHeldReportsItsRelease) {
 
 TEST_F(EventSystemTest, SecondFingerOnAHeldButtonIsIgnoredUntilTheFirstLifts) {
   Button* fire = MakeButton("fire", {0, 0}, {100, 100});
-  Log log;
   log.Watch(fire, "fire");
   scene.events.ProcessPointer(0, PointerPhase::Began, {20, 20});
   scene.events.ProcessPointer(1, PointerPhase::Began, {80, 80});
@@ -198,7 +195,6 @@ TEST_F(EventSystemTest, SecondFingerOnAHeldButtonIsIgnoredUntilTheFirstLifts) {
 
 TEST_F(EventSystemTest, KeyBindingPressesAControlWithoutAFinger) {
   Button* fire = MakeButton("fire", {0, 0}, {100, 100});
-  Log log;
   log.Watch(fire, "fire");
   scene.events.PressObject(fire->gameObject(), 100);
   EXPECT_TRUE(fire->isPressed());
@@ -220,7 +216,6 @@ TEST_F(EventSystemTest, DraggingAButtonInsideAScrollViewScrollsInsteadOfClicking
   Image* entry = scene.Panel("entry", {0, -100}, {300, 100}, &content->transform());
   entry->rectTransform()->anchorMin = entry->rectTransform()->anchorMax = {0, 1};
   Button* button = entry->gameObject().AddComponent<Button>();
-  Log log;
   log.Watch(button, "entry");
   Frame();
 

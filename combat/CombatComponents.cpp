@@ -1,6 +1,7 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/CombatEffects.h"
+#include "combat/DamageBalance.h"
 #include "combat/FriendlyCollider.h"
 #include "combat/FriendlyHandler.h"
 #include "combat/GameSceneHandler.h"
@@ -255,6 +256,14 @@ void RegisterCombatComponents() {
       .Field("decalTemplate", &SimpleDecalSpawner::decalTemplate)
       .Field("spawnDelay", &SimpleDecalSpawner::spawnDelay);
   registry.Register<LevelPreviewSource>("LevelPreviewSource");
+  registry.Register<DamageBalance>("DamageBalance")
+      .Field("setFormula", &DamageBalance::setFormula)
+      .Field("maxD", &DamageBalance::maxD)
+      .Field("d", &DamageBalance::d)
+      .Field("faA", &DamageBalance::faA)
+      .Field("faB", &DamageBalance::faB)
+      .Field("finD", &DamageBalance::finD)
+      .Field("minHP", &DamageBalance::minHP);
   registry.Register<enemyTest>("enemyTest").Field("hp", &enemyTest::hp);
 }
 

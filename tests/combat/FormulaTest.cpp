@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/DamageBalance.h"
 #include "combat/DamageFormula.h"
 #include "combat/KillSummary.h"
 #include "platform/base/Log.h"
+#include "platform/core/HeadlessRuntime.h"
+#include "platform/input/InputInjector.h"
+#include "platform/input/InputSystem.h"
 
 namespace kestrel {
 namespace {
@@ -218,6 +222,34 @@ TEST(Stars, ThresholdsWithFiftyExactlyGivingNone) {
     if (c.count > 0)
       EXPECT_EQ(plan.delayed, c.delayed) << c.percent;
   }
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(DamageBalanceTool, ComputesWhenEnabledAndOnKeyA) {
+  platform::HeadlessRuntime runtime{platform::EngineOptions{}, 0.02f};
+  platform::InputSystem::Install(runtime.engine());
+  platform::GameObject* go = runtime.engine().CreateObject("Tuning");
+  go->SetActive(false);
+  auto* tool = go->AddComponent<DamageBalance>();
+  tool->setFormula = true;
+  tool->maxD = 100;
+  tool->d = 60;
+  tool->faA = 0.02f;
+  go->SetActive(true);
+  EXPECT_NEAR(tool->uD, 30.86f, 0.005f);
+  EXPECT_NEAR(tool->p, 3.24f, 1e-5f);
+  tool->d = 100;
+  runtime.RunFrame();
+  EXPECT_NEAR(tool->uD, 30.86f, 0.005f) << "nothing without the key";
+  platform::InputInjector::PressKey(platform::KeyCode::A);
+  runtime.RunFrame();
+  EXPECT_FLOAT_EQ(tool->uD, 100.0f);
+  EXPECT_FLOAT_EQ(tool->p, 1.0f);
 }
 
 }  // namespace

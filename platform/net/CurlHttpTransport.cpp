@@ -306,6 +306,10 @@ struct CurlHttpTransport::Impl {
       return;
     }
     active.emplace(easy, std::move(transfer));
+    // Start connecting now rather than at the next poll, a frame later; whatever this finishes
+    // is still collected and completed by Poll.
+    int running = 0;
+    curl_multi_perform(multi, &running);
   }
 
   void Recycle(std::unique_ptr<Transfer> transfer) {
@@ -471,17 +475,17 @@ void CurlHttpTransport::Wait(int timeoutMs) {
             .count();
     wait = static_cast<int>(std::clamp<int64_t>(left, 0, wait));
   }
-  if (wait <= 0)
-    return;
-  if (impl.active.empty()) {
-    curl_multi_poll(impl.multi, nullptr, 0, wait, nullptr);  // sleeps until the retry is due
-    return;
+  if (!impl.active.empty()) {
+    // Move the transfers on first, so the wait below is for the network and not for work
+    // libcurl could do at once.
+    int running = 0;
+    curl_multi_perform(impl.multi, &running);
+    impl.Collect();
+    if (!impl.finished.empty())
+      return;
   }
-  long curlTimeout = -1;
-  curl_multi_timeout(impl.multi, &curlTimeout);
-  if (curlTimeout == 0)
-    return;
-  curl_multi_poll(impl.multi, nullptr, 0, wait, nullptr);
+  if (wait > 0)
+    curl_multi_poll(impl.multi, nullptr, 0, wait, nullptr);  // also ends at libcurl's own timers
 }
 
 size_t CurlHttpTransport::pendingCount() const {

@@ -6,6 +6,7 @@
 #include "enemies/Enemy.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "state/RecordingServices.h"
@@ -88,6 +89,50 @@ TEST_F(SceneTest, LoadingOpensTheMainMenuWithTheGameManager) {
   EXPECT_EQ(engine.activeSceneName(), "Main Menu");
   ASSERT_NE(GameManager::instance(), nullptr) << "kept across scene loads";
   EXPECT_EQ(GameManager::instance()->LevelCount(), 10);
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// The state of a fight after a while: the friendly unit's health and where every unit is.
+std::vector<float> PlayLevelFor(int levelNumber, float seconds, uint64_t seed) {
+  platform::ScopedTempDataFolder data;
+  platform::HeadlessRuntime runtime{platform::EngineOptions{}, 0.02f};
+  platform::Random::Shared().SetSeed(seed);
+  RegisterGameScenes(runtime.engine());
+  platform::Instantiate("GameManager", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  GameManager* gm = GameManager::instance();
+  LevelContent::Current().ApplyTo(*gm);
+  gm->currentlevel = levelNumber;
+  runtime.engine().LoadScene("LPS");
+  runtime.RunFrame();
+  LevelHandler* level = LevelHandler::instance();
+  level->StartLevel();
+  runtime.RunSeconds(seconds);
+  std::vector<float> trace{level->friendlyCurrentHp, level->timer};
+  for (Enemy* e : runtime.engine().FindObjectsOfType<Enemy>()) {
+    const glm::vec3 p = e->transform().position();
+    trace.insert(trace.end(), {p.x, p.y, p.z, e->hp});
+  }
+  return trace;
+}
+
+TEST(SeededFight, OneSeedReproducesAFight) {
+  platform::SetLogEcho(false);
+  if (LevelContent::Current().levels().empty()) {
+    platform::HeadlessRuntime loader;
+    test::RegisterEverything();
+    ASSERT_TRUE(LoadGameContent(test::ContentDir()).empty());
+  }
+  const std::vector<float> first = PlayLevelFor(2, 70.0f, 99);
+  const std::vector<float> second = PlayLevelFor(2, 70.0f, 99);
+  platform::SetLogEcho(true);
+  ASSERT_GT(first.size(), 2u) << "units are on the field";
+  EXPECT_LT(first[0], 1000.0f) << "and have hurt the friendly unit";
+  EXPECT_EQ(first, second);
 }
 
 }  // namespace

@@ -69,6 +69,30 @@ platform::FieldBinding FollowUpsField() {
   return b;
 }
 
+// A unit's timer or speed, checked when its template loads: a fire interval of 0 would launch a
+// missile every frame, a negative speed or distance would run its movement backwards.
+platform::FieldBinding UnitNumber(std::string name, float Enemy::*member, bool positive) {
+  platform::FieldBinding b;
+  b.name = std::move(name);
+  b.typeName = "number";
+  b.check = [positive](const platform::Json& j) -> std::string {
+    if (!j.is_number())
+      return "expected a number";
+    const double v = j.get<double>();
+    if (positive && !(v > 0.0))
+      return "must be more than 0";
+    if (!positive && v < 0.0)
+      return "must not be negative";
+    return "";
+  };
+  b.apply = [member](platform::Component& c, const platform::Json& j,
+                     const platform::InstantiationContext&) {
+    static_cast<Enemy&>(c).*member = j.get<float>();
+  };
+  b.templateRefs = [](const platform::Json&) { return std::vector<std::string>{}; };
+  return b;
+}
+
 }  // namespace
 
 void RegisterEnemyComponents() {
@@ -86,8 +110,8 @@ void RegisterEnemyComponents() {
       .Enum("enemyType", &Enemy::enemyType, EnemyTypeNames())
       .Field("hp", &Enemy::hp)
       .Field("damage", &Enemy::damage)
-      .Field("moveSpeed", &Enemy::moveSpeed)
-      .Field("rotationSpeed", &Enemy::rotationSpeed)
+      .Custom(UnitNumber("moveSpeed", &Enemy::moveSpeed, false))
+      .Custom(UnitNumber("rotationSpeed", &Enemy::rotationSpeed, false))
       .Field("uiIcon", &Enemy::uiIcon)
       .Field("gunMachine", &Enemy::gunMachine)
       .Field("gunShotLight", &Enemy::gunShotLight)
@@ -96,11 +120,11 @@ void RegisterEnemyComponents() {
       .Custom(FollowUpsField())
       .Field("DestroyedObj_", &Enemy::DestroyedObj_)
       .Field("bulletSpeed", &Enemy::bulletSpeed)
-      .Field("bulletShootingRateTime", &Enemy::bulletShootingRateTime)
-      .Field("rotationStartDistance", &Enemy::rotationStartDistance)
-      .Field("arriveDistance", &Enemy::arriveDistance)
-      .Field("shootTriggerDistance", &Enemy::shootTriggerDistance)
-      .Field("firstDelayTime", &Enemy::firstDelayTime);
+      .Custom(UnitNumber("bulletShootingRateTime", &Enemy::bulletShootingRateTime, true))
+      .Custom(UnitNumber("rotationStartDistance", &Enemy::rotationStartDistance, false))
+      .Custom(UnitNumber("arriveDistance", &Enemy::arriveDistance, false))
+      .Custom(UnitNumber("shootTriggerDistance", &Enemy::shootTriggerDistance, false))
+      .Custom(UnitNumber("firstDelayTime", &Enemy::firstDelayTime, false));
   registry.Register<EnemyBulletHandler>("EnemyBulletHandler")
       .Field("damage", &EnemyBulletHandler::damage);
   registry.Register<SSMS>("SSMS")

@@ -200,3 +200,48 @@ TEST_F(EnemyFixture, RollLockKeepsFlyersLevel) {
 
 }  // namespace
 }  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// A unit's timers and speeds are checked when its template loads: a fire interval of 0 would
+// make a missile truck launch a missile every frame, a negative speed walk it backwards.
+TEST_F(EnemyFixture, UnitTemplateWithBadTimesIsRefused) {
+  struct Case {
+    const char* field;
+    double value;
+    const char* problem;  // empty: accepted
+  };
+  const Case cases[] = {{"bulletShootingRateTime", 0.0, "must be more than 0"},
+                        {"bulletShootingRateTime", -1.0, "must be more than 0"},
+                        {"bulletShootingRateTime", 0.05, ""},
+                        {"firstDelayTime", -2.0, "must not be negative"},
+                        {"firstDelayTime", 0.0, ""},
+                        {"moveSpeed", -3.0, "must not be negative"},
+                        {"rotationSpeed", -1.0, "must not be negative"},
+                        {"arriveDistance", -0.1, "must not be negative"},
+                        {"shootTriggerDistance", -1.0, "must not be negative"},
+                        {"rotationStartDistance", -1.0, "must not be negative"}};
+  for (const Case& c : cases) {
+    const platform::Json doc = {
+        {"templates",
+         {{{"name", "BadUnit"},
+           {"components",
+            {{{"type", "Enemy"},
+              {"fields", {{"enemyType", "TruckSSMS"}, {c.field, c.value}}}}}}}}}};
+    const platform::ContentErrors errors =
+        platform::TemplateLibrary::Instance().LoadDocument(doc, "bad_units.json");
+    SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.value));
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(errors.empty()) << errors.front().ToString();
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ToString(),
+              std::string("bad_units.json: templates[0].components[0].fields.") + c.field + ": " +
+                  c.problem);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::testing

@@ -52,18 +52,7 @@ Engine::~Engine() {
   quitting_ = true;
   routines_->StopAll();
   // Every remaining object gets its OnDisable and OnDestroy, as at a scene unload.
-  for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
-    std::vector<GameObject*> roots;
-    for (auto& o : scene->objects_) {
-      if (!o->transform().parent() && !o->destroyed_)
-        roots.push_back(o.get());
-    }
-    for (GameObject* r : roots) {
-      MarkDestroyed(*r);
-      destroyedObjects_.push_back(r);
-    }
-  }
-  FlushDestroyed();
+  DestroyEverything();
   routines_.reset();
   g_current = nullptr;
 }
@@ -697,16 +686,7 @@ void Engine::SetApplicationPaused(bool paused) {
   ForEachLiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
 }
 
-void Engine::Quit() {
-  if (quitting_)
-    return;
-  ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
-  // What the components stored on their way out must reach the disk.
-  if (PlayerPrefs::HasUnsavedChanges()) {
-    if (Status s = PlayerPrefs::Save(); !s)
-      LogError("Preferences not saved at quit: " + s.error().message);
-  }
-  quitting_ = true;
+void Engine::DestroyEverything() {
   for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
     std::vector<GameObject*> roots;
     for (auto& o : scene->objects_) {
@@ -719,6 +699,19 @@ void Engine::Quit() {
     }
   }
   FlushDestroyed();
+}
+
+void Engine::Quit() {
+  if (quitting_)
+    return;
+  ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+  // What the components stored on their way out must reach the disk.
+  if (PlayerPrefs::HasUnsavedChanges()) {
+    if (Status s = PlayerPrefs::Save(); !s)
+      LogError("Preferences not saved at quit: " + s.error().message);
+  }
+  quitting_ = true;
+  DestroyEverything();
 }
 
 void Engine::AddSystem(EngineSystem* system) {

@@ -146,6 +146,8 @@ class Engine {
   void RunDelayedDestroys();
   void PerformSceneLoad(const std::string& name);
   void DestroyImmediate(GameObject& object);
+  // Every object of every scene, with its OnDisable and OnDestroy (quit and teardown).
+  void DestroyEverything();
   std::unique_ptr<GameObject> TakeOwnership(GameObject& object);
   void ForEachLiveComponent(const std::function<void(Component&)>& visit);
 

@@ -12,6 +12,12 @@ void ApplyCombatCollisionMatrix() {
   platform::Physics::IgnoreLayerCollision(kEnemyProjectileLayer, kGroundUnitLayer);
   platform::Physics::IgnoreLayerCollision(kEnemyProjectileLayer, kFlyingUnitLayer);
   platform::Physics::IgnoreLayerCollision(kEnemyProjectileLayer, kEnemyProjectileLayer);
+  // Units walk their paths as kinematic bodies: two of them never push each other, and a crowd
+  // of overlapping units would otherwise fill every physics step with unit-against-unit pairs.
+  // (Area damage finds them with overlap queries, which the matrix does not filter.)
+  platform::Physics::IgnoreLayerCollision(kGroundUnitLayer, kGroundUnitLayer);
+  platform::Physics::IgnoreLayerCollision(kGroundUnitLayer, kFlyingUnitLayer);
+  platform::Physics::IgnoreLayerCollision(kFlyingUnitLayer, kFlyingUnitLayer);
 }
 
 }  // namespace kestrel

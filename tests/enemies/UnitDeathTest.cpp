@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "combat/CombatHud.h"
+#include "combat/HpBar.h"
 #include "enemies/DestroyedObj.h"
 #include "enemies/Enemy.h"
 #include "platform/core/Time.h"
@@ -95,6 +97,57 @@ TEST_F(EnemyFixture, WreckThrowsItsPiecesAndGoes) {
   RunSeconds(parts->timerDestroy - 0.2f);
   EXPECT_NE(handle.Get(), nullptr);
   RunSeconds(0.4f);
+  EXPECT_EQ(handle.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// What the level asks of the HUD; here only the pointer template matters.
+class PointerHud : public CombatHud {
+ public:
+  PointerHud() { Install(this); }
+  void SetEnemyStartList(const std::vector<std::string>&) override {}
+  void SetFirendlyHpBar(float) override {}
+  void CheckProgressPercent(float) override {}
+  void SetAmmoText() override {}
+  void ShowOutcome(bool, bool, const KillSummary&) override {}
+  platform::TemplateRef EnemyPointerTemplate() const override { return {"EnemyPointer"}; }
+};
+
+// In the first three levels a unit carries a pointer: made hidden at its start, bound to the
+// unit with no offset at 1.15 scale, shown a second later, and removed when the unit dies.
+TEST_F(EnemyFixture, UnitsOfTheFirstThreeLevelsCarryAPointer) {
+  PointerHud hud;
+  Build(3);
+  GameObject* road = Path("Road", {{0, 0, 40}, {0, 0, 20}});
+  AddWave(1, {Item("Tank01", road, 1), Item("Tank01", road, 1)});
+  runtime.RunFrame();
+  Enemy* tank = Spawn(1, 0);
+  runtime.RunFrame();
+  manager->currentlevel = 4;
+  Enemy* later = Spawn(1, 1);
+  runtime.RunFrame();
+  EXPECT_EQ(later->currentPointer.Get(), nullptr) << "level 4 has none";
+
+  GameObject* pointer = tank->currentPointer.Get();
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(CountNamed("EnemyPointer"), 1);
+  EXPECT_FALSE(pointer->activeSelf());
+  EXPECT_EQ(&pointer->transform().parent()->gameObject(), canvas);
+  const HpBar* bar = pointer->GetComponentInChildren<HpBar>(true);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->target.Get(), &tank->gameObject());
+  EXPECT_EQ(glm::vec3(bar->offset_x, bar->offset_y, bar->offset_z), glm::vec3(0.0f));
+  EXPECT_EQ(bar->transform().localScale(), glm::vec3(1.15f));
+  RunSeconds(1.1f);
+  EXPECT_TRUE(pointer->activeSelf());
+  const Handle<GameObject> handle(pointer);
+  tank->SetHP(5000.0f, true);
+  runtime.RunFrame();
   EXPECT_EQ(handle.Get(), nullptr);
 }
 

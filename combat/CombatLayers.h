@@ -3,13 +3,14 @@
 namespace kestrel {
 
 // The physics layers the fight's templates use, and which of them meet.
+// (The player's projectiles are on 9 and iron surfaces on 12, as the weapon templates have them.)
 inline constexpr int kGroundUnitLayer = 8;
-inline constexpr int kFlyingUnitLayer = 9;
+inline constexpr int kPlayerProjectileLayer = 9;
 inline constexpr int kEnemyProjectileLayer = 10;
-inline constexpr int kPlayerProjectileLayer = 11;
-inline constexpr int kFriendlyZoneLayer = 12;
 inline constexpr int kSeekingMissileLayer = 13;
 inline constexpr int kWreckLayer = 15;
+inline constexpr int kFlyingUnitLayer = 16;
+inline constexpr int kFriendlyZoneLayer = 17;
 
 // The friendly unit's trigger zone removes whatever enters it, so bullets must pass it to
 // reach the unit itself; seeking missiles (their own layer) do meet it, and explode on it.

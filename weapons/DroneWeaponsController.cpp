@@ -8,6 +8,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/physics/Physics.h"
 #include "platform/present/Animator.h"
 #include "platform/present/Vibration.h"
 #include "state/GameManager.h"
@@ -29,6 +30,8 @@ void DroneWeaponsController::Awake() {
   if (!SingleInstance<DroneWeaponsController>::Claim(*this))
     return;
   mainCam = platform::Camera::main();
+  if (projectileLayer >= 0 && projectileLayer < platform::kLayerCount)
+    platform::Physics::IgnoreLayerCollision(projectileLayer, projectileLayer, true);
 }
 
 void DroneWeaponsController::OnDestroy() {

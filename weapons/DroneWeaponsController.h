@@ -37,6 +37,9 @@ class DroneWeaponsController : public platform::Component {
   float missileSpeed = 70.0f;
   float hellFireSpeed = 50.0f;
   float flightLifeTime = 8.0f;
+  // The layer of the player's projectiles: they never collide with one another, or a burst of
+  // fire would blow itself up in front of the camera.
+  int32_t projectileLayer = 9;
   // The attribution token of the first shot ever (configuration).
   std::string firstShotEventToken = "fshot";
 

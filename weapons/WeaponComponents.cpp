@@ -98,6 +98,7 @@ void RegisterWeaponComponents() {
       .Field("missileSpeed", &DroneWeaponsController::missileSpeed)
       .Field("hellFireSpeed", &DroneWeaponsController::hellFireSpeed)
       .Field("flightLifeTime", &DroneWeaponsController::flightLifeTime)
+      .Field("projectileLayer", &DroneWeaponsController::projectileLayer)
       .Field("firstShotEventToken", &DroneWeaponsController::firstShotEventToken);
   r.Register<EffectSound>("EffectSound")
       .Field("clip", &EffectSound::clip)

@@ -114,9 +114,11 @@ TEST_F(GameMenuHandlerTest, ResumingWithinOnePointEightSecondsKeepsTimeRunning) 
 
 TEST_F(GameMenuHandlerTest, TutorialOnTheFirstFight) {
   platform::PlayerPrefs::DeleteKey("T02");
-  GameObject* second = platform::Instantiate("CombatHud", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  const platform::Handle<GameObject> second =
+      platform::Instantiate("CombatHud", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
   runtime.RunFrame();
-  EXPECT_TRUE(second->IsDestroyed() || !second->activeInHierarchy()) << "one HUD per fight";
+  EXPECT_TRUE(second.IsGone()) << "one HUD per fight";
+  EXPECT_EQ(GameMenuHandler::instance(), hud);
   // The first HUD again, as if the player had never pressed play.
   hud->ContinueGame();
   EXPECT_EQ(platform::PlayerPrefs::GetInt("T02"), 1);

@@ -219,15 +219,17 @@ TEST_F(WeaponPlatformTest, HeavyStandInTakesLargeGunDamageAndReportsAsHeavyWeapo
   level->largeGun = 2;
   level->largeGunDamage = 700.0f;
   const glm::vec3 at = camera->transform().position() + glm::vec3(0, 0, 50);
-  Enemy* truck = AddEnemy(EnemyType::TruckSoldier, at, 100.0f);
-  truck->GetComponent<platform::BoxCollider>()->SetSize({4, 4, 4});
+  Enemy* truckUnit = AddEnemy(EnemyType::TruckSoldier, at, 100.0f);
+  truckUnit->GetComponent<platform::BoxCollider>()->SetSize({4, 4, 4});
+  const platform::Handle<Enemy> truck(truckUnit);
   AimAt(at);
   runtime.RunFrame();
   weapons->HellFireShoot();
   EXPECT_EQ(level->largeGun, 1);
   EXPECT_TRUE(hud.hellFireTimer);
   runtime.RunSeconds(2.0f);
-  EXPECT_TRUE(truck->killed);
+  EXPECT_TRUE(truck.Get() == nullptr || truck->killed) << "dead, and maybe gone already";
+  EXPECT_EQ(missions->M02, 1);
   EXPECT_EQ(missions->M16, 1) << "a troop truck at full health killed by the heavy weapon";
   EXPECT_EQ(missions->singleShotKilledIds.count("H1"), 1u);
 }

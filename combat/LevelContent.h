@@ -19,6 +19,25 @@ class GameManager;
 // camera path, paths, waves and damage balance. Each level file becomes a level controller
 // template in the template library; a level with any problem is refused, and the reason is
 // kept so that starting it logs the same lines.
+//
+// A level file:
+//
+//   { "level": 3, "map": "MapValley",              map template
+//     "controller": "LevelController",             optional; its LevelHandler gives the defaults
+//     "friendly": { "template": "Friendly", "position": [0, 0, 0] },
+//     "cameraPath": [[x, y, z], ...], "cameraPathMoveSpeed": 1,
+//     "balance": { "setFormula": true, "maxD": 60, "faA": 0.02, ... },
+//     "paths": { "road": [[x, y, z], ...] },       waypoints in order; units start at the first
+//     "points": { "gate": [x, y, z] },             extra shooting points
+//     "enemyWaves": [ { "id": 1, "time_": 0, "comeSooner": false, "comeSoonerId": 0,
+//                       "checkLastWave": false, "CheckId": -1,
+//                       "enemyItems": [ { "Obj": "Soldier", "Id": "s1", "HP": 100,
+//                                         "StartTime": 0, "Path": "road",
+//                                         "StartShootingPostion": "road/3",   or "gate"
+//                                         "Secend": [ follow-up items, same shape ] } ] } ] }
+//
+// A path walker starts its attack on reaching its shooting point, so that point is normally
+// one of its own path's points ("road/3", zero-based).
 class LevelContent {
  public:
   static constexpr std::string_view kListFile = "levels.json";

@@ -595,8 +595,14 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
       }
       if (std::optional<std::string> file = r.String(e, path, "file", true)) {
         const std::string levelFile = "levels/" + *file;
-        platform::Result<std::string> levelText = platform::ReadContentFile(folder / *file);
-        if (file->find("..") != std::string::npos || file->find('/') != std::string::npos) {
+        // A name from the list must not reach outside the levels folder.
+        const bool plainName = file->find("..") == std::string::npos &&
+                               file->find('/') == std::string::npos &&
+                               file->find('\\') == std::string::npos;
+        platform::Result<std::string> levelText =
+            plainName ? platform::ReadContentFile(folder / *file)
+                      : platform::Result<std::string>(platform::Error{"not read"});
+        if (!plainName) {
           r.Error(path + ".file", "a level file must sit in the levels folder");
         } else if (!levelText) {
           r.Error(path + ".file", "cannot read " + Quote(levelFile));

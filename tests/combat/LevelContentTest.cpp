@@ -179,5 +179,20 @@ TEST_F(LevelContentTest, RefusedLevelKeepsItsMessageAndLoadsNothing) {
   EXPECT_EQ(content.levels()[1]->levelNameEn, "Two");
 }
 
+TEST_F(LevelContentTest, LevelFileNamesStayInTheLevelsFolder) {
+  platform::ScopedTempDataFolder temp;
+  const std::filesystem::path folder = temp.path() / "content";
+  std::filesystem::create_directories(folder / "levels");
+  std::ofstream(folder / "secret.json") << GoodLevel().dump();
+  std::ofstream(folder / "levels" / "levels.json") << R"({"levels": [
+    {"level": 1, "file": "../secret.json", "levelName": "x", "levelNameEn": "x"}]})";
+  LevelContent content;
+  const ContentErrors errors = content.Load(folder);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].ToString(),
+            "levels/levels.json: levels[0].file: a level file must sit in the levels folder");
+  EXPECT_TRUE(content.table()[0].LevelHandler_.empty());
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -4,7 +4,12 @@
 #include "combat/OffScreenArrow.h"
 #include "combat/PlayerMovement.h"
 #include "combat/PoolManager.h"
+#include "combat/WorldSpaceToCanvas.h"
+#include "platform/camera/Camera.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/combat/CombatTestSupport.h"
 
 namespace kestrel {
@@ -202,6 +207,49 @@ TEST_F(FieldTest, FriendlyTriggerTakesUnitsOffTheirWave) {
   GameObject* junk = engine.CreateObject("Junk");
   trigger->OnTriggerEnter(*junk->AddComponent<platform::BoxCollider>());
   EXPECT_TRUE(junk->IsDestroyed());
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+TEST(Markers, LabelHidesBehindTheCameraAndComesBack) {
+  platform::SetLogEcho(false);
+  platform::HeadlessRuntime runtime{platform::EngineOptions{}, 0.02f};
+  platform::Engine& engine = runtime.engine();
+  GameObject* cam = engine.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<platform::Camera>();
+  GameObject* canvas = engine.CreateObject("HPBarCanvas");
+  canvas->AddComponent<platform::Canvas>();
+  GameObject* target = engine.CreateObject("Unit");
+  target->transform().SetPosition({0, 0, 20});
+  GameObject* label = engine.CreateObject("Label", &canvas->transform());
+  label->AddComponent<platform::RectTransform>();
+  platform::Image* image = label->AddComponent<platform::Image>();
+  label->AddComponent<WorldSpaceToCanvas>()->targetTransform = target;
+  runtime.RunFrames(2);
+  EXPECT_TRUE(image->enabled());
+  target->transform().SetPosition({0, 0, -20});
+  runtime.RunFrame();
+  EXPECT_FALSE(image->enabled());
+  target->transform().SetPosition({0, 0, 20});
+  runtime.RunFrame();
+  EXPECT_TRUE(image->enabled());
+  platform::SetLogEcho(true);
+}
+
+TEST(Markers, LabelWithoutACanvasSwitchesItselfOff) {
+  platform::SetLogEcho(false);
+  platform::LogCapture log;
+  platform::HeadlessRuntime runtime{platform::EngineOptions{}, 0.02f};
+  auto* label = runtime.engine().CreateObject("Label")->AddComponent<WorldSpaceToCanvas>();
+  runtime.RunFrame();
+  EXPECT_FALSE(label->enabled());
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Canvas component not found in parent!"));
+  platform::SetLogEcho(true);
 }
 
 }  // namespace

@@ -204,6 +204,9 @@ void PhysicsWorld::OnFixedStep(float fixedDeltaTime) {
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   filter.impl = this;
+  boxSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBt(detail::GlobalSettings().gravity));
   world.getSolverInfo().m_splitImpulse = true;

@@ -1,5 +1,6 @@
 #include "persistence/OfflineSaveData.h"
 
+#include <charconv>
 #include <limits>
 
 namespace kestrel {
@@ -161,8 +162,262 @@ Json OfflineSaveData::ToJson() const {
   return j;
 }
 
+namespace {
+
+// Strict UTF-8 as the JSON library decodes it: no overlong forms, no surrogates, nothing above
+// U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* end = p + s.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int extra;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      if (c == 0xE0)
+        lo = 0xA0;
+      else if (c == 0xED)
+        hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      if (c == 0xF0)
+        lo = 0x90;
+      else if (c == 0xF4)
+        hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p <= extra)
+      return false;
+    if (p[1] < lo || p[1] > hi)
+      return false;
+    for (int i = 2; i <= extra; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xBF)
+        return false;
+    }
+    p += extra + 1;
+  }
+  return true;
+}
+
+// The record written straight to text, byte for byte what the JSON library's compact dump of
+// ToJson() gives (the tests hold the two together). Building the document tree first cost
+// most of a save's CPU time. Only for records whose strings are all valid UTF-8; the library
+// path handles the rest (it writes U+FFFD for invalid bytes).
+class CompactWriter {
+ public:
+  explicit CompactWriter(size_t expected) { out_.reserve(expected); }
+
+  void Begin() {
+    out_ += '{';
+    first_ = true;
+  }
+  void End() {
+    out_ += '}';
+    first_ = false;
+  }
+  void Int(std::string_view key, int32_t v) {
+    Key(key);
+    char buffer[16];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out_.append(buffer, r.ptr);
+  }
+  void Bool(std::string_view key, bool v) {
+    Key(key);
+    out_ += v ? "true" : "false";
+  }
+  void String(std::string_view key, std::string_view v) {
+    Key(key);
+    AppendJsonString(out_, v);
+  }
+  void BeginList(std::string_view key) {
+    Key(key);
+    out_ += '[';
+    first_ = true;
+  }
+  void EndList() {
+    out_ += ']';
+    first_ = false;
+  }
+  void BeginElement() {
+    if (!first_)
+      out_ += ',';
+    Begin();
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void Key(std::string_view key) {
+    if (!first_)
+      out_ += ',';
+    first_ = false;
+    out_ += '"';
+    out_ += key;  // keys are plain ASCII names
+    out_ += "\":";
+  }
+
+  std::string out_;
+  bool first_ = true;
+};
+
+bool AllStringsValidUtf8(const OfflineSaveData& d) {
+  for (const std::string* s :
+       {&d.migratedAtUtc, &d.userId, &d.tag, &d.playerName, &d.lastGameUtc, &d.lastTrustedTimeUtc,
+        &d.lastDeviceTimeUtc, &d.nextDailyRewardUtc, &d.dailyRewardLastShownDate,
+        &d.dailyRewardLastClaimedDate, &d.dailyRewardLastPlayedDate}) {
+    if (!IsValidUtf8(*s))
+      return false;
+  }
+  for (const Product& p : d.products) {
+    if (!IsValidUtf8(p.id))
+      return false;
+  }
+  for (const OfflineMissionEntry& m : d.missions) {
+    if (!IsValidUtf8(m.value))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t run = 0;  // start of the bytes not yet copied
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\')
+      continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+  out += '"';
+}
+
+bool IsJsonSafeUtf8(std::string_view text) {
+  return IsValidUtf8(text);
+}
+
 std::string OfflineSaveData::ToPayload() const {
-  return platform::DumpCompact(ToJson());
+  if (!AllStringsValidUtf8(*this))
+    return platform::DumpCompact(ToJson());
+  size_t expected = 1024 + products.size() * 64 + dailyRewards.size() * 32;
+  for (const OfflineMissionEntry& m : missions)
+    expected += 32 + m.value.size() + m.value.size() / 4;
+  CompactWriter w(expected);
+  w.Begin();
+  w.Int("schemaVersion", schemaVersion);
+  w.Bool("migrationCompleted", migrationCompleted);
+  w.String("migratedAtUtc", migratedAtUtc);
+  w.String("userId", userId);
+  w.String("tag", tag);
+  w.String("playerName", playerName);
+  w.Int("avatar", avatar);
+  w.Int("medal1", medal1);
+  w.Int("medal2", medal2);
+  w.Int("medal3", medal3);
+  w.Int("level", level);
+  w.Int("cash", cash);
+  w.Int("gold", gold);
+  w.Int("energy", energy);
+  w.String("lastGameUtc", lastGameUtc);
+  w.Int("smallGunLevel", smallGunLevel);
+  w.Int("mediumGunLevel", mediumGunLevel);
+  w.Int("largeGunLevel", largeGunLevel);
+  w.String("lastTrustedTimeUtc", lastTrustedTimeUtc);
+  w.String("lastDeviceTimeUtc", lastDeviceTimeUtc);
+  w.Bool("showVideo", showVideo);
+  w.Int("weeklyCashReward1", weeklyCashReward1);
+  w.Int("weeklyCashReward2", weeklyCashReward2);
+  w.Int("weeklyCashReward3", weeklyCashReward3);
+  w.Int("weeklyGoldReward1", weeklyGoldReward1);
+  w.Int("weeklyGoldReward2", weeklyGoldReward2);
+  w.Int("weeklyGoldReward3", weeklyGoldReward3);
+  w.Int("advertisementCpm", advertisementCpm);
+  w.Int("dailyRewardStreak", dailyRewardStreak);
+  w.Bool("dailyRewardCooldown", dailyRewardCooldown);
+  w.String("nextDailyRewardUtc", nextDailyRewardUtc);
+  w.String("dailyRewardLastShownDate", dailyRewardLastShownDate);
+  w.String("dailyRewardLastClaimedDate", dailyRewardLastClaimedDate);
+  w.String("dailyRewardLastPlayedDate", dailyRewardLastPlayedDate);
+  w.BeginList("products");
+  for (const Product& p : products) {
+    w.BeginElement();
+    w.String("id", p.id);
+    w.Int("Gem", p.Gem);
+    w.Int("Chat", p.Chat);
+    w.Int("price", p.price);
+    w.Int("ad", 0);
+    w.End();
+  }
+  w.EndList();
+  w.BeginList("dailyRewards");
+  for (const strik& s : dailyRewards) {
+    w.BeginElement();
+    w.Int("day", s.day);
+    w.Int("gold", s.gold);
+    w.Int("cash", s.cash);
+    w.End();
+  }
+  w.EndList();
+  w.BeginList("missions");
+  for (const OfflineMissionEntry& m : missions) {
+    w.BeginElement();
+    w.Int("level", m.level);
+    w.String("value", m.value);
+    w.End();
+  }
+  w.EndList();
+  w.End();
+  return w.Take();
+}
+
+bool OfflineSaveData::ReadsBackAsItself() const {
+  if (!AllStringsValidUtf8(*this))
+    return false;
+  for (const Product& p : products) {
+    if (p.ad != 0)
+      return false;
+  }
+  return true;
 }
 
 std::optional<OfflineSaveData> OfflineSaveData::FromJson(const Json& json) {

@@ -71,6 +71,15 @@ struct OfflineSaveData {
   // gives nullopt.
   static std::optional<OfflineSaveData> FromJson(const platform::Json& json);
   static std::optional<OfflineSaveData> FromPayload(std::string_view payload);
+  // FromPayload(ToPayload()) gives this record back unchanged: every string is valid UTF-8
+  // (others are written with U+FFFD) and every product's reserved `ad` is 0 (it is never read).
+  bool ReadsBackAsItself() const;
 };
+
+// Appends `text` as a JSON string literal, escaped as the JSON library writes it ('"', '\\',
+// the short escapes \b \f \n \r \t, other control bytes as \u00xx; everything else as is).
+// `text` must be valid UTF-8 (IsJsonSafeUtf8).
+void AppendJsonString(std::string& out, std::string_view text);
+bool IsJsonSafeUtf8(std::string_view text);
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "persistence/VerifiedFile.h"
 #include "platform/base/Clock.h"
@@ -83,19 +84,25 @@ std::array<ParseMemo, 2>& Memo() {
 
 bool ParseUncached(std::string_view content, std::optional<OfflineSaveData>& record);
 
+void Remember(std::string_view content, const std::optional<OfflineSaveData>& record, bool valid) {
+  std::array<ParseMemo, 2>& memo = Memo();
+  if (!memo[0].content.empty() && memo[0].content == content)
+    return;
+  memo[1] = std::move(memo[0]);
+  memo[0] = ParseMemo{std::string(content), record, valid};
+}
+
 }  // namespace
 
 bool OfflineSaveSystem::TryParse(std::string_view content, std::optional<OfflineSaveData>& record) {
-  std::array<ParseMemo, 2>& memo = Memo();
-  for (ParseMemo& m : memo) {
+  for (const ParseMemo& m : Memo()) {
     if (!m.content.empty() && m.content == content) {
       record = m.record;
       return m.valid;
     }
   }
   const bool valid = ParseUncached(content, record);
-  memo[1] = std::move(memo[0]);
-  memo[0] = ParseMemo{std::string(content), record, valid};
+  Remember(content, record, valid);
   return valid;
 }
 
@@ -134,14 +141,39 @@ bool OfflineSaveSystem::TryRead(std::string_view path, std::optional<OfflineSave
 
 std::string OfflineSaveSystem::Serialize(const OfflineSaveData& record) {
   const std::string payload = record.ToPayload();
-  Json envelope = Json::object();
-  envelope["payload"] = payload;
-  envelope["checksum"] = ComputeChecksum(payload);
-  return platform::DumpIndented(envelope, 2);
+  const std::string checksum = ComputeChecksum(payload);
+  // The library's two-space indented dump of {"payload", "checksum"}, written directly. The
+  // payload is valid UTF-8 whichever way it was written.
+  std::string text;
+  text.reserve(payload.size() + payload.size() / 8 + 128);
+  text += "{\n  \"payload\": ";
+  AppendJsonString(text, payload);
+  text += ",\n  \"checksum\": \"";
+  text += checksum;
+  text += "\"\n}";
+  return text;
 }
 
 bool OfflineSaveSystem::WriteVerified(const OfflineSaveData& record) {
-  platform::Status status = SaveFile().Write(Serialize(record));
+  std::string content = Serialize(record);
+  // The read-backs below compare the files' bytes with `content` (the parse memo matches on
+  // exact bytes). When the record reads back as itself, parsing `content` would give exactly
+  // `record` and accept it iff its version is 1 and its migration is complete, so that outcome
+  // is entered for `content` now instead of parsing the text we have just written. Bytes on
+  // the device that differ in any way miss the memo and are parsed and checked in full.
+  if (record.ReadsBackAsItself()) {
+    const bool valid = record.schemaVersion == 1 && record.migrationCompleted;
+#ifndef NDEBUG
+    {
+      std::optional<OfflineSaveData> parsed;
+      const bool parsedValid = ParseUncached(content, parsed);
+      assert(parsedValid == valid && parsed && *parsed == record &&
+             "the save text does not read back as the record it was written from");
+    }
+#endif
+    Remember(content, record, valid);
+  }
+  platform::Status status = SaveFile().Write(content);
   if (!status) {
     platform::LogError("Offline save failed: " + status.error().message);
     return false;

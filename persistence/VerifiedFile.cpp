@@ -30,11 +30,18 @@ Status VerifiedFile::Write(std::string_view content) const {
   // Renames, not copies: each is atomic, so no file is ever half written, and the good main
   // content moves to the backup without being written again. Between the two renames there is
   // no main file; a reader then finds the same good content in the backup.
+  //
+  // One folder flush, after both renames, is enough. Until it, a power cut can keep any prefix
+  // of the two renames (the file system journals them in order): none (main = the old good
+  // content, the temporary file is left over), the first (no main, the old content in the
+  // backup) or both; should a file system keep the second without the first, main is the new,
+  // already flushed content. Each state reads as the new or the previous save. The flush is
+  // what makes the write durable before this returns.
   if (IsValid(main_)) {
-    if (Status s = platform::RenameFile(main_, backup_); !s)
+    if (Status s = platform::RenameFile(main_, backup_, /*flushFolder=*/false); !s)
       return s;
   }
-  if (Status s = platform::RenameFile(temp_, main_); !s)
+  if (Status s = platform::RenameFile(temp_, main_, /*flushFolder=*/true); !s)
     return s;
   if (!IsValid(main_))
     return Error{main_ + ": the replaced file did not read back as valid"};

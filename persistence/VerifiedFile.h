@@ -16,8 +16,7 @@ namespace kestrel {
 //      (the temporary file is left for inspection; main and backup are untouched);
 //   3. when the main file passes `isValid`, it is renamed over the backup; a damaged main file
 //      never replaces the backup;
-//   4. the temporary file is renamed over the main file (the folder is flushed after each
-//      rename);
+//   4. the temporary file is renamed over the main file, and the folder is flushed once;
 //   5. the main file is read back and must pass `isValid`.
 //
 // After a complete write the files are what copying would give (backup = the previous good

@@ -299,7 +299,7 @@ Status DeleteFile(std::string_view name) {
   return Status::Ok();
 }
 
-Status RenameFile(std::string_view from, std::string_view to) {
+Status RenameFile(std::string_view from, std::string_view to, bool flushFolder) {
   Result<fs::path> source = DataFilePath(from);
   if (!source)
     return source.error();
@@ -311,6 +311,8 @@ Status RenameFile(std::string_view from, std::string_view to) {
   if (::rename(source->c_str(), target->c_str()) != 0) {
     return SystemError("cannot rename " + Describe(*source) + " to", *target, errno);
   }
+  if (!flushFolder)
+    return Status::Ok();
   Status status = FsyncPath(target->parent_path(), O_RDONLY | O_DIRECTORY);
   if (status && source->parent_path() != target->parent_path()) {
     status = FsyncPath(source->parent_path(), O_RDONLY | O_DIRECTORY);

@@ -36,8 +36,10 @@ Status WriteFileAtomic(std::string_view name, std::string_view bytes);
 Status CopyFile(std::string_view from, std::string_view to);
 // Deleting a file that does not exist succeeds.
 Status DeleteFile(std::string_view name);
-// Atomically replaces `to` when it exists.
-Status RenameFile(std::string_view from, std::string_view to);
+// Atomically replaces `to` when it exists. With flushFolder the new names are on the device
+// when this returns; without, a later rename or FlushFolder() in the same folder makes them so
+// (a caller chaining renames flushes once, after the last).
+Status RenameFile(std::string_view from, std::string_view to, bool flushFolder = true);
 bool FileExists(std::string_view name);
 Result<int64_t> FileSize(std::string_view name);
 Status FlushFile(std::string_view name);

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "PersistenceFixture.h"
 #include "platform/base/Json.h"
@@ -151,7 +152,84 @@ TEST(OfflineSaveFormat, WhatReadsAsAValidSave) {
   EXPECT_EQ(record->avatar, -1);
 }
 
+// The save text is written directly, not through the JSON library's document tree; it must be
+// the very bytes the library writes, since the checksum covers the payload text as stored.
+TEST(OfflineSaveFormat, DirectWriterGivesTheLibrarysBytes) {
+  std::string controls;
+  for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
+  struct Case {
+    const char* what;
+    std::function<void(OfflineSaveData&)> edit;
+    bool readsBackAsItself;
+  };
+  const Case cases[] = {
+      {"sample", [](OfflineSaveData&) {}, true},
+      {"new record, empty lists", [](OfflineSaveData& r) { r = OfflineSaveData{}; }, true},
+      {"integer extremes",
+       [](OfflineSaveData& r) {
+         r.cash = std::numeric_limits<int32_t>::max();
+         r.gold = std::numeric_limits<int32_t>::min();
+         r.avatar = -1;
+         r.dailyRewards = {{-7, 0, 2147483647}};
+       },
+       true},
+      {"every control byte, quote, backslash, slash, DEL",
+       [&](OfflineSaveData& r) {
+         r.playerName = controls + "\"\\/\x7f end";
+         r.missions = {{3, "{\"a\":\"b\\\"c\"}\n\t"}};
+       },
+       true},
+      {"multi-byte text",
+       [](OfflineSaveData& r) {
+         r.tag = "\xF0\x9F\x9A\x81 \xD9\xBE\xD9\x87\xD9\xBE\xD8\xA7\xD8\xAF \xEF\xBF\xBF";
+       },
+       true},
+      {"invalid byte", [](OfflineSaveData& r) { r.userId = "a\xFFb"; }, false},
+      {"overlong form", [](OfflineSaveData& r) { r.playerName = "\xC0\x80"; }, false},
+      {"surrogate", [](OfflineSaveData& r) { r.products[0].id = "\xED\xA0\x80"; }, false},
+      {"cut sequence", [](OfflineSaveData& r) { r.missions[0].value = "x\xE2\x82"; }, false},
+      {"reserved ad set", [](OfflineSaveData& r) { r.products[0].ad = 5; }, false},
+  };
+  for (const Case& c : cases) {
+    OfflineSaveData record = SampleRecord();
+    c.edit(record);
+    EXPECT_EQ(record.ToPayload(), DumpCompact(record.ToJson())) << c.what;
+    Json env = Json::object();
+    env["payload"] = DumpCompact(record.ToJson());
+    env["checksum"] = platform::Sha256Hex(env["payload"].get<std::string>());
+    EXPECT_EQ(OfflineSaveSystem::Serialize(record), platform::DumpIndented(env, 2)) << c.what;
+    EXPECT_EQ(record.ReadsBackAsItself(), c.readsBackAsItself) << c.what;
+    if (c.readsBackAsItself) {
+      std::optional<OfflineSaveData> back = OfflineSaveData::FromPayload(record.ToPayload());
+      ASSERT_TRUE(back) << c.what;
+      EXPECT_EQ(*back, record) << c.what;
+    }
+  }
+}
+
 class OfflineSaveFileTest : public PersistenceTest {};
+
+// A save is not re-parsed when its bytes read back as written; any other bytes are checked in
+// full, including a copy of the text just written with one byte changed.
+TEST_F(OfflineSaveFileTest, ReadBackOfChangedBytesIsCheckedInFull) {
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(41)));
+  const std::string written = *platform::ReadFile(OfflineSaveSystem::SavePath);
+  std::string flipped = written;
+  flipped[flipped.find("41")] = '9';
+  ASSERT_TRUE(platform::WriteFile(OfflineSaveSystem::SavePath, flipped));
+  std::optional<OfflineSaveData> record;
+  EXPECT_FALSE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, record));
+  ASSERT_TRUE(platform::WriteFile(OfflineSaveSystem::SavePath, written));
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, record));
+  EXPECT_EQ(record->cash, 41);
+
+  OfflineSaveData v2 = SampleRecord(42);
+  v2.schemaVersion = 2;
+  EXPECT_FALSE(OfflineSaveSystem::WriteVerified(v2)) << "a record that does not read as valid";
+  EXPECT_TRUE(platform::FileExists(OfflineSaveSystem::TempPath));
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, record));
+  EXPECT_EQ(record->cash, 41);
+}
 
 TEST_F(OfflineSaveFileTest, WritesRotateTheBackup) {
   EXPECT_FALSE(OfflineSaveSystem::HasValidSave());

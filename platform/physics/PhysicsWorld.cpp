@@ -1018,9 +1018,8 @@ void PhysicsWorld::Impl::Step(float dt) {
   }
   ++steps;
 
-  std::vector<PairContact> current;
-  CollectContacts(current);
-  ReportContacts(current);
+  const size_t found = CollectContacts(collected);
+  ReportContacts(collected, found);
 }
 
 // ---- contacts -----------------------------------------------------------------------------
@@ -1101,8 +1100,11 @@ bool IsMoving(const Collider& c) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
-  std::unordered_map<PairKey, size_t, detail::PairKeyHash> index;
+size_t PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
+  // Slots of `out` are reused from step to step so their point lists keep their memory; only
+  // the first `used` are this step's.
+  size_t used = 0;
+  collectIndex.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1111,58 +1113,85 @@ void PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
       continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    // The points of one manifold nearly always name the same two colliders: decide once.
+    Collider* last0 = nullptr;
+    Collider* last1 = nullptr;
+    size_t lastSlot = SIZE_MAX;
     for (int j = 0; j < n; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       if (p.getDistance() > kContactOffset)
         continue;
       Collider* c0 = ColliderOf(o0, p.m_index0);
       Collider* c1 = ColliderOf(o1, p.m_index1);
-      if (c0 == nullptr || c1 == nullptr || c0 == c1 || c0->IsDestroyed() || c1->IsDestroyed())
+      if (c0 == nullptr || c1 == nullptr || c0 == c1)
         continue;
+      size_t slot;
+      if (c0 == last0 && c1 == last1) {
+        slot = lastSlot;
+      } else {
+        last0 = c0;
+        last1 = c1;
+        lastSlot = slot = SIZE_MAX;
+        if (c0->IsDestroyed() || c1->IsDestroyed())
+          continue;
+        Collider* a = c0;
+        Collider* b = c1;
+        if (IdLess(b->id(), a->id()))
+          std::swap(a, b);
+        const PairKey key{a->id(), b->id()};
+        if (auto it = collectIndex.find(key); it != collectIndex.end()) {
+          slot = it->second;
+        } else {
+          // A pair nobody hears of is decided again if another manifold names it, which is
+          // cheaper than remembering it.
+          const bool trigger = a->isTrigger() || b->isTrigger();
+          const ColliderState* sa = ColliderState::Of(*a);
+          const ColliderState* sb = ColliderState::Of(*b);
+          const bool stale = !sa || !sb || sa->builtTrigger != a->isTrigger() ||
+                             sb->builtTrigger != b->isTrigger();
+          const bool reported =
+              !stale && (HasListeners(*a) || HasListeners(*b)) &&
+              detail::LayersCollide(a->gameObject().layer(), b->gameObject().layer()) &&
+              (trigger ? (IsMoving(*a) || IsMoving(*b)) : (IsDynamic(*a) || IsDynamic(*b)));
+          if (reported) {
+            slot = used++;
+            if (slot == out.size())
+              out.emplace_back();
+            PairContact& pc = out[slot];
+            pc.key = key;
+            pc.a = a;
+            pc.b = b;
+            pc.rawA = a;
+            pc.rawB = b;
+            pc.trigger = trigger;
+            pc.points.clear();
+            pc.impulse = glm::vec3(0.0f);
+            pc.relativeVelocity = glm::vec3(0.0f);
+            collectIndex.emplace(key, slot);
+          }
+        }
+        lastSlot = slot;
+      }
+      if (slot == SIZE_MAX)
+        continue;
+      PairContact& pc = out[slot];
       glm::vec3 normal = ToGlm(p.m_normalWorldOnB);  // from 1 towards 0
       glm::vec3 impulse = normal * p.getAppliedImpulse();
-      if (IdLess(c1->id(), c0->id())) {
-        std::swap(c0, c1);
+      if (c0 != pc.rawA) {
         normal = -normal;
         impulse = -impulse;
       }
-      const PairKey key{c0->id(), c1->id()};
-      auto [it, added] = index.try_emplace(key, out.size());
-      if (added) {
-        const bool trigger = c0->isTrigger() || c1->isTrigger();
-        const ColliderState* s0 = ColliderState::Of(*c0);
-        const ColliderState* s1 = ColliderState::Of(*c1);
-        const bool stale = !s0 || !s1 || s0->builtTrigger != c0->isTrigger() ||
-                           s1->builtTrigger != c1->isTrigger();
-        const bool reported =
-            !stale && (HasListeners(*c0) || HasListeners(*c1)) &&
-            detail::LayersCollide(c0->gameObject().layer(), c1->gameObject().layer()) &&
-            (trigger ? (IsMoving(*c0) || IsMoving(*c1)) : (IsDynamic(*c0) || IsDynamic(*c1)));
-        if (!reported) {
-          it->second = SIZE_MAX;
-          continue;
-        }
-        PairContact pc;
-        pc.key = key;
-        pc.a = c0;
-        pc.b = c1;
-        pc.rawA = c0;
-        pc.rawB = c1;
-        pc.trigger = trigger;
-        out.push_back(std::move(pc));
-      }
-      if (it->second == SIZE_MAX)
-        continue;
-      PairContact& pc = out[it->second];
       const glm::vec3 point =
           0.5f * (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB()));
       if (pc.points.empty()) {
-        pc.relativeVelocity = PreStepVelocityAt(*c1, point) - PreStepVelocityAt(*c0, point);
+        pc.relativeVelocity =
+            PreStepVelocityAt(*pc.rawB, point) - PreStepVelocityAt(*pc.rawA, point);
       }
-      pc.points.push_back(ContactPoint{point, normal, p.getDistance(), c0, c1});
+      pc.points.push_back(ContactPoint{point, normal, p.getDistance(), pc.rawA, pc.rawB});
       pc.impulse += impulse;
     }
   }
+  return used;
 }
 
 namespace {
@@ -1171,8 +1200,8 @@ enum class Report { Enter, Stay, Exit };
 
 // Every component of the objects that hear about a collider's contacts: its own object and,
 // when the collider sits on a child, the body's object.
-std::vector<Handle<Component>> Listeners(Collider& self) {
-  std::vector<Handle<Component>> out;
+void Listeners(Collider& self, std::vector<Handle<Component>>& out) {
+  out.clear();
   auto add = [&](GameObject& go) {
     for (const auto& c : go.components()) {
       if (!c->IsDestroyed())
@@ -1184,17 +1213,17 @@ std::vector<Handle<Component>> Listeners(Collider& self) {
     if (&rb->gameObject() != &self.gameObject())
       add(rb->gameObject());
   }
-  return out;
 }
 
-void Deliver(Report kind, const PairContact& pc, bool sideA) {
+void Deliver(Report kind, const PairContact& pc, bool sideA, detail::DeliveryScratch& scratch) {
   // A side destroyed by an earlier callback hears nothing more; the other side still hears of
   // it (its memory lives to the end of the frame).
   Collider* self = sideA ? pc.a.Get() : pc.b.Get();
   Collider* other = sideA ? pc.rawB : pc.rawA;
   if (self == nullptr || other == nullptr)
     return;
-  const auto listeners = Listeners(*self);
+  std::vector<Handle<Component>>& listeners = scratch.listeners;
+  Listeners(*self, listeners);
   if (pc.trigger) {
     for (const auto& h : listeners) {
       Component* c = h.Get();
@@ -1214,13 +1243,13 @@ void Deliver(Report kind, const PairContact& pc, bool sideA) {
     }
     return;
   }
-  Collision col;
+  Collision& col = scratch.collision;
   col.collider = other;
   col.rigidbody = other->attachedRigidbody();
   col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other->gameObject();
   col.transform = &col.gameObject->transform();
   col.thisCollider = self;
-  col.contacts.reserve(pc.points.size());
+  col.contacts.clear();
   for (const ContactPoint& p : pc.points) {
     col.contacts.push_back(
         ContactPoint{p.point, sideA ? p.normal : -p.normal, p.separation, self, other});
@@ -1247,42 +1276,59 @@ void Deliver(Report kind, const PairContact& pc, bool sideA) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::ReportContacts(std::vector<PairContact>& current) {
-  struct Event {
-    Report kind;
-    PairContact pair;
-  };
-  std::vector<Event> events;
-  std::unordered_map<PairKey, size_t, detail::PairKeyHash> currentIndex;
-  for (size_t i = 0; i < current.size(); ++i) currentIndex[current[i].key] = i;
+void PhysicsWorld::Impl::ReportContacts(std::vector<PairContact>& current, size_t count) {
+  // `current[0, count)` and `collectIndex` are this step's contacts. Reports are read from
+  // buffers that callbacks cannot reach: a callback that disables a collider edits `pairs`.
+  std::vector<detail::ContactEvent>& events = reportEvents;
+  events.clear();
+  size_t ended = 0;
   // Contacts that ended. A collider that left the simulation (or changed between trigger and
   // solid) has had its pairs forgotten already, so it gets no exit.
   for (const PairContact& old : pairs) {
-    auto it = currentIndex.find(old.key);
-    if (it != currentIndex.end() && current[it->second].trigger == old.trigger)
+    auto it = collectIndex.find(old.key);
+    if (it != collectIndex.end() && current[it->second].trigger == old.trigger)
       continue;
     Collider* a = old.a.Get();
     Collider* b = old.b.Get();
     if (!a || !b || !ColliderState::Of(*a) || !ColliderState::Of(*b))
       continue;
-    PairContact ended = old;
-    ended.points.clear();
-    ended.rawA = a;
-    ended.rawB = b;
-    events.push_back(Event{Report::Exit, std::move(ended)});
+    if (ended == endedPairs.size())
+      endedPairs.emplace_back();
+    PairContact& e = endedPairs[ended];
+    e = old;  // `pairs` keep no points
+    e.rawA = a;
+    e.rawB = b;
+    events.push_back({static_cast<int>(Report::Exit), true, ended++});
   }
-  for (const PairContact& now : current) {
+  for (size_t i = 0; i < count; ++i) {
+    const PairContact& now = current[i];
     auto it = pairIndex.find(now.key);
     const bool held = it != pairIndex.end() && pairs[it->second].trigger == now.trigger;
-    events.push_back(Event{held ? Report::Stay : Report::Enter, now});
+    events.push_back({static_cast<int>(held ? Report::Stay : Report::Enter), false, i});
   }
-  pairs = std::move(current);
-  pairIndex = std::move(currentIndex);
+  // What the next step compares with: everything but the points.
+  pairs.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const PairContact& now = current[i];
+    PairContact& kept = pairs[i];
+    kept.key = now.key;
+    kept.a = now.a;
+    kept.b = now.b;
+    kept.rawA = now.rawA;
+    kept.rawB = now.rawB;
+    kept.trigger = now.trigger;
+    kept.points.clear();
+    kept.impulse = now.impulse;
+    kept.relativeVelocity = now.relativeVelocity;
+  }
+  std::swap(pairIndex, collectIndex);
 
   // Callbacks run last: whatever they change is picked up by the next step.
-  for (const Event& e : events) {
-    Deliver(e.kind, e.pair, true);
-    Deliver(e.kind, e.pair, false);
+  for (const detail::ContactEvent& e : events) {
+    const PairContact& pc = e.ended ? endedPairs[e.index] : current[e.index];
+    const auto kind = static_cast<Report>(e.kind);
+    Deliver(kind, pc, true, deliveryScratch);
+    Deliver(kind, pc, false, deliveryScratch);
   }
 }
 

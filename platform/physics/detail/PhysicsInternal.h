@@ -150,6 +150,20 @@ struct PairContact {
   glm::vec3 relativeVelocity{0.0f};  // b's velocity minus a's, at the first point
 };
 
+// One report of a step: which kind (enter, stay, exit) about which pair, found in the step's
+// contacts or, for an exit, among the pairs that ended.
+struct ContactEvent {
+  int kind = 0;
+  bool ended = false;
+  size_t index = 0;
+};
+
+// Reused by contact delivery (which callbacks never re-enter).
+struct DeliveryScratch {
+  std::vector<Handle<Component>> listeners;
+  Collision collision;
+};
+
 }  // namespace kestrel::platform::detail
 
 namespace kestrel::platform {
@@ -182,8 +196,9 @@ struct PhysicsWorld::Impl {
   void WakeBodiesNear(const btVector3& min, const btVector3& max);
   void WriteBackBody(detail::BodyState& b);
   void Step(float dt);
-  void CollectContacts(std::vector<detail::PairContact>& out);
-  void ReportContacts(std::vector<detail::PairContact>& current);
+  // Fills the first slots of `out` (returned: how many) and `collectIndex`.
+  size_t CollectContacts(std::vector<detail::PairContact>& out);
+  void ReportContacts(std::vector<detail::PairContact>& current, size_t count);
   void SimulateWheels(float dt);
 
   // Lookup.
@@ -219,6 +234,13 @@ struct PhysicsWorld::Impl {
   // Contacts of the last step, in report order, and where to find each.
   std::vector<detail::PairContact> pairs;
   std::unordered_map<detail::PairKey, size_t, detail::PairKeyHash> pairIndex;
+
+  // Per-step working memory, kept so that a busy step allocates nothing.
+  std::vector<detail::PairContact> collected;
+  std::unordered_map<detail::PairKey, size_t, detail::PairKeyHash> collectIndex;
+  std::vector<detail::PairContact> endedPairs;
+  std::vector<detail::ContactEvent> reportEvents;
+  detail::DeliveryScratch deliveryScratch;
 };
 
 namespace detail {

@@ -44,6 +44,25 @@ void BM_VerifiedSave(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifiedSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// As the game saves: every save carries new times and a changed balance, so no read-back
+// content has been seen before.
+void BM_VerifiedSaveChanging(benchmark::State& state) {
+  platform::ScopedTempDataFolder folder;
+  OfflineSaveData record = TypicalRecord();
+  OfflineSaveSystem::WriteVerified(record);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    ++record.cash;
+    record.lastTrustedTimeUtc = record.lastDeviceTimeUtc = record.migratedAtUtc =
+        OfflineSaveSystem::GetTrustedUtcNow().ToRoundTripString();
+    if (!OfflineSaveSystem::WriteVerified(record))
+      state.SkipWithError("save failed");
+    bytes += 8 * 1024;
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_VerifiedSaveChanging)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_WriteAndFlushFloor(benchmark::State& state) {
   platform::ScopedTempDataFolder folder;
   const std::string bytes = OfflineSaveSystem::Serialize(TypicalRecord());

@@ -213,6 +213,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   world.getSolverInfo().m_numIterations = kSolverIterations;
   // Static colliders keep their boxes until they move (SyncStandalone updates them then).
   world.setForceUpdateAllAabbs(false);
+  // Moving boxes are kept a little longer along their motion, so the broadphase tree is
+  // refitted and searched for new pairs less often than every step.
+  broadphase.setVelocityPrediction(0.5f);
+
   gContactAddedCallback = &CombineMaterials;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 
+#include "persistence/SaveEnvelope.h"
 #include "persistence/VerifiedFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DataFolder.h"
@@ -112,16 +113,12 @@ bool ParseUncached(std::string_view content, std::optional<OfflineSaveData>& rec
   using platform::Json;
   using S = OfflineSaveSystem;
   record.reset();
-  platform::Result<Json> envelope = platform::ParseJson(content, S::SavePath);
-  if (!envelope || !envelope->is_object())
+  const std::optional<SaveEnvelope> envelope = ReadSaveEnvelope(content);
+  if (!envelope || envelope->payload.empty())
     return false;
-  const std::optional<std::string> payload = platform::JsonString(*envelope, "payload");
-  const std::optional<std::string> checksum = platform::JsonString(*envelope, "checksum");
-  if (!payload || payload->empty() || !checksum)
+  if (!platform::EqualsIgnoreCaseAscii(envelope->checksum, S::ComputeChecksum(envelope->payload)))
     return false;
-  if (!platform::EqualsIgnoreCaseAscii(*checksum, S::ComputeChecksum(*payload)))
-    return false;
-  record = OfflineSaveData::FromPayload(*payload);
+  record = OfflineSaveData::FromPayload(envelope->payload);
   if (!record)
     return false;
   return record->schemaVersion == 1 && record->migrationCompleted;
@@ -141,17 +138,7 @@ bool OfflineSaveSystem::TryRead(std::string_view path, std::optional<OfflineSave
 
 std::string OfflineSaveSystem::Serialize(const OfflineSaveData& record) {
   const std::string payload = record.ToPayload();
-  const std::string checksum = ComputeChecksum(payload);
-  // The library's two-space indented dump of {"payload", "checksum"}, written directly. The
-  // payload is valid UTF-8 whichever way it was written.
-  std::string text;
-  text.reserve(payload.size() + payload.size() / 8 + 128);
-  text += "{\n  \"payload\": ";
-  AppendJsonString(text, payload);
-  text += ",\n  \"checksum\": \"";
-  text += checksum;
-  text += "\"\n}";
-  return text;
+  return WriteSaveEnvelope(payload, ComputeChecksum(payload));
 }
 
 bool OfflineSaveSystem::WriteVerified(const OfflineSaveData& record) {

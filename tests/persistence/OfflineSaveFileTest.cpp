@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "PersistenceFixture.h"
+#include "persistence/SaveEnvelope.h"
 #include "platform/base/Json.h"
 #include "platform/base/Sha256.h"
 #include "platform/base/TextFormat.h"
@@ -205,6 +206,62 @@ TEST(OfflineSaveFormat, DirectWriterGivesTheLibrarysBytes) {
       EXPECT_EQ(*back, record) << c.what;
     }
   }
+}
+
+// The envelope reader takes the written layout without the JSON library; every text must give
+// what the library reads from it, and other layouts still read.
+TEST(OfflineSaveFormat, EnvelopeReaderAgreesWithTheLibrary) {
+  const std::string payload = SampleRecord().ToPayload();
+  const std::string sum = platform::Sha256Hex(payload);
+  const std::string written = WriteSaveEnvelope(payload, sum);
+  EXPECT_EQ(written, Envelope(payload));
+  const std::string head = "{\n  \"payload\": \"";
+  const std::string tail = "\",\n  \"checksum\": \"" + sum + "\"\n}";
+  const std::string texts[] = {
+      written,
+      Envelope("a\"b\\c/\b\f\n\r\t\x01\x1f\x7f \xD9\xBE \xF0\x9F\x9A\x81"),
+      head + "x\\/y\\u0041\\u007F\\u00e9\\u00E9" + tail,
+      head + "\\ud83d\\ude81 lone \\ud83d" + tail,
+      head + "raw\x01" + tail,
+      head + "bad\xFF" + tail,
+      head + "cut\xE2\x82" + tail,
+      head + "\\x" + tail,
+      head + "\\u00" + tail,
+      head + "open",
+      "\xEF\xBB\xBF" + written,
+      written + " ",
+      written + "x",
+      written.substr(0, written.size() - 1),
+      "{\"checksum\":\"" + sum + "\",\"payload\":\"p\"}",
+      "{ \"payload\" : \"p\" , \"checksum\" : \"" + sum + "\" , \"extra\": [1, {\"a\": null}] }",
+      "{\"payload\":\"p\",\"payload\":\"q\",\"checksum\":\"c\"}",
+      head + "p\",\n  \"checksum\": \"c\\u0041\"\n}",
+      head + "p\",\n  \"checksum\": \"\xC3\xA9\"\n}",
+      head + "p\",\n  \"checksum\": 5\n}",
+      "{\"payload\": 1, \"checksum\": \"c\"}",
+      "[\"payload\"]",
+      "",
+  };
+  for (const std::string& text : texts) {
+    std::optional<SaveEnvelope> expected;
+    if (auto json = platform::ParseJson(text, "test"); json && json->is_object()) {
+      auto p = platform::JsonString(*json, "payload");
+      auto c = platform::JsonString(*json, "checksum");
+      if (p && c)
+        expected = SaveEnvelope{*p, *c};
+    }
+    const std::optional<SaveEnvelope> got = ReadSaveEnvelope(text);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << text;
+    if (got) {
+      EXPECT_EQ(got->payload, expected->payload) << text;
+      EXPECT_EQ(got->checksum, expected->checksum) << text;
+    }
+    if (const std::optional<SaveEnvelope> direct = ReadWrittenSaveEnvelope(text)) {
+      ASSERT_TRUE(expected) << text;
+      EXPECT_EQ(direct->payload, expected->payload) << text;
+    }
+  }
+  EXPECT_TRUE(ReadWrittenSaveEnvelope(written)) << "the written layout needs no library";
 }
 
 class OfflineSaveFileTest : public PersistenceTest {};

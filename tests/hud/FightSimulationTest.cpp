@@ -74,12 +74,15 @@ TEST_F(FightSimulationTest, MissionRecordsAreStoredAfterTheFight) {
       continue;
     ++active;
     const std::string_view id = platform::Trim(stored->missions[i].id);
-    if (id == "M02")
+    if (id == "M02") {
       EXPECT_EQ(stored->missions[i].currentValue, s.totalKills());
-    if (id == "M01")
+    }
+    if (id == "M01") {
       EXPECT_EQ(stored->missions[i].currentValue, 100);
-    if (id == "M06")
+    }
+    if (id == "M06") {
       EXPECT_EQ(stored->missions[i].currentValue, static_cast<int>(s.friendlyHpLeft / 10.0f));
+    }
   }
   EXPECT_EQ(active, std::min<int>(3, static_cast<int>(authored.size())));
 }
@@ -108,10 +111,14 @@ TEST_F(FightSimulationTest, EveryLevelWithTheAutopilot) {
       (guns == kBestGuns ? best : first) = s;
     }
     wins += best.outcome == FightSummary::Outcome::Victory ? 1 : 0;
+    EXPECT_EQ(best.outcome, FightSummary::Outcome::Victory) << "level " << level;
     EXPECT_GE(best.progressPercent, first.progressPercent) << "level " << level;
+    // The hardest level must ask for upgrades: a fresh player's guns cannot finish it.
+    if (level == levels) {
+      EXPECT_EQ(first.outcome, FightSummary::Outcome::Defeat) << "level " << level;
+    }
   }
   std::printf("  won with the best guns: %d of %zu\n", wins, levels);
-  EXPECT_GE(wins, static_cast<int>(levels) - 1);
 }
 
 }  // namespace

@@ -290,7 +290,10 @@ platform::Routine LevelHandler::CheckAmmo(int32_t sg, int32_t mg, int32_t lg) {
 }
 
 void LevelHandler::StartCheckAmmo() {
-  StartRoutine(CheckAmmo(smallGun, mediumGun, largeGun));
+  // A check started with any gun still loaded can only end without effect, so only the
+  // redraws that find every gun empty start one (each still judging its own captured counts).
+  if (IsOutOfAmmo(smallGun, mediumGun, largeGun))
+    StartRoutine(CheckAmmo(smallGun, mediumGun, largeGun));
 }
 
 // ---- kills and progress --------------------------------------------------------------------

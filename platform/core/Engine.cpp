@@ -108,6 +108,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   AllocateId(*go);
   Scene* scene = parent ? parent->gameObject().scene_ : activeScene_.get();
   go->scene_ = scene;
+  go->sceneOrder_ = nextSceneOrder_++;
   scene->objects_.push_back(std::move(owned));
   if (parent) {
     go->transform_.parent_ = parent;
@@ -249,6 +250,7 @@ void Engine::OnParentChanged(GameObject& object, bool wasActive) {
     std::function<void(GameObject&)> move = [&](GameObject& go) {
       auto owned = TakeOwnership(go);
       go.scene_ = target;
+      go.sceneOrder_ = nextSceneOrder_++;
       target->objects_.push_back(std::move(owned));
       for (Transform* child : go.transform_.children_) move(child->gameObject());
     };
@@ -290,6 +292,7 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
   std::function<void(GameObject&)> move = [&](GameObject& go) {
     auto owned = TakeOwnership(go);
     go.scene_ = persistentScene_.get();
+    go.sceneOrder_ = nextSceneOrder_++;
     persistentScene_->objects_.push_back(std::move(owned));
     for (Transform* child : go.transform_.children_) move(child->gameObject());
   };
@@ -459,6 +462,18 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const 
         visit(o);
     }
   }
+}
+
+std::optional<uint64_t> Engine::VisitOrder(const GameObject& object) const {
+  // Scene lists only ever append and erase in place, so the stamp taken when an object joined
+  // its list orders it as the walk does.
+  if (object.destroyed_)
+    return std::nullopt;
+  if (object.scene_ == activeScene_.get())
+    return object.sceneOrder_;
+  if (object.scene_ == persistentScene_.get())
+    return (uint64_t{1} << 63) | object.sceneOrder_;
+  return std::nullopt;
 }
 
 GameObject* Engine::Find(std::string_view name) const {

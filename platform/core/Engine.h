@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,6 +71,9 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+  // A number that sorts objects in the order ForEachObject visits them; nullopt for an object
+  // the walk skips (destroyed, or in neither the active nor the persistent scene).
+  std::optional<uint64_t> VisitOrder(const GameObject& object) const;
 
   // Scenes. A registered scene is a function that builds its objects.
   void RegisterScene(std::string name, std::function<void()> build);
@@ -120,6 +124,7 @@ class Engine {
   void EndConstruction();
 
  private:
+  uint64_t nextSceneOrder_ = 0;  // stamps objects as they join a scene list (VisitOrder)
   struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;

@@ -69,6 +69,7 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   Scene* scene_ = nullptr;
+  uint64_t sceneOrder_ = 0;  // when the object joined its scene's list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

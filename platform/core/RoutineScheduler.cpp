@@ -189,7 +189,10 @@ bool RoutineScheduler::Valid(const Ticket& t) const {
 }
 
 void RoutineScheduler::ResumeList(std::vector<Ticket>& list, int64_t thisFrame) {
-  std::vector<Ticket> due;
+  // The due list borrows the spare buffer and hands its own back, so steady frames allocate
+  // nothing; a nested call would just find the spare empty.
+  std::vector<Ticket> due = std::move(spareTickets_);
+  due.clear();
   due.swap(list);
   for (const Ticket& t : due) {
     if (t.frame >= thisFrame) {
@@ -199,11 +202,15 @@ void RoutineScheduler::ResumeList(std::vector<Ticket>& list, int64_t thisFrame) 
     if (Valid(t))
       Run(t.index);
   }
+  due.clear();
+  spareTickets_ = std::move(due);
 }
 
 void RoutineScheduler::ResumeHeap(std::vector<TimedTicket>& heap, double clock, int64_t thisFrame) {
-  std::vector<TimedTicket> due;
-  std::vector<TimedTicket> deferred;
+  std::vector<TimedTicket> due = std::move(spareDue_);
+  std::vector<TimedTicket> deferred = std::move(spareDeferred_);
+  due.clear();
+  deferred.clear();
   while (!heap.empty() && heap.front().wake <= clock) {
     std::pop_heap(heap.begin(), heap.end(), TimedLater{});
     TimedTicket t = heap.back();
@@ -220,6 +227,10 @@ void RoutineScheduler::ResumeHeap(std::vector<TimedTicket>& heap, double clock, 
     if (Valid(t.ticket))
       Run(t.ticket.index);
   }
+  due.clear();
+  deferred.clear();
+  spareDue_ = std::move(due);
+  spareDeferred_ = std::move(deferred);
 }
 
 void RoutineScheduler::ResumeFrame(double time, double unscaledTime, int64_t thisFrame) {
@@ -228,7 +239,8 @@ void RoutineScheduler::ResumeFrame(double time, double unscaledTime, int64_t thi
   ResumeHeap(scaled_, time, thisFrame);
   ResumeHeap(real_, unscaledTime, thisFrame);
   if (!until_.empty()) {
-    std::vector<UntilTicket> pending;
+    std::vector<UntilTicket> pending = std::move(spareUntil_);
+    pending.clear();
     pending.swap(until_);
     for (auto& u : pending) {
       if (!Valid(u.ticket))
@@ -240,27 +252,35 @@ void RoutineScheduler::ResumeFrame(double time, double unscaledTime, int64_t thi
         until_.push_back(std::move(u));
       }
     }
+    pending.clear();
+    spareUntil_ = std::move(pending);
   }
 }
 
 void RoutineScheduler::ResumeEndOfFrame(int64_t thisFrame) {
   frame = thisFrame;
-  std::vector<Ticket> due;
+  std::vector<Ticket> due = std::move(spareTickets_);
+  due.clear();
   due.swap(endOfFrame_);
   for (const Ticket& t : due) {
     if (Valid(t))
       Run(t.index);
   }
+  due.clear();
+  spareTickets_ = std::move(due);
 }
 
 void RoutineScheduler::ResumeFixedStep(int64_t thisFrame) {
   frame = thisFrame;
-  std::vector<Ticket> due;
+  std::vector<Ticket> due = std::move(spareTickets_);
+  due.clear();
   due.swap(fixedStep_);
   for (const Ticket& t : due) {
     if (Valid(t))
       Run(t.index);
   }
+  due.clear();
+  spareTickets_ = std::move(due);
 }
 
 }  // namespace kestrel::platform

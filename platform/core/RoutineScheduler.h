@@ -85,6 +85,11 @@ class RoutineScheduler {
   std::vector<TimedTicket> scaled_;
   std::vector<TimedTicket> real_;
   std::vector<UntilTicket> until_;
+  // Buffers the resume passes take turns with, kept for their capacity.
+  std::vector<Ticket> spareTickets_;
+  std::vector<TimedTicket> spareDue_;
+  std::vector<TimedTicket> spareDeferred_;
+  std::vector<UntilTicket> spareUntil_;
 };
 
 }  // namespace kestrel::platform

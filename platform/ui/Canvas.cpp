@@ -9,6 +9,24 @@
 
 namespace kestrel::platform {
 
+namespace {
+// Every canvas that exists, so the per-frame canvas list (layout, hit tests, drawing) never has
+// to look through every object in the scene. Few canvases exist; a linear erase is fine.
+std::vector<Canvas*>& AllCanvases() {
+  static std::vector<Canvas*> all;
+  return all;
+}
+}  // namespace
+
+Canvas::Canvas() {
+  AllCanvases().push_back(this);
+}
+
+Canvas::~Canvas() {
+  std::vector<Canvas*>& all = AllCanvases();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
 glm::vec2 Canvas::screenSize() const {
   if (overrideSize_.x >= 1 && overrideSize_.y >= 1)
     return overrideSize_;
@@ -49,13 +67,36 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
   std::vector<Canvas*> roots;
   if (!Engine::HasCurrent())
     return roots;
-  for (Canvas* c : FindObjectsOfType<Canvas>()) {
-    if (c->isActiveAndEnabled() && RootOf(c->gameObject()) == c)
-      roots.push_back(c);
+  const Engine& engine = Engine::Current();
+  // Ordered as a walk over the scene's objects would meet them (object, then component order),
+  // so canvases of equal sortingOrder keep their creation order.
+  struct Entry {
+    uint64_t objectOrder;
+    size_t componentOrder;
+    Canvas* canvas;
+  };
+  thread_local std::vector<Entry> entries;
+  entries.clear();
+  for (Canvas* c : AllCanvases()) {
+    if (c->IsDestroyed() || !c->isActiveAndEnabled())
+      continue;
+    const std::optional<uint64_t> order = engine.VisitOrder(c->gameObject());
+    if (!order || RootOf(c->gameObject()) != c)
+      continue;
+    size_t position = 0;
+    const auto& components = c->gameObject().components();
+    while (position < components.size() && components[position].get() != c) ++position;
+    entries.push_back(Entry{*order, position, c});
   }
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    if (a.objectOrder != b.objectOrder)
+      return a.objectOrder < b.objectOrder;
+    return a.componentOrder < b.componentOrder;
   });
+  roots.reserve(entries.size());
+  for (const Entry& e : entries) roots.push_back(e.canvas);
   return roots;
 }
 

@@ -26,6 +26,11 @@ enum class CanvasScaleMode {
 // them loads and components can warn about them.
 class Canvas : public Component {
  public:
+  Canvas();
+  ~Canvas() override;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   glm::vec2 referenceResolution{1920, 1080};

@@ -4,12 +4,15 @@
 
 #include <cstdio>
 
+#include "combat/HpBar.h"
 #include "combat/LevelContent.h"
+#include "enemies/Enemy.h"
 #include "missions/MissionStore.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/TextFormat.h"
+#include "platform/core/Engine.h"
 
 namespace kestrel {
 namespace {
@@ -85,6 +88,24 @@ TEST_F(FightSimulationTest, MissionRecordsAreStoredAfterTheFight) {
     }
   }
   EXPECT_EQ(active, std::min<int>(3, static_cast<int>(authored.size())));
+}
+
+TEST_F(FightSimulationTest, EarlyLevelPointersFollowTheirUnits) {
+  FightSession session(Options(1, 1, kBestGuns));
+  ASSERT_TRUE(session.Begin().ok());
+  for (int frame = 0; frame < 150 && session.Step(); ++frame) {
+  }
+  int pointed = 0;
+  for (Enemy* enemy : platform::FindObjectsOfType<Enemy>()) {
+    platform::GameObject* pointer = enemy->currentPointer.Get();
+    if (pointer == nullptr)
+      continue;
+    ++pointed;
+    HpBar* bar = pointer->GetComponentInChildren<HpBar>(true);
+    ASSERT_NE(bar, nullptr) << "the HUD's pointer template has no health bar to follow with";
+    EXPECT_EQ(bar->target.Get(), &enemy->gameObject());
+  }
+  EXPECT_GT(pointed, 0);
 }
 
 TEST_F(FightSimulationTest, EveryLevelWithTheAutopilot) {

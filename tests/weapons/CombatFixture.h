@@ -50,6 +50,8 @@ class CombatFixture : public ::testing::Test {
     RegisterGameComponents();
     auto& library = platform::TemplateLibrary::Instance();
     library.Clear();
+    // The HUD names marker templates (the enemy pointer) that the game's templates bring.
+    EXPECT_TRUE(library.LoadFolder(ContentDir() + "/templates").empty());
     EXPECT_TRUE(library.LoadFolder(ContentDir() + "/weapons").empty());
     EXPECT_TRUE(library.LoadFolder(ContentDir() + "/hud").empty());
     EXPECT_TRUE(GunTable::LoadCurrent(ContentDir()).ok());

@@ -1,5 +1,6 @@
 #include "persistence/OfflineSaveData.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -290,46 +291,67 @@ bool AllStringsValidUtf8(const OfflineSaveData& d) {
 
 }  // namespace
 
+namespace {
+
+// Bytes each input byte takes once escaped.
+constexpr std::array<uint8_t, 256> kEscapedLength = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = c < 0x20 ? 6 : 1;
+  for (const char c : {'"', '\\', '\b', '\f', '\n', '\r', '\t'})
+    table[static_cast<unsigned char>(c)] = 2;
+  return table;
+}();
+
+}  // namespace
+
 void AppendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  size_t run = 0;  // start of the bytes not yet copied
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\')
+  // Sized once, then filled: a payload has an escaped quote every few bytes, and appending
+  // each piece was most of the time it took to write a save.
+  size_t length = 2;
+  for (const char c : text) length += kEscapedLength[static_cast<unsigned char>(c)];
+  const size_t at = out.size();
+  out.resize(at + length);
+  char* o = out.data() + at;
+  *o++ = '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (kEscapedLength[c] == 1) {
+      *o++ = ch;
       continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
+    }
+    *o++ = '\\';
     switch (c) {
       case '"':
-        out += "\\\"";
+        *o++ = '"';
         break;
       case '\\':
-        out += "\\\\";
+        *o++ = '\\';
         break;
       case '\b':
-        out += "\\b";
+        *o++ = 'b';
         break;
       case '\f':
-        out += "\\f";
+        *o++ = 'f';
         break;
       case '\n':
-        out += "\\n";
+        *o++ = 'n';
         break;
       case '\r':
-        out += "\\r";
+        *o++ = 'r';
         break;
       case '\t':
-        out += "\\t";
+        *o++ = 't';
         break;
       default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = kHex[c >> 4];
+        *o++ = kHex[c & 0xF];
     }
   }
-  out.append(text.data() + run, text.size() - run);
-  out += '"';
+  *o = '"';
 }
 
 bool IsJsonSafeUtf8(std::string_view text) {

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 
+#include "cards/CardCatalogue.h"
+#include "cards/CardDatabase.h"
 #include "combat/CombatComponents.h"
 #include "combat/GameContent.h"
 #include "combat/GameScenes.h"
@@ -54,14 +57,18 @@ void RegisterGameComponents() {
 
 ContentErrors LoadFightContent(const std::filesystem::path& content) {
   ContentErrors errors = LoadGameContent(content);
-  // The weapons and the HUD after the game's templates: the combat scene template here
-  // ("LPSScene" with the drone camera, the HUD and the mission counters) takes the place of
-  // the bare one the level content brings.
+  // The weapons and the HUD after the game's templates: the HUD names marker templates
+  // (the enemy pointer) that those bring.
   auto& library = platform::TemplateLibrary::Instance();
   for (const char* folder : {"weapons", "hud"}) {
     ContentErrors e = library.LoadFolder(content / folder);
     errors.insert(errors.end(), e.begin(), e.end());
   }
+  // The valid cards are kept even when others fail; the caller reports the problems.
+  auto cards = std::make_shared<CardDatabase>();
+  ContentErrors e = LoadCardCatalogueFile(content / kCardCatalogueFileName, *cards);
+  errors.insert(errors.end(), e.begin(), e.end());
+  CardDatabase::SetShared(std::move(cards));
   return errors;
 }
 

@@ -23,9 +23,11 @@ namespace kestrel {
 
 // Registers every component type the game's content names.
 void RegisterGameComponents();
-// Loads the weapon and HUD templates (content/weapons, content/hud), then the game content
-// (templates, gun table, levels). Problems come back one per line; levels with problems are
-// refused, the rest load.
+// Loads everything the game reads from its content folder: the game content (templates, gun
+// table, levels), the weapon and HUD templates (weapons/, hud/) and the card catalogue
+// (cards.json). Problems come back one per line; levels with problems are refused, the rest
+// load. The one list of what content there is: the game, the fight runner and the content check
+// all load through here.
 platform::ContentErrors LoadFightContent(const std::filesystem::path& contentFolder);
 
 struct FightOptions {

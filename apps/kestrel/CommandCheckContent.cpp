@@ -3,22 +3,16 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
-#include "combat/CombatComponents.h"
-#include "combat/GameContent.h"
-#include "enemies/EnemyComponents.h"
+#include "hud/FightSimulation.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
-#include "platform/camera/Camera.h"
 #include "platform/core/HeadlessRuntime.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/present/PresentComponents.h"
-#include "platform/ui/UiComponents.h"
-#include "state/GameManager.h"
 
 namespace kestrel::app {
 
-// kestrel check-content [--content DIR]: loads every template, the gun table and every level,
-// prints each problem as "file: JSON path: what is wrong", and exits with 1 when there is any.
+// kestrel check-content [--content DIR]: loads all content the way the game does (templates,
+// weapons, HUD, the gun table, every level, the card catalogue), prints each problem as "file: JSON
+// path: what is wrong", and exits with 1 when there is any.
 int RunCheckContent(const Args& args) {
   std::filesystem::path folder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -31,14 +25,8 @@ int RunCheckContent(const Args& args) {
   }
   platform::SetLogEcho(false);
   platform::HeadlessRuntime runtime;
-  platform::RegisterPhysicsComponents();
-  platform::RegisterCameraComponents();
-  platform::RegisterUiComponents();
-  platform::RegisterPresentComponents();
-  RegisterStateComponents();
-  RegisterCombatComponents();
-  RegisterEnemyComponents();
-  const platform::ContentErrors errors = LoadGameContent(folder);
+  RegisterGameComponents();
+  const platform::ContentErrors errors = LoadFightContent(folder);
   for (const platform::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
   if (!errors.empty()) {
     std::fprintf(stderr, "%zu problem%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",

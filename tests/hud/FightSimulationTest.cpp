@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cards/CardDatabase.h"
 #include "combat/HpBar.h"
 #include "combat/LevelContent.h"
 #include "enemies/Enemy.h"
@@ -13,6 +14,8 @@
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/TextFormat.h"
 #include "platform/core/Engine.h"
+#include "platform/core/HeadlessRuntime.h"
+#include "platform/core/TemplateLibrary.h"
 
 namespace kestrel {
 namespace {
@@ -42,6 +45,16 @@ class FightSimulationTest : public ::testing::Test {
   void SetUp() override { platform::SetLogEcho(false); }
   void TearDown() override { platform::SetLogEcho(true); }
 };
+
+TEST_F(FightSimulationTest, ShippedContentLoadsWithoutProblems) {
+  platform::HeadlessRuntime runtime;
+  RegisterGameComponents();
+  const platform::ContentErrors errors =
+      LoadFightContent(std::string(KESTREL_SOURCE_DIR) + "/content");
+  for (const platform::ContentError& e : errors) ADD_FAILURE() << e.ToString();
+  EXPECT_TRUE(platform::TemplateLibrary::Instance().Contains("CombatHud"));
+  EXPECT_GT(CardDatabase::Shared()->size(), 0u);
+}
 
 TEST_F(FightSimulationTest, SameSeedSameFightToTheBit) {
   const FightSummary a = Play(Options(2, 5, kBestGuns));

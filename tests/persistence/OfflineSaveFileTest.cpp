@@ -185,7 +185,13 @@ TEST(OfflineSaveFormat, DirectWriterGivesTheLibrarysBytes) {
          r.tag = "\xF0\x9F\x9A\x81 \xD9\xBE\xD9\x87\xD9\xBE\xD8\xA7\xD8\xAF \xEF\xBF\xBF";
        },
        true},
-      {"invalid byte", [](OfflineSaveData& r) { r.userId = "a\xFFb"; }, false},
+      {"invalid byte",
+       [](OfflineSaveData& r) {
+         r.userId =
+             "a\xFF"
+             "b";
+       },
+       false},
       {"overlong form", [](OfflineSaveData& r) { r.playerName = "\xC0\x80"; }, false},
       {"surrogate", [](OfflineSaveData& r) { r.products[0].id = "\xED\xA0\x80"; }, false},
       {"cut sequence", [](OfflineSaveData& r) { r.missions[0].value = "x\xE2\x82"; }, false},

@@ -159,6 +159,34 @@ void ReleaseWorldIfEmpty() {
 
 // ---- the world ----------------------------------------------------------------------------
 
+namespace detail {
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject())
+      continue;
+    // Zero damping scales the velocities by pow(1, dt), exactly one.
+    if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f)
+      body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+  }
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  const bool sweeping = getDispatchInfo().m_useContinuous;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (sweeping && body->getCcdSquareMotionThreshold() != 0.0f)
+      createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+    else
+      body->setHitFraction(1.0f);  // all the base does for a body that does not sweep
+  }
+}
+
+}  // namespace detail
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -961,7 +989,10 @@ void PhysicsWorld::Impl::WriteBackBody(BodyState& b) {
   if (r.isKinematic_ || !b.rb->isActive())
     return;
   Transform& t = r.transform();
-  t.SetPositionAndRotation(BodyPosition(b), BodyRotation(b));
+  // As BodyPosition and BodyRotation, with the rotation taken from the matrix once.
+  const btTransform& tr = b.rb->getWorldTransform();
+  const glm::quat rot = ToGlm(tr.getRotation());
+  t.SetPositionAndRotation(ToGlm(tr.getOrigin()) - rot * b.com, rot);
   b.writtenLocalPos = t.localPosition();
   b.writtenLocalRot = t.localRotation();
 }

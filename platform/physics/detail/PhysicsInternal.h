@@ -150,6 +150,19 @@ struct PairContact {
   glm::vec3 relativeVelocity{0.0f};  // b's velocity minus a's, at the first point
 };
 
+// Bullet's world without two per-body costs this engine never needs: damping (this world sets
+// Bullet's damping to zero and applies drag itself; no body asks for Bullet's additional
+// damping), and predicting the motion of bodies that do not sweep, for the sweep test only.
+// Both are skipped where they would change nothing, so a step comes out the same to the bit.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
+  void createPredictiveContacts(btScalar timeStep) override;
+};
+
 // One report of a step: which kind (enter, stay, exit) about which pair, found in the step's
 // contacts or, for an exit, among the pairs that ended.
 struct ContactEvent {
@@ -218,7 +231,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  detail::DynamicsWorld world;
   struct Filter : btOverlapFilterCallback {
     const Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;

@@ -1,9 +1,18 @@
 #include "platform/ui/ContentSizeFitter.h"
 
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 
 namespace kestrel::platform {
+
+ContentSizeFitter::ContentSizeFitter() {
+  LayoutRebuilder::Track(this);
+}
+
+ContentSizeFitter::~ContentSizeFitter() {
+  LayoutRebuilder::Untrack(this);
+}
 
 void ContentSizeFitter::Fit() {
   RectTransform* rt = GetComponent<RectTransform>();

@@ -10,6 +10,11 @@ enum class FitMode { Unconstrained, MinSize, PreferredSize };
 // with their list, labels that grow with their text).
 class ContentSizeFitter : public Component {
  public:
+  ContentSizeFitter();
+  ~ContentSizeFitter() override;
+  ContentSizeFitter(const ContentSizeFitter&) = delete;
+  ContentSizeFitter& operator=(const ContentSizeFitter&) = delete;
+
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 

@@ -3,10 +3,19 @@
 #include <algorithm>
 
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace kestrel::platform {
+
+LayoutGroup::LayoutGroup() {
+  LayoutRebuilder::Track(this);
+}
+
+LayoutGroup::~LayoutGroup() {
+  LayoutRebuilder::Untrack(this);
+}
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;

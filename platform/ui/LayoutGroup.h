@@ -23,6 +23,11 @@ struct LayoutSizes {
 // LayoutRebuilder rebuilds (every frame before drawing and hit testing, or on demand).
 class LayoutGroup : public Component {
  public:
+  LayoutGroup();
+  ~LayoutGroup() override;
+  LayoutGroup(const LayoutGroup&) = delete;
+  LayoutGroup& operator=(const LayoutGroup&) = delete;
+
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 

@@ -1,5 +1,8 @@
 #include "platform/ui/LayoutRebuilder.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutGroup.h"
@@ -9,11 +12,30 @@ namespace kestrel::platform {
 
 namespace {
 
+std::vector<Component*>& TrackedComponents() {
+  static std::vector<Component*> all;
+  return all;
+}
+
+// Objects that hold a layout component or have one below them, sorted for binary search.
+// Nothing else can change during a rebuild, so the walks skip every other branch; the order in
+// which the remaining components run is the same as in a walk over the whole tree.
+struct Branches {
+  std::vector<const GameObject*> objects;
+
+  bool Contains(const GameObject& go) const {
+    return std::binary_search(objects.begin(), objects.end(), &go);
+  }
+};
+
 // Sizes are settled children first, so a fitted list knows how tall its entries are.
-void FitBottomUp(GameObject& go) {
+void FitBottomUp(GameObject& go, const Branches* only) {
   if (!go.activeInHierarchy())
     return;
-  for (Transform* child : go.transform().children()) FitBottomUp(child->gameObject());
+  for (Transform* child : go.transform().children()) {
+    if (only == nullptr || only->Contains(child->gameObject()))
+      FitBottomUp(child->gameObject(), only);
+  }
   for (ContentSizeFitter* f : go.GetComponents<ContentSizeFitter>()) {
     if (f->enabled())
       f->Fit();
@@ -21,20 +43,23 @@ void FitBottomUp(GameObject& go) {
 }
 
 // Positions are settled parents first, so a child group lays out in its final rectangle.
-void LayoutTopDown(GameObject& go) {
+void LayoutTopDown(GameObject& go, const Branches* only) {
   if (!go.activeInHierarchy())
     return;
   for (LayoutGroup* g : go.GetComponents<LayoutGroup>()) {
     if (g->enabled())
       g->SetLayout();
   }
-  for (Transform* child : go.transform().children()) LayoutTopDown(child->gameObject());
+  for (Transform* child : go.transform().children()) {
+    if (only == nullptr || only->Contains(child->gameObject()))
+      LayoutTopDown(child->gameObject(), only);
+  }
 }
 
-void Rebuild(GameObject& root, int passes) {
+void Rebuild(GameObject& root, int passes, const Branches* only) {
   for (int i = 0; i < passes; ++i) {
-    FitBottomUp(root);
-    LayoutTopDown(root);
+    FitBottomUp(root, only);
+    LayoutTopDown(root, only);
   }
 }
 
@@ -43,11 +68,37 @@ void Rebuild(GameObject& root, int passes) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
   // Two passes: a text that wraps at the width its group gave it can change height, which
   // its parent group then takes into account.
-  Rebuild(root.gameObject(), 2);
+  Rebuild(root.gameObject(), 2, nullptr);
 }
 
 void LayoutRebuilder::RebuildAll() {
-  for (Canvas* canvas : Canvas::ActiveCanvases()) Rebuild(canvas->gameObject(), 1);
+  const std::vector<Component*>& tracked = TrackedComponents();
+  if (tracked.empty())
+    return;
+  thread_local Branches branches;
+  branches.objects.clear();
+  for (const Component* c : tracked) {
+    if (c->IsDestroyed())
+      continue;
+    for (const Transform* t = &c->gameObject().transform(); t != nullptr; t = t->parent())
+      branches.objects.push_back(&t->gameObject());
+  }
+  std::sort(branches.objects.begin(), branches.objects.end());
+  branches.objects.erase(std::unique(branches.objects.begin(), branches.objects.end()),
+                         branches.objects.end());
+  for (Canvas* canvas : Canvas::ActiveCanvases()) {
+    if (branches.Contains(canvas->gameObject()))
+      Rebuild(canvas->gameObject(), 1, &branches);
+  }
+}
+
+void LayoutRebuilder::Track(Component* layoutComponent) {
+  TrackedComponents().push_back(layoutComponent);
+}
+
+void LayoutRebuilder::Untrack(Component* layoutComponent) {
+  std::vector<Component*>& all = TrackedComponents();
+  all.erase(std::remove(all.begin(), all.end(), layoutComponent), all.end());
 }
 
 }  // namespace kestrel::platform

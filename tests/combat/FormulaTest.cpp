@@ -38,8 +38,9 @@ TEST(DamageFormula, SmallGunWorkedExamples) {
     EXPECT_NEAR(r.damage, c.damage, 1e-4f);
     EXPECT_FLOAT_EQ(r.uD, r.damage);
     ASSERT_EQ(r.p.has_value(), c.p.has_value());
-    if (c.p)
+    if (c.p) {
       EXPECT_NEAR(*r.p, *c.p, 1e-5f);
+    }
   }
   EXPECT_NEAR(CalcSmallGun({true, 100, 60, 0.02f, 0.0f, 125, 40}).damage, 30.86f, 0.005f);
 }
@@ -219,8 +220,9 @@ TEST(Stars, ThresholdsWithFiftyExactlyGivingNone) {
   for (const Case& c : cases) {
     const StarPlan plan = StarsFor(c.percent, 3);
     EXPECT_EQ(plan.count, c.count) << c.percent;
-    if (c.count > 0)
+    if (c.count > 0) {
       EXPECT_EQ(plan.delayed, c.delayed) << c.percent;
+    }
   }
 }
 

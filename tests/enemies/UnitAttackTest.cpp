@@ -101,8 +101,9 @@ TEST_P(UnitAttack, StartsAtTheShootingPointAndHitsTheFriendlyUnit) {
     }
     EXPECT_EQ(released, 3);
   }
-  if (c.harm == Harm::Missile)
+  if (c.harm == Harm::Missile) {
     EXPECT_FLOAT_EQ(level->friendlyCurrentHp, 1000.0f - 3000.0f);
+  }
   if (c.harm == Harm::Bullets && handle.Get() != nullptr) {
     const float afterFirst = level->friendlyCurrentHp;
     RunSeconds(3.0f);

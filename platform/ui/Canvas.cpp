@@ -65,8 +65,14 @@ Canvas* Canvas::RootOf(const GameObject& object) {
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
   std::vector<Canvas*> roots;
+  ActiveCanvases(roots);
+  return roots;
+}
+
+void Canvas::ActiveCanvases(std::vector<Canvas*>& roots) {
+  roots.clear();
   if (!Engine::HasCurrent())
-    return roots;
+    return;
   const Engine& engine = Engine::Current();
   // Ordered as a walk over the scene's objects would meet them (object, then component order),
   // so canvases of equal sortingOrder keep their creation order.
@@ -97,7 +103,6 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
   });
   roots.reserve(entries.size());
   for (const Entry& e : entries) roots.push_back(e.canvas);
-  return roots;
 }
 
 RectTransform* Canvas::rectTransform() const {

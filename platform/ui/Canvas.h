@@ -56,6 +56,8 @@ class Canvas : public Component {
   static Canvas* RootOf(const GameObject& object);
   // Every active root canvas, in drawing order (sortingOrder, then creation order).
   static std::vector<Canvas*> ActiveCanvases();
+  // The same into `out` (cleared first), so per-frame callers keep one buffer.
+  static void ActiveCanvases(std::vector<Canvas*>& out);
 
   RectTransform* rectTransform() const;
 

@@ -72,10 +72,10 @@ EventSystem* EventSystem::current() {
   return g_current;
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) const {
-  std::vector<RaycastResult> hits;
-  const std::vector<UiGraphicEntry> graphics = CollectUiGraphics();
-  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+template <class F>
+void EventSystem::ForEachHit(glm::vec2 screen, F&& onHit) const {
+  CollectUiGraphics(graphics_);
+  for (auto it = graphics_.rbegin(); it != graphics_.rend(); ++it) {
     const UiGraphicEntry& e = *it;
     if (!e.graphic->raycastTarget || !e.blocksRaycasts)
       continue;
@@ -84,15 +84,27 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) const {
     const RectTransform* rt = e.graphic->rectTransform();
     if (rt == nullptr || !rt->ContainsScreenPoint(screen))
       continue;
-    hits.push_back(RaycastResult{Handle<GameObject>(&e.graphic->gameObject()),
-                                 Handle<Graphic>(e.graphic), screen});
+    if (!onHit(*e.graphic))
+      return;
   }
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) const {
+  std::vector<RaycastResult> hits;
+  ForEachHit(screen, [&](Graphic& g) {
+    hits.push_back(RaycastResult{Handle<GameObject>(&g.gameObject()), Handle<Graphic>(&g), screen});
+    return true;
+  });
   return hits;
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 screen) const {
-  const std::vector<RaycastResult> hits = RaycastAll(screen);
-  return hits.empty() ? nullptr : hits.front().gameObject.Get();
+  GameObject* top = nullptr;
+  ForEachHit(screen, [&](Graphic& g) {
+    top = &g.gameObject();
+    return false;
+  });
+  return top;
 }
 
 bool EventSystem::IsPointerOverGameObject(int fingerId) const {

@@ -9,6 +9,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Handle.h"
 #include "platform/ui/PointerEventData.h"
+#include "platform/ui/UiGraphics.h"
 
 namespace kestrel::platform {
 
@@ -85,8 +86,13 @@ class EventSystem : public EngineSystem {
   void Release(Pointer& p, bool canceled);
   void UpdateHover(Pointer& p);
   void ReadInput();
+  // Calls onHit front to back for every raycast target under the point until it returns false.
+  template <class F>
+  void ForEachHit(glm::vec2 screen, F&& onHit) const;
 
   Engine* engine_;
+  // Hit tests run several times a frame; the list keeps its storage between them.
+  mutable std::vector<UiGraphicEntry> graphics_;
   std::map<int, Pointer> pointers_;
   std::map<int, Handle<GameObject>> hovered_;
 };

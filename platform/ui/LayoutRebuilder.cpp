@@ -86,7 +86,9 @@ void LayoutRebuilder::RebuildAll() {
   std::sort(branches.objects.begin(), branches.objects.end());
   branches.objects.erase(std::unique(branches.objects.begin(), branches.objects.end()),
                          branches.objects.end());
-  for (Canvas* canvas : Canvas::ActiveCanvases()) {
+  thread_local std::vector<Canvas*> canvases;
+  Canvas::ActiveCanvases(canvases);
+  for (Canvas* canvas : canvases) {
     if (branches.Contains(canvas->gameObject()))
       Rebuild(canvas->gameObject(), 1, &branches);
   }

@@ -30,8 +30,9 @@ void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEnt
     return;
   if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
     return;
-  for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-    if (!g->enabled())
+  for (const auto& c : go.components()) {
+    auto* g = dynamic_cast<CanvasGroup*>(c.get());
+    if (g == nullptr || g->IsDestroyed() || !g->enabled())
       continue;
     if (g->ignoreParentGroups) {
       state.alpha = 1.0f;
@@ -67,12 +68,19 @@ void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEnt
 
 std::vector<UiGraphicEntry> CollectUiGraphics() {
   std::vector<UiGraphicEntry> out;
-  for (Canvas* canvas : Canvas::ActiveCanvases()) {
+  CollectUiGraphics(out);
+  return out;
+}
+
+void CollectUiGraphics(std::vector<UiGraphicEntry>& out) {
+  out.clear();
+  thread_local std::vector<Canvas*> canvases;
+  Canvas::ActiveCanvases(canvases);
+  for (Canvas* canvas : canvases) {
     if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay)
       continue;
     Visit(canvas->gameObject(), GroupState{}, canvas->sortingOrder, out);
   }
-  return out;
 }
 
 }  // namespace kestrel::platform

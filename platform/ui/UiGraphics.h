@@ -21,5 +21,7 @@ struct UiGraphicEntry {
 // Every drawn graphic of every active overlay canvas, back to front: canvases by sorting order,
 // then depth-first in sibling order (a parent before its children).
 std::vector<UiGraphicEntry> CollectUiGraphics();
+// The same into `out` (cleared first), so per-frame callers keep one buffer.
+void CollectUiGraphics(std::vector<UiGraphicEntry>& out);
 
 }  // namespace kestrel::platform

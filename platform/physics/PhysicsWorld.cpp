@@ -940,8 +940,20 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b, float dt) {
 
 void PhysicsWorld::Impl::SyncTransforms() {
   ApplyPendingChanges();
-  for (auto& sp : colliders) {
-    ColliderState& s = *sp;
+  // Most colliders have not moved, and checking one is a walk from its state to its component
+  // to its object: fetch the colliders ahead one link at a time so the walk seldom waits.
+  const size_t count = colliders.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 12 < count)
+      __builtin_prefetch(colliders[i + 12].get());
+    if (i + 8 < count)
+      __builtin_prefetch(colliders[i + 8]->collider);
+    if (i + 4 < count) {
+      const GameObject& ahead = colliders[i + 4]->collider->gameObject();
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(&ahead.transform());
+    }
+    ColliderState& s = *colliders[i];
     const Transform& t = s.collider->transform();
     if (t.parent() != s.parent || t.gameObject().layer() != s.layer ||
         s.collider->isTrigger() != s.builtTrigger) {
@@ -1256,6 +1268,10 @@ void Deliver(Report kind, const PairContact& pc, bool sideA, detail::DeliveryScr
   Collider* self = sideA ? pc.a.Get() : pc.b.Get();
   Collider* other = sideA ? pc.rawB : pc.rawA;
   if (self == nullptr || other == nullptr)
+    return;
+  // The physics components themselves answer no contacts: a side with nothing else hears
+  // nothing (a static collider touched by many bodies, most often).
+  if (!HasListeners(*self))
     return;
   std::vector<Handle<Component>>& listeners = scratch.listeners;
   Listeners(*self, listeners);

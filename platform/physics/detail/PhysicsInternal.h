@@ -55,12 +55,25 @@ struct ColliderState {
   static ColliderState*& Of(Collider& c) { return c.state_; }
   static ColliderState* Of(const Collider& c) { return c.state_; }
 
+  // What every step reads comes first, so that checking a collider that has not moved touches
+  // as little memory as can be.
   Collider* collider = nullptr;
+  BodyState* body = nullptr;  // the attached body, if any
+  // Standalone objects: static colliders, triggers and concave meshes riding on a body, and
+  // character controllers.
+  std::unique_ptr<btCollisionObject> object;
+  // The pose last applied to the simulation.
+  const Transform* parent = nullptr;
+  glm::vec3 pos{0.0f};
+  glm::quat rot{1, 0, 0, 0};
+  glm::vec3 scale{1.0f};
+  bool builtTrigger = false;
+  bool needsRebuild = true;
+  bool inCompound = false;  // part of the body's shape (solid colliders of a body)
+  int layer = 0;
+
   ObjectId id;
   size_t slot = 0;  // index in the world's collider list
-
-  BodyState* body = nullptr;  // the attached body, if any
-  bool inCompound = false;    // part of the body's shape (solid colliders of a body)
   int childIndex = -1;
 
   std::unique_ptr<btCollisionShape> shape;
@@ -71,20 +84,6 @@ struct ColliderState {
   glm::vec3 shapeOffset{0.0f};  // from the collider's pose to the shape's origin, local axes
   bool valid = false;           // has a usable shape
   float volume = 0.0f;
-
-  // Standalone objects: static colliders, triggers and concave meshes riding on a body, and
-  // character controllers.
-  std::unique_ptr<btCollisionObject> object;
-
-  // The pose last applied to the simulation.
-  glm::vec3 pos{0.0f};
-  glm::quat rot{1, 0, 0, 0};
-  glm::vec3 scale{1.0f};
-  const Transform* parent = nullptr;
-  bool builtTrigger = false;
-
-  bool needsRebuild = true;
-  int layer = 0;
 
   // Whether the collider's objects have components that may answer contacts (see
   // HasListeners), with the component counts the answers were found at.

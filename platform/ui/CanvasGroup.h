@@ -9,6 +9,11 @@ namespace kestrel::platform {
 // through its elements to whatever is behind.
 class CanvasGroup : public Component {
  public:
+  CanvasGroup();
+  ~CanvasGroup() override;
+  CanvasGroup(const CanvasGroup&) = delete;
+  CanvasGroup& operator=(const CanvasGroup&) = delete;
+
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -24,5 +29,9 @@ class CanvasGroup : public Component {
     bool blocksRaycasts = true;
   };
   static Effect Of(const GameObject& object);
+
+  // Whether `object` may hold a group (true for every object holding one, destroyed or not), so
+  // walks up and down UI trees look through the components of only those objects.
+  static bool MayBeOn(const GameObject& object);
 };
 }  // namespace kestrel::platform

@@ -30,16 +30,19 @@ void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEnt
     return;
   if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
     return;
-  for (const auto& c : go.components()) {
-    auto* g = dynamic_cast<CanvasGroup*>(c.get());
-    if (g == nullptr || g->IsDestroyed() || !g->enabled())
-      continue;
-    if (g->ignoreParentGroups) {
-      state.alpha = 1.0f;
-      state.blocks = true;
+  // Most objects hold no group; their components need not be looked through for one.
+  if (CanvasGroup::MayBeOn(go)) {
+    for (const auto& c : go.components()) {
+      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      if (g == nullptr || g->IsDestroyed() || !g->enabled())
+        continue;
+      if (g->ignoreParentGroups) {
+        state.alpha = 1.0f;
+        state.blocks = true;
+      }
+      state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+      state.blocks = state.blocks && g->blocksRaycasts;
     }
-    state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    state.blocks = state.blocks && g->blocksRaycasts;
   }
   for (const auto& c : go.components()) {
     auto* graphic = dynamic_cast<Graphic*>(c.get());

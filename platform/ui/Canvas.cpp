@@ -12,19 +12,44 @@ namespace kestrel::platform {
 namespace {
 // Every canvas that exists, so the per-frame canvas list (layout, hit tests, drawing) never has
 // to look through every object in the scene. Few canvases exist; a linear erase is fine.
+struct Registry {
+  std::vector<Canvas*> canvases;
+  // Objects of `canvases`, sorted; rebuilt after a canvas comes or goes (a component's object
+  // is set only after its constructor, so the list is built when first asked).
+  std::vector<const GameObject*> holders;
+  bool stale = true;
+};
+
+Registry& Canvases() {
+  static Registry registry;
+  return registry;
+}
+
 std::vector<Canvas*>& AllCanvases() {
-  static std::vector<Canvas*> all;
-  return all;
+  return Canvases().canvases;
 }
 }  // namespace
 
 Canvas::Canvas() {
   AllCanvases().push_back(this);
+  Canvases().stale = true;
 }
 
 Canvas::~Canvas() {
   std::vector<Canvas*>& all = AllCanvases();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  Canvases().stale = true;
+}
+
+bool Canvas::MayBeOn(const GameObject& object) {
+  Registry& r = Canvases();
+  if (r.stale) {
+    r.holders.clear();
+    for (const Canvas* c : r.canvases) r.holders.push_back(&c->gameObject());
+    std::sort(r.holders.begin(), r.holders.end());
+    r.stale = false;
+  }
+  return std::binary_search(r.holders.begin(), r.holders.end(), &object);
 }
 
 glm::vec2 Canvas::screenSize() const {
@@ -57,6 +82,8 @@ Rect Canvas::safeArea() const {
 Canvas* Canvas::RootOf(const GameObject& object) {
   Canvas* outermost = nullptr;
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (!MayBeOn(t->gameObject()))
+      continue;
     if (Canvas* c = t->gameObject().GetComponent<Canvas>())
       outermost = c;
   }

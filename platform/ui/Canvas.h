@@ -61,6 +61,10 @@ class Canvas : public Component {
 
   RectTransform* rectTransform() const;
 
+  // Whether `object` may hold a canvas (true for every object holding one, destroyed or not),
+  // so walks over UI trees look through the components of only those objects.
+  static bool MayBeOn(const GameObject& object);
+
  private:
   glm::vec2 overrideSize_{0, 0};
 };

@@ -28,8 +28,10 @@ Rect Intersect(const Rect& a, const Rect& b) {
 void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEntry>& out) {
   if (!go.activeInHierarchy() || go.IsDestroyed())
     return;
-  if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
-    return;
+  if (Canvas::MayBeOn(go)) {
+    if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
+      return;
+  }
   // Most objects hold no group; their components need not be looked through for one.
   if (CanvasGroup::MayBeOn(go)) {
     for (const auto& c : go.components()) {

@@ -1,5 +1,6 @@
 #include "platform/ui/EventSystem.h"
 
+#include <array>
 #include <cassert>
 
 #include "platform/core/Engine.h"
@@ -38,17 +39,27 @@ void Execute(const Handle<GameObject>& target, F&& call) {
   GameObject* go = target.Get();
   if (go == nullptr || !go->activeInHierarchy())
     return;
-  std::vector<Handle<Component>> handlers;
+  // An object rarely holds more than a few handlers of one kind: those stay off the heap.
+  constexpr size_t kInline = 4;
+  std::array<Handle<Component>, kInline> inlineHandlers;
+  size_t inlineCount = 0;
+  std::vector<Handle<Component>> moreHandlers;
   for (const auto& c : go->components()) {
-    if (!c->IsDestroyed() && c->enabled() && dynamic_cast<I*>(c.get()) != nullptr)
-      handlers.emplace_back(c.get());
+    if (c->IsDestroyed() || !c->enabled() || dynamic_cast<I*>(c.get()) == nullptr)
+      continue;
+    if (inlineCount < kInline)
+      inlineHandlers[inlineCount++] = Handle<Component>(c.get());
+    else
+      moreHandlers.emplace_back(c.get());
   }
-  for (const Handle<Component>& h : handlers) {
+  const auto run = [&](const Handle<Component>& h) {
     Component* c = h.Get();
     if (c == nullptr || !c->enabled())
-      continue;
+      return;
     call(*dynamic_cast<I*>(c));
-  }
+  };
+  for (size_t i = 0; i < inlineCount; ++i) run(inlineHandlers[i]);
+  for (const Handle<Component>& h : moreHandlers) run(h);
 }
 
 }  // namespace

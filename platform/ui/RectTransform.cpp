@@ -46,25 +46,24 @@ Frame CanvasFrame(const Canvas& canvas) {
   return Frame{Rect{0, 0, size.x, size.y}, Scale(glm::vec2(canvas.scaleFactor()))};
 }
 
-std::optional<Frame> FrameOf(const RectTransform& e);
+std::optional<Frame> FrameIn(const RectTransform& e, const Canvas& root);
 
 // The frame children of `e` lay themselves out in: the nearest RectTransform above, or the
 // root canvas when only plain objects lie between.
 std::optional<Frame> ParentFrameOf(const RectTransform& e, const Canvas& root) {
   for (const Transform* t = e.transform().parent(); t != nullptr; t = t->parent()) {
     const GameObject& go = t->gameObject();
+    // Every object between `e` and its root canvas has that same root.
     if (const RectTransform* rt = go.GetComponent<RectTransform>())
-      return FrameOf(*rt);
+      return FrameIn(*rt, root);
     if (&go == &root.gameObject())
       return CanvasFrame(root);
   }
   return std::nullopt;
 }
 
-std::optional<Frame> FrameOf(const RectTransform& e) {
-  const Canvas* root = Canvas::RootOf(e.gameObject());
-  if (root == nullptr)
-    return std::nullopt;
+std::optional<Frame> FrameIn(const RectTransform& e, const Canvas& canvas) {
+  const Canvas* root = &canvas;
   if (&root->gameObject() == &e.gameObject()) {
     // The canvas's own rectangle is the screen, whatever its authored values say.
     const glm::vec2 size = root->size();
@@ -87,6 +86,13 @@ std::optional<Frame> FrameOf(const RectTransform& e) {
   f.rect = Rect{-e.pivot.x * size.x, -e.pivot.y * size.y, size.x, size.y};
   f.toScreen = parent->toScreen * Translate(pivotPos) * RotateZ(angle) * Scale({scale.x, scale.y});
   return f;
+}
+
+std::optional<Frame> FrameOf(const RectTransform& e) {
+  const Canvas* root = Canvas::RootOf(e.gameObject());
+  if (root == nullptr)
+    return std::nullopt;
+  return FrameIn(e, *root);
 }
 
 }  // namespace

@@ -210,36 +210,39 @@ void Engine::OnActiveChanged(GameObject& object, bool wasActive) {
   const bool nowActive = object.activeInHierarchy();
   if (wasActive == nowActive)
     return;
-  // Walks the subtree whose effective state flipped; children that are inactive themselves
-  // stay as they were. Callbacks may add children or components, hence the index loops.
-  std::function<void(GameObject&)> visit = [&](GameObject& go) {
-    if (go.destroyed_)
-      return;
-    for (size_t i = 0; i < go.components_.size(); ++i) {
-      Component& c = *go.components_[i];
-      if (c.destroyed_)
-        continue;
-      if (nowActive) {
-        if (!c.awoken_) {
-          if (constructionDepth_ == 0)
-            Wake(c);
-        } else if (c.enabled_) {
-          EnableCallbacks(c);
-        }
-      } else {
-        DisableCallbacks(c);
-        routines_->StopAllOf(c.id());
+  SetSubtreeActive(object, nowActive);
+}
+
+// Walks the subtree whose effective state flipped; children that are inactive themselves stay as
+// they were. Callbacks may add children or components, hence the index loop and the copy.
+void Engine::SetSubtreeActive(GameObject& go, bool nowActive) {
+  if (go.destroyed_)
+    return;
+  for (size_t i = 0; i < go.components_.size(); ++i) {
+    Component& c = *go.components_[i];
+    if (c.destroyed_)
+      continue;
+    if (nowActive) {
+      if (!c.awoken_) {
+        if (constructionDepth_ == 0)
+          Wake(c);
+      } else if (c.enabled_) {
+        EnableCallbacks(c);
       }
-      if (go.activeInHierarchy() != nowActive)
-        return;  // a callback flipped it back
+    } else {
+      DisableCallbacks(c);
+      routines_->StopAllOf(c.id());
     }
-    std::vector<Transform*> children = go.transform_.children_;
-    for (Transform* child : children) {
-      if (child->gameObject().activeSelf_)
-        visit(child->gameObject());
-    }
-  };
-  visit(object);
+    if (go.activeInHierarchy() != nowActive)
+      return;  // a callback flipped it back
+  }
+  if (go.transform_.children_.empty())
+    return;
+  std::vector<Transform*> children = go.transform_.children_;
+  for (Transform* child : children) {
+    if (child->gameObject().activeSelf_)
+      SetSubtreeActive(child->gameObject(), nowActive);
+  }
 }
 
 void Engine::OnParentChanged(GameObject& object, bool wasActive) {

@@ -151,6 +151,7 @@ class Engine {
   void RunDelayedDestroys();
   void PerformSceneLoad(const std::string& name);
   void DestroyImmediate(GameObject& object);
+  void SetSubtreeActive(GameObject& object, bool nowActive);
   // Every object of every scene, with its OnDisable and OnDestroy (quit and teardown).
   void DestroyEverything();
   std::unique_ptr<GameObject> TakeOwnership(GameObject& object);

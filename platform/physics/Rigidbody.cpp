@@ -218,34 +218,27 @@ glm::quat Rigidbody::rotation() const {
 
 void Rigidbody::SetPosition(const glm::vec3& p) {
   transform().SetPosition(p);
-  if (state_ != nullptr) {
-    const glm::quat rot = rotation();
-    const btTransform pose = ToBt(p + rot * state_->com, rot);
-    state_->rb->setWorldTransform(pose);
-    state_->rb->setInterpolationWorldTransform(pose);
-    state_->rb->activate(true);
-    state_->hasPendingMove = false;
-    state_->writtenLocalPos = transform().localPosition();
-    state_->writtenLocalRot = transform().localRotation();
-    if (PhysicsWorld::Impl* impl = detail::FindImpl(); impl && state_->inWorld)
-      impl->world.updateSingleAabb(state_->rb.get());
-  }
+  if (state_ != nullptr)
+    PlaceBody(p, rotation());
 }
 
 void Rigidbody::SetRotation(const glm::quat& r) {
   transform().SetRotation(r);
-  if (state_ != nullptr) {
-    const glm::vec3 pos = position();
-    const btTransform pose = ToBt(pos + r * state_->com, r);
-    state_->rb->setWorldTransform(pose);
-    state_->rb->setInterpolationWorldTransform(pose);
-    state_->rb->activate(true);
-    state_->hasPendingMove = false;
-    state_->writtenLocalPos = transform().localPosition();
-    state_->writtenLocalRot = transform().localRotation();
-    if (PhysicsWorld::Impl* impl = detail::FindImpl(); impl && state_->inWorld)
-      impl->world.updateSingleAabb(state_->rb.get());
-  }
+  if (state_ != nullptr)
+    PlaceBody(position(), r);
+}
+
+// Puts the body at a pose set from outside the simulation, at once and without a sweep.
+void Rigidbody::PlaceBody(const glm::vec3& pos, const glm::quat& rot) {
+  const btTransform pose = ToBt(pos + rot * state_->com, rot);
+  state_->rb->setWorldTransform(pose);
+  state_->rb->setInterpolationWorldTransform(pose);
+  state_->rb->activate(true);
+  state_->hasPendingMove = false;
+  state_->writtenLocalPos = transform().localPosition();
+  state_->writtenLocalRot = transform().localRotation();
+  if (PhysicsWorld::Impl* impl = detail::FindImpl(); impl && state_->inWorld)
+    impl->world.updateSingleAabb(state_->rb.get());
 }
 
 void Rigidbody::MovePosition(const glm::vec3& p) {

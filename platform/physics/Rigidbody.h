@@ -102,6 +102,7 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend struct detail::BodyState;
+  void PlaceBody(const glm::vec3& position, const glm::quat& rotation);
 
   float mass_ = 1.0f;
   float drag_ = 0.0f;

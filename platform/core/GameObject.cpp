@@ -48,9 +48,10 @@ Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
   const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
   if (!type)
     return nullptr;
-  for (const auto& c : components_) {
-    if (!c->IsDestroyed() && std::type_index(typeid(*c)) == type->type)
-      return c.get();
+  for (const auto& owned : components_) {
+    const Component& c = *owned;
+    if (!c.IsDestroyed() && std::type_index(typeid(c)) == type->type)
+      return owned.get();
   }
   return nullptr;
 }

@@ -10,6 +10,25 @@ namespace kestrel {
 using platform::GameObject;
 using platform::Handle;
 
+namespace {
+
+// Same order as GetComponentsInChildren(true): the object's own components, then each child's
+// subtree in turn; appends into `out` so the caller's buffer is reused.
+void CollectSubtreeComponents(const GameObject& object, std::vector<platform::Component*>& out) {
+  for (const auto& c : object.components()) {
+    if (!c->IsDestroyed())
+      out.push_back(c.get());
+  }
+  for (platform::Transform* child : object.transform().children()) {
+    const GameObject& go = child->gameObject();
+    if (go.IsDestroyed())
+      continue;
+    CollectSubtreeComponents(go, out);
+  }
+}
+
+}  // namespace
+
 Poolable::~Poolable() = default;
 
 PoolManager* PoolManager::Instance() {
@@ -79,16 +98,23 @@ void PoolManager::Return(GameObject* instance) {
     StopRoutine(it->second);
     pendingReturns.erase(it);
   }
-  for (platform::Component* c : instance->GetComponentsInChildren<platform::Component>(true)) {
+  std::vector<platform::Component*> components = std::move(returnScratch);
+  components.clear();
+  CollectSubtreeComponents(*instance, components);
+  for (platform::Component* c : components) {
     if (auto* poolable = dynamic_cast<Poolable*>(c))
       poolable->OnReturnedToPool();
   }
+  components.clear();
+  returnScratch = std::move(components);
   instance->SetActive(false);
   GameObject* root = poolRoot.Get();
   instance->transform().SetParent(root != nullptr ? &root->transform() : nullptr, true);
   pools[owner->second].push_back(Handle<GameObject>(instance));
   pooledInstances.insert(instance->id());
-  platform::LogInfo("instance --> " + instance->name());
+  logLine.assign("instance --> ");
+  logLine += instance->name();
+  platform::LogInfo(logLine);
 }
 
 platform::Routine PoolManager::ReturnRoutine(Handle<GameObject> instance, float delay) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
@@ -50,6 +51,10 @@ class PoolManager : public platform::Component {
   std::unordered_map<platform::ObjectId, std::string> instanceToTemplate;
   std::unordered_map<platform::ObjectId, platform::RoutineHandle> pendingReturns;
   std::unordered_set<platform::ObjectId> pooledInstances;
+  // Kept between returns so handing an object back does not allocate; a nested return finds it
+  // taken (empty) and uses its own.
+  std::vector<platform::Component*> returnScratch;
+  std::string logLine;
 };
 
 }  // namespace kestrel

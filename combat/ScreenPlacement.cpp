@@ -26,8 +26,16 @@ void PlaceAtScreenPoint(platform::RectTransform& element, glm::vec2 screen) {
 }
 
 void SetGraphicsVisible(platform::GameObject& object, bool visible) {
-  for (platform::Graphic* g : object.GetComponents<platform::Graphic>()) {
-    if (g->enabled() != visible)
+  // Runs for every marker every frame, so it walks the component list in place instead of
+  // building a list; the count is taken first so components added meanwhile are left alone.
+  const auto& components = object.components();
+  const size_t count = components.size();
+  for (size_t i = 0; i < count; ++i) {
+    platform::Component* c = components[i].get();
+    if (c->IsDestroyed())
+      continue;
+    auto* g = dynamic_cast<platform::Graphic*>(c);
+    if (g != nullptr && g->enabled() != visible)
       g->SetEnabled(visible);
   }
 }

@@ -354,7 +354,10 @@ void TweenManager::Collect() {
   if (!needsCollect_)
     return;
   needsCollect_ = false;
-  std::vector<uint32_t> kept;
+  // The kept list lives in a member between collections so a frame that finishes tweens does
+  // not allocate; the old root list becomes next time's buffer.
+  std::vector<uint32_t>& kept = collectScratch_;
+  kept.clear();
   kept.reserve(roots_.size());
   for (const uint32_t slot : roots_) {
     Data& t = *slots_[slot];
@@ -366,7 +369,8 @@ void TweenManager::Collect() {
       kept.push_back(slot);
     }
   }
-  roots_ = std::move(kept);
+  roots_.swap(kept);
+  kept.clear();
 }
 
 int TweenManager::KillTarget(ObjectId target, bool complete) {

@@ -78,6 +78,7 @@ class TweenManager final : public EngineSystem {
   std::vector<std::unique_ptr<Data>> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> roots_;
+  std::vector<uint32_t> collectScratch_;  // reused by Collect
   int depth_ = 0;  // inside a tick or a call that fires callbacks: slots are freed afterwards
   bool needsCollect_ = false;
 };

@@ -55,7 +55,8 @@ GameObject* PoolManager::Get(const platform::TemplateRef& recipe, const glm::vec
   while (!queue.empty()) {
     const Handle<GameObject> h = queue.front();
     queue.pop_front();
-    pooledInstances.erase(h.id());
+    if (auto owned = instanceToTemplate.find(h.id()); owned != instanceToTemplate.end())
+      owned->second.idle = false;
     if (GameObject* live = h.Get()) {
       instance = live;
       break;
@@ -73,7 +74,7 @@ GameObject* PoolManager::Get(const platform::TemplateRef& recipe, const glm::vec
     instance = platform::Instantiate(*t, position, rotation);
     if (instance == nullptr)
       return nullptr;
-    instanceToTemplate[instance->id()] = recipe.name;
+    instanceToTemplate[instance->id()].recipe = recipe.name;
   }
   if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
     StopRoutine(it->second);
@@ -92,7 +93,7 @@ void PoolManager::Return(GameObject* instance) {
     platform::Destroy(instance);
     return;
   }
-  if (pooledInstances.count(instance->id()) != 0)
+  if (owner->second.idle)
     return;
   if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
     StopRoutine(it->second);
@@ -110,8 +111,8 @@ void PoolManager::Return(GameObject* instance) {
   instance->SetActive(false);
   GameObject* root = poolRoot.Get();
   instance->transform().SetParent(root != nullptr ? &root->transform() : nullptr, true);
-  pools[owner->second].push_back(Handle<GameObject>(instance));
-  pooledInstances.insert(instance->id());
+  pools[owner->second.recipe].push_back(Handle<GameObject>(instance));
+  owner->second.idle = true;
   logLine.assign("instance --> ");
   logLine += instance->name();
   platform::LogInfo(logLine);
@@ -153,9 +154,10 @@ void PoolManager::Prewarm(const platform::TemplateRef& recipe, int count) {
     if (instance == nullptr)
       return;
     instance->SetActive(false);
-    instanceToTemplate[instance->id()] = recipe.name;
+    Owned& owned = instanceToTemplate[instance->id()];
+    owned.recipe = recipe.name;
     pools[recipe.name].push_back(Handle<GameObject>(instance));
-    pooledInstances.insert(instance->id());
+    owned.idle = true;
   }
 }
 

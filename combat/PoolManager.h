@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -48,9 +47,14 @@ class PoolManager : public platform::Component {
   platform::Routine ReturnRoutine(platform::Handle<platform::GameObject> instance, float delay);
 
   std::map<std::string, std::deque<platform::Handle<platform::GameObject>>, std::less<>> pools;
-  std::unordered_map<platform::ObjectId, std::string> instanceToTemplate;
+  // Every instance the pool made, with its template; `idle` marks the ones waiting in a queue
+  // (a flag here instead of a set of its own, so a round trip through the pool adds no node).
+  struct Owned {
+    std::string recipe;
+    bool idle = false;
+  };
+  std::unordered_map<platform::ObjectId, Owned> instanceToTemplate;
   std::unordered_map<platform::ObjectId, platform::RoutineHandle> pendingReturns;
-  std::unordered_set<platform::ObjectId> pooledInstances;
   // Kept between returns so handing an object back does not allocate; a nested return finds it
   // taken (empty) and uses its own.
   std::vector<platform::Component*> returnScratch;

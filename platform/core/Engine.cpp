@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "platform/base/Log.h"
@@ -238,8 +239,22 @@ void Engine::SetSubtreeActive(GameObject& go, bool nowActive) {
   }
   if (go.transform_.children_.empty())
     return;
-  std::vector<Transform*> children = go.transform_.children_;
-  for (Transform* child : children) {
+  // Callbacks may reparent children, so walk a copy; pooled objects toggle every few frames and
+  // have few children, so the copy sits on the stack unless the list is long.
+  const std::vector<Transform*>& live = go.transform_.children_;
+  constexpr size_t kInlineChildren = 16;
+  std::array<Transform*, kInlineChildren> inlineCopy;
+  std::vector<Transform*> heapCopy;
+  Transform* const* children = inlineCopy.data();
+  const size_t count = live.size();
+  if (count <= kInlineChildren) {
+    std::copy(live.begin(), live.end(), inlineCopy.begin());
+  } else {
+    heapCopy = live;
+    children = heapCopy.data();
+  }
+  for (size_t i = 0; i < count; ++i) {
+    Transform* child = children[i];
     if (child->gameObject().activeSelf_)
       SetSubtreeActive(child->gameObject(), nowActive);
   }

@@ -63,6 +63,8 @@ class GameObject final : public Object {
   friend class Engine;
   friend class Transform;
   Component* Attach(std::unique_ptr<Component> component);
+  template <class T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
 
   std::string name_;
   std::string tag_ = "Untagged";

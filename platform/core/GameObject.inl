@@ -46,16 +46,27 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> found;
+  AppendComponentsInChildren(found, includeInactive);
+  return found;
+}
+
+// One list for the whole walk: building one per level cost an allocation per object.
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy())
-    return found;
-  for (T* c : GetComponents<T>()) found.push_back(c);
+    return;
+  for (const auto& c : components_) {
+    if (c->IsDestroyed())
+      continue;
+    if (auto* t = dynamic_cast<T*>(c.get()))
+      out.push_back(t);
+  }
   for (Transform* child : transform_.children()) {
-    GameObject& go = child->gameObject();
+    const GameObject& go = child->gameObject();
     if (go.IsDestroyed())
       continue;
-    for (T* c : go.GetComponentsInChildren<T>(includeInactive)) found.push_back(c);
+    go.AppendComponentsInChildren(out, includeInactive);
   }
-  return found;
 }
 
 template <class T>

@@ -78,7 +78,7 @@ GameObject* PoolManager::Get(const platform::TemplateRef& recipe, const glm::vec
   }
   if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
     StopRoutine(it->second);
-    pendingReturns.erase(it);
+    ForgetPendingReturn(it);
   }
   instance->transform().SetParent(nullptr, true);
   instance->SetActive(true);
@@ -97,7 +97,7 @@ void PoolManager::Return(GameObject* instance) {
     return;
   if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
     StopRoutine(it->second);
-    pendingReturns.erase(it);
+    ForgetPendingReturn(it);
   }
   std::vector<platform::Component*> components = std::move(returnScratch);
   components.clear();
@@ -120,7 +120,8 @@ void PoolManager::Return(GameObject* instance) {
 
 platform::Routine PoolManager::ReturnRoutine(Handle<GameObject> instance, float delay) {
   co_await platform::WaitForSeconds{delay};
-  pendingReturns.erase(instance.id());
+  if (auto it = pendingReturns.find(instance.id()); it != pendingReturns.end())
+    ForgetPendingReturn(it);
   platform::LogInfo("ReturnRoutine--> removed");
   Return(instance.Get());
 }
@@ -130,15 +131,39 @@ void PoolManager::ReturnAfter(GameObject* instance, float delay) {
     return;
   if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
     StopRoutine(it->second);
-    pendingReturns.erase(it);
+    ForgetPendingReturn(it);
   }
   const platform::ObjectId id = instance->id();
   const platform::RoutineHandle h =
       StartRoutine(ReturnRoutine(Handle<GameObject>(instance), delay));
   // A zero delay may already have finished; only a routine still waiting is pending.
   if (platform::IsRoutineRunning(h))
-    pendingReturns[id] = h;
+    RememberPendingReturn(id, h);
   platform::LogInfo("here");
+}
+
+void PoolManager::ForgetPendingReturn(PendingReturns::iterator it) {
+  constexpr size_t kMaxSpareNodes = 256;
+  if (spareReturnNodes.size() < kMaxSpareNodes)
+    spareReturnNodes.push_back(pendingReturns.extract(it));
+  else
+    pendingReturns.erase(it);
+}
+
+void PoolManager::RememberPendingReturn(platform::ObjectId id, platform::RoutineHandle h) {
+  if (auto it = pendingReturns.find(id); it != pendingReturns.end()) {
+    it->second = h;
+    return;
+  }
+  if (spareReturnNodes.empty()) {
+    pendingReturns.emplace(id, h);
+    return;
+  }
+  PendingReturns::node_type node = std::move(spareReturnNodes.back());
+  spareReturnNodes.pop_back();
+  node.key() = id;
+  node.mapped() = h;
+  pendingReturns.insert(std::move(node));
 }
 
 void PoolManager::Prewarm(const platform::TemplateRef& recipe, int count) {

@@ -54,7 +54,13 @@ class PoolManager : public platform::Component {
     bool idle = false;
   };
   std::unordered_map<platform::ObjectId, Owned> instanceToTemplate;
-  std::unordered_map<platform::ObjectId, platform::RoutineHandle> pendingReturns;
+  using PendingReturns = std::unordered_map<platform::ObjectId, platform::RoutineHandle>;
+  PendingReturns pendingReturns;
+  // Nodes of finished or cancelled returns, handed to the next one so timed returns (every shot
+  // and effect) do not allocate a map node each.
+  std::vector<PendingReturns::node_type> spareReturnNodes;
+  void ForgetPendingReturn(PendingReturns::iterator it);
+  void RememberPendingReturn(platform::ObjectId id, platform::RoutineHandle h);
   // Kept between returns so handing an object back does not allocate; a nested return finds it
   // taken (empty) and uses its own.
   std::vector<platform::Component*> returnScratch;

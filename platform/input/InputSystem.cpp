@@ -1,7 +1,6 @@
 #include "platform/input/InputSystem.h"
 
 #include <algorithm>
-#include <set>
 
 #include "platform/core/Engine.h"
 #include "platform/input/detail/InputState.h"
@@ -79,6 +78,19 @@ float KeyAxis(KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
   return (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
 }
 
+// The channels touched in one promotion; a handful a frame, so a list searched in order, cleared
+// on construction and keeping the caller's capacity.
+struct ChannelSet {
+  explicit ChannelSet(std::vector<int64_t>& storage) : items(storage) { items.clear(); }
+  size_t count(int64_t channel) const {
+    return std::find(items.begin(), items.end(), channel) != items.end() ? 1 : 0;
+  }
+  void insert(int64_t channel) {
+    if (count(channel) == 0)
+      items.push_back(channel);
+  }
+  std::vector<int64_t>& items;
+};
 }  // namespace
 
 InputSystem& InputSystem::Instance() {
@@ -126,9 +138,10 @@ void InputSystem::OnFrameBegin() {
   // One change of state per finger, key or button a frame: a release queued right after its
   // press (or an end right after a begin) waits for the next frame, with everything queued
   // after it for the same finger, key or button.
-  std::vector<InputEvent> events;
+  std::vector<InputEvent>& events = s.promoting;
+  events.clear();
   events.swap(s.queue);
-  std::set<int64_t> changed, postponed;
+  ChannelSet changed{s.changedChannels}, postponed{s.postponedChannels};
   auto channel = [](const InputEvent& e) -> int64_t {
     if (IsTouch(e.kind))
       return (int64_t{1} << 40) + e.id;

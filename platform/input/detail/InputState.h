@@ -41,6 +41,9 @@ struct TouchRecord {
 
 struct InputState {
   std::vector<InputEvent> queue;
+  // Working lists of the frame's promotion, kept so their capacity carries over between frames.
+  std::vector<InputEvent> promoting;
+  std::vector<int64_t> changedChannels, postponedChannels;
   std::vector<TouchRecord> touches;
 
   std::bitset<kKeyCodeLimit> held, down, up;

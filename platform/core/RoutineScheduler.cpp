@@ -8,6 +8,81 @@
 
 namespace kestrel::platform {
 
+namespace {
+
+// Freed routine frames by size class (64-byte steps up to 1 KiB), each a list threaded through
+// the frames themselves, a few dozen per class at most. The cache itself has no destructor, so a
+// frame freed during thread or program teardown (an engine held in a static) still finds it; a
+// separate guard returns the cached frames to the heap at thread exit and closes the cache.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 16;
+constexpr int kMaxFramesPerClass = 64;
+
+struct FrameNode {
+  FrameNode* next;
+};
+
+struct FrameCache {
+  FrameNode* free[kFrameClasses];
+  int count[kFrameClasses];
+  bool closed;
+};
+
+thread_local FrameCache t_frames{};
+
+struct FrameCacheGuard {
+  ~FrameCacheGuard() {
+    for (FrameNode*& head : t_frames.free) {
+      while (head != nullptr) {
+        FrameNode* next = head->next;
+        ::operator delete(head);
+        head = next;
+      }
+    }
+    t_frames.closed = true;
+  }
+};
+
+std::size_t FrameClass(std::size_t size) {
+  return (size + kFrameStep - 1) / kFrameStep - 1;
+}
+
+void* TakeFrame(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses || t_frames.closed)
+    return ::operator new(size);
+  thread_local FrameCacheGuard guard;
+  (void)guard;
+  if (FrameNode* n = t_frames.free[c]) {
+    t_frames.free[c] = n->next;
+    --t_frames.count[c];
+    return n;
+  }
+  return ::operator new((c + 1) * kFrameStep);
+}
+
+void GiveFrame(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses || t_frames.closed || t_frames.count[c] >= kMaxFramesPerClass) {
+    ::operator delete(frame);
+    return;
+  }
+  FrameNode* n = static_cast<FrameNode*>(frame);
+  n->next = t_frames.free[c];
+  t_frames.free[c] = n;
+  ++t_frames.count[c];
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  return TakeFrame(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  GiveFrame(frame, size);
+}
+
 // ---- Routine ---------------------------------------------------------------------------------
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(

@@ -435,6 +435,15 @@ namespace {
 
 // The shape of one collider at a given world scale; false when the collider has no usable
 // shape (a bad mesh or height field).
+// Authored mesh and height data that fails its check is reported once and left out.
+bool ShapeDataIsValid(const char* kind, const Collider& c, const std::string& problem) {
+  if (problem.empty())
+    return true;
+  LogError(std::string(kind) + " on \"" + c.gameObject().name() + "\": " + problem +
+           "; the collider is left out of the simulation");
+  return false;
+}
+
 bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
   s.shape.reset();
   s.meshArray.reset();
@@ -500,12 +509,8 @@ bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
       const auto& mesh = mc.mesh();
       if (!mesh)
         return false;
-      const std::string problem = mesh->Validate();
-      if (!problem.empty()) {
-        LogError("MeshCollider on \"" + c.gameObject().name() + "\": " + problem +
-                 "; the collider is left out of the simulation");
+      if (!ShapeDataIsValid("MeshCollider", c, mesh->Validate()))
         return false;
-      }
       s.meshVertices.reserve(mesh->vertices.size());
       glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
       for (const glm::vec3& v : mesh->vertices) {
@@ -544,12 +549,8 @@ bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
       const auto& field = tc.heightField();
       if (!field)
         return false;
-      const std::string problem = field->Validate();
-      if (!problem.empty()) {
-        LogError("TerrainCollider on \"" + c.gameObject().name() + "\": " + problem +
-                 "; the collider is left out of the simulation");
+      if (!ShapeDataIsValid("TerrainCollider", c, field->Validate()))
         return false;
-      }
       s.field = field;
       const auto [lo, hi] = std::minmax_element(field->heights.begin(), field->heights.end());
       const float minH = *lo, maxH = std::max(*hi, *lo + 1e-4f);

@@ -103,7 +103,7 @@ void PoolManager::Return(GameObject* instance) {
   components.clear();
   CollectSubtreeComponents(*instance, components);
   for (platform::Component* c : components) {
-    if (auto* poolable = dynamic_cast<Poolable*>(c))
+    if (auto* poolable = platform::ComponentCast<Poolable>(c))
       poolable->OnReturnedToPool();
   }
   components.clear();

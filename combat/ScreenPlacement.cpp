@@ -34,7 +34,7 @@ void SetGraphicsVisible(platform::GameObject& object, bool visible) {
     platform::Component* c = components[i].get();
     if (c->IsDestroyed())
       continue;
-    auto* g = dynamic_cast<platform::Graphic*>(c);
+    auto* g = platform::ComponentCast<platform::Graphic>(c);
     if (g != nullptr && g->enabled() != visible)
       g->SetEnabled(visible);
   }

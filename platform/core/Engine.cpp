@@ -114,6 +114,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     go->transform_.parent_ = parent;
     parent->children_.push_back(&go->transform_);
+    go->transform_.MarkWorldDirty();
   }
   return go;
 }

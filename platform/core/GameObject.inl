@@ -2,14 +2,63 @@
 // Template members of GameObject; included at the end of Component.h, where both classes are
 // complete.
 
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
 namespace kestrel::platform {
+
+namespace detail {
+
+// Where the T part of a complete object of one dynamic type sits, learnt once per type.
+struct CastEntry {
+  const std::type_info* type;
+  std::ptrdiff_t offset;
+};
+
+inline constexpr std::ptrdiff_t kNotConvertible = PTRDIFF_MIN;
+
+}  // namespace detail
+
+// dynamic_cast<T*> for components, answered from a per-thread table after the first sight of
+// each dynamic type. dynamic_cast itself walks the class tree and compares type names with
+// strcmp, which made looking up components the costliest thing in a frame. The offset from
+// one base to another is fixed for a given complete type, so it is safe to remember.
+// T may be a base class or an interface the component also implements (a cross-cast).
+template <class T>
+T* ComponentCast(Component* component) {
+  using Target = std::remove_cv_t<T>;
+  if (component == nullptr)
+    return nullptr;
+  const std::type_info* type = &typeid(*component);
+  thread_local std::vector<detail::CastEntry> table;
+  for (const detail::CastEntry& e : table) {
+    if (e.type == type) {
+      if (e.offset == detail::kNotConvertible)
+        return nullptr;
+      return reinterpret_cast<Target*>(reinterpret_cast<char*>(component) + e.offset);
+    }
+  }
+  Target* cast = dynamic_cast<Target*>(component);
+  table.push_back({type, cast == nullptr
+                             ? detail::kNotConvertible
+                             : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component)});
+  return cast;
+}
+
+template <class T>
+const T* ComponentCast(const Component* component) {
+  return ComponentCast<T>(const_cast<Component*>(component));
+}
 
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
     if (c->IsDestroyed())
       continue;
-    if (auto* t = dynamic_cast<T*>(c.get()))
+    if (auto* t = ComponentCast<T>(c.get()))
       return t;
   }
   return nullptr;
@@ -21,7 +70,7 @@ std::vector<T*> GameObject::GetComponents() const {
   for (const auto& c : components_) {
     if (c->IsDestroyed())
       continue;
-    if (auto* t = dynamic_cast<T*>(c.get()))
+    if (auto* t = ComponentCast<T>(c.get()))
       found.push_back(t);
   }
   return found;
@@ -58,7 +107,7 @@ void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeIn
   for (const auto& c : components_) {
     if (c->IsDestroyed())
       continue;
-    if (auto* t = dynamic_cast<T*>(c.get()))
+    if (auto* t = ComponentCast<T>(c.get()))
       out.push_back(t);
   }
   for (Transform* child : transform_.children()) {

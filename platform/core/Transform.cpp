@@ -67,8 +67,14 @@ glm::quat LookRotationLH(const glm::vec3& forward, const glm::vec3& up) {
 
 }  // namespace detail
 
+void Transform::MarkSubtreeDirty() {
+  worldDirty_ = true;
+  for (Transform* child : children_) child->MarkWorldDirty();
+}
+
 void Transform::SetLocalRotation(const glm::quat& r) {
   localRotation_ = glm::normalize(r);
+  MarkWorldDirty();
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -77,12 +83,18 @@ glm::vec3 Transform::localEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   localRotation_ = detail::QuatFromEulerDegrees(degrees);
+  MarkWorldDirty();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                    glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (worldDirty_) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldDirty_ = false;
+  }
+  return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -110,10 +122,12 @@ glm::vec3 Transform::eulerAngles() const {
 void Transform::SetPosition(const glm::vec3& world) {
   localPosition_ =
       parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+  MarkWorldDirty();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  MarkWorldDirty();
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) {
@@ -260,6 +274,7 @@ void Transform::DetachFromParent() {
   auto& s = parent_->children_;
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   parent_ = nullptr;
+  MarkWorldDirty();
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
@@ -277,6 +292,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
   if (newParent) {
     parent_ = newParent;
     newParent->children_.push_back(this);
+    MarkWorldDirty();
   }
   if (keepWorldPose) {
     SetPosition(worldPos);
@@ -285,6 +301,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                             ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                             ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+    MarkWorldDirty();
   }
   if (Engine::HasCurrent())
     Engine::Current().OnParentChanged(gameObject(), wasActive);

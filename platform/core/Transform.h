@@ -26,9 +26,15 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkWorldDirty();
+  }
   void SetLocalRotation(const glm::quat& r);
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkWorldDirty();
+  }
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -82,6 +88,13 @@ class Transform {
  private:
   friend class Engine;
   void DetachFromParent();
+  // The world matrix is kept until this transform or one above it changes. A dirty transform
+  // has only dirty transforms below it, so marking stops at the first one already dirty.
+  void MarkWorldDirty() {
+    if (!worldDirty_)
+      MarkSubtreeDirty();
+  }
+  void MarkSubtreeDirty();
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -89,6 +102,8 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  mutable glm::mat4 world_{1.0f};
+  mutable bool worldDirty_ = true;
 };
 
 }  // namespace kestrel::platform

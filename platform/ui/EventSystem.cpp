@@ -26,7 +26,7 @@ GameObject* HandlerObject(GameObject* start) {
     if (go->IsDestroyed() || !go->activeInHierarchy())
       continue;
     for (const auto& c : go->components()) {
-      if (!c->IsDestroyed() && c->enabled() && dynamic_cast<I*>(c.get()) != nullptr)
+      if (!c->IsDestroyed() && c->enabled() && ComponentCast<I>(c.get()) != nullptr)
         return go;
     }
   }
@@ -45,7 +45,7 @@ void Execute(const Handle<GameObject>& target, F&& call) {
   size_t inlineCount = 0;
   std::vector<Handle<Component>> moreHandlers;
   for (const auto& c : go->components()) {
-    if (c->IsDestroyed() || !c->enabled() || dynamic_cast<I*>(c.get()) == nullptr)
+    if (c->IsDestroyed() || !c->enabled() || ComponentCast<I>(c.get()) == nullptr)
       continue;
     if (inlineCount < kInline)
       inlineHandlers[inlineCount++] = Handle<Component>(c.get());
@@ -56,7 +56,7 @@ void Execute(const Handle<GameObject>& target, F&& call) {
     Component* c = h.Get();
     if (c == nullptr || !c->enabled())
       return;
-    call(*dynamic_cast<I*>(c));
+    call(*ComponentCast<I>(c));
   };
   for (size_t i = 0; i < inlineCount; ++i) run(inlineHandlers[i]);
   for (const Handle<Component>& h : moreHandlers) run(h);

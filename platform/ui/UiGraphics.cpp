@@ -35,7 +35,7 @@ void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEnt
   // Most objects hold no group; their components need not be looked through for one.
   if (CanvasGroup::MayBeOn(go)) {
     for (const auto& c : go.components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      auto* g = ComponentCast<CanvasGroup>(c.get());
       if (g == nullptr || g->IsDestroyed() || !g->enabled())
         continue;
       if (g->ignoreParentGroups) {
@@ -47,7 +47,7 @@ void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEnt
     }
   }
   for (const auto& c : go.components()) {
-    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    auto* graphic = ComponentCast<Graphic>(c.get());
     if (graphic == nullptr || graphic->IsDestroyed() || !graphic->enabled() ||
         graphic->rectTransform() == nullptr)
       continue;

@@ -184,6 +184,33 @@ TEST_F(EngineTest, FindByNameTagAndType) {
   EXPECT_NE(FindObjectOfType<Counter>(true), nullptr);
 }
 
+// Lookups by a base or by an interface that sits at an offset inside the component, asked
+// more than once (the answers are remembered per type after the first).
+struct Damageable {
+  virtual ~Damageable() = default;
+  int hitPoints = 7;
+};
+class Armour : public Counter, public Damageable {};
+class Plating : public Armour {};
+
+TEST_F(EngineTest, ComponentLookupByBaseAndInterfaceGivesTheSameObjectEveryTime) {
+  GameObject* go = engine.CreateObject("Tank");
+  go->AddComponent<Recorder>();
+  Plating* plating = go->AddComponent<Plating>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(go->GetComponent<Damageable>(), static_cast<Damageable*>(plating));
+    EXPECT_EQ(go->GetComponent<Damageable>()->hitPoints, 7);
+    EXPECT_EQ(go->GetComponent<Armour>(), plating);
+    EXPECT_EQ(go->GetComponent<Counter>(), plating);
+    EXPECT_EQ(go->GetComponents<Damageable>().size(), 1u);
+  }
+  GameObject* bare = engine.CreateObject("Crate");
+  bare->AddComponent<Counter>();
+  EXPECT_EQ(bare->GetComponent<Damageable>(), nullptr);
+  EXPECT_EQ(bare->GetComponent<Armour>(), nullptr);
+  EXPECT_NE(bare->GetComponent<Counter>(), nullptr);
+}
+
 TEST_F(EngineTest, ObjectsKeptAcrossSceneLoad) {
   int built = 0;
   engine.RegisterScene("Main Menu", [&] {

@@ -73,6 +73,40 @@ TEST_F(TransformTest, ParentingKeepsWorldPoseOrLocalValues) {
   EXPECT_EQ(parent.GetChild(1), &other);
 }
 
+// World poses are kept between reads: every change above a transform that was read must show.
+TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveIt) {
+  Transform& top = engine.CreateObject("top")->transform();
+  Transform& mid = engine.CreateObject("mid", &top)->transform();
+  Transform& leaf = engine.CreateObject("leaf", &mid)->transform();
+  leaf.SetLocalPosition({1, 0, 0});
+  ExpectNear(leaf.position(), {1, 0, 0});
+
+  top.SetLocalPosition({0, 5, 0});
+  ExpectNear(leaf.position(), {1, 5, 0});
+  mid.SetLocalScale({3, 3, 3});
+  ExpectNear(leaf.position(), {3, 5, 0});
+  top.SetEulerAngles({0, 90, 0});
+  ExpectNear(leaf.position(), {0, 5, -3});
+  mid.SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)));
+  ExpectNear(leaf.position(), {3, 5, 0});
+
+  // Reading the middle first must not hide a later change from the leaf.
+  ExpectNear(mid.position(), {0, 5, 0});
+  top.SetPosition({0, 0, 0});
+  ExpectNear(mid.position(), {0, 0, 0});
+  ExpectNear(leaf.position(), {3, 0, 0});
+
+  Transform& other = engine.CreateObject("other")->transform();
+  other.SetPosition({100, 0, 0});
+  ExpectNear(leaf.position(), {3, 0, 0});
+  // Keeping local values, the middle's own quarter turn now acts alone.
+  mid.SetParent(&other, false);
+  ExpectNear(leaf.position(), {100, 0, 3});
+  mid.SetParent(nullptr, false);
+  ExpectNear(leaf.position(), {0, 0, 3});
+  ExpectNear(leaf.TransformPoint({0, 0, 0}), leaf.position());
+}
+
 TEST_F(TransformTest, LookAtPointsForwardAtTarget) {
   Transform& t = engine.CreateObject("t")->transform();
   t.SetPosition({1, 1, 1});

@@ -92,8 +92,7 @@ void EventSystem::ForEachHit(glm::vec2 screen, F&& onHit) const {
       continue;
     if (e.clip && !e.clip->Contains(screen))
       continue;
-    const RectTransform* rt = e.graphic->rectTransform();
-    if (rt == nullptr || !rt->ContainsScreenPoint(screen))
+    if (!detail::FrameContainsScreenPoint(e.frame, screen))
       continue;
     if (!onHit(*e.graphic))
       return;

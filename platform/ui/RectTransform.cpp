@@ -5,15 +5,13 @@
 
 #include "platform/base/MathUtil.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectFrame.h"
 
 namespace kestrel::platform {
 
 namespace {
 
-struct Frame {
-  Rect rect;
-  glm::mat3 toScreen{1.0f};
-};
+using Frame = detail::RectFrame;
 
 glm::mat3 Translate(glm::vec2 t) {
   glm::mat3 m(1.0f);
@@ -41,9 +39,71 @@ glm::mat3 RotateZ(float degrees) {
   return m;
 }
 
-Frame CanvasFrame(const Canvas& canvas) {
+}  // namespace
+
+namespace detail {
+
+RectFrame CanvasAreaFrame(const Canvas& canvas) {
   const glm::vec2 size = canvas.size();
   return Frame{Rect{0, 0, size.x, size.y}, Scale(glm::vec2(canvas.scaleFactor()))};
+}
+
+RectFrame CanvasOwnFrame(const RectTransform& e, const Canvas& canvas) {
+  const glm::vec2 size = canvas.size();
+  const glm::vec2 pivot = e.pivot;
+  return Frame{Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
+               Scale(glm::vec2(canvas.scaleFactor())) * Translate(pivot * size)};
+}
+
+RectFrame ChildFrame(const RectFrame& parent, const RectTransform& e) {
+  const Rect& p = parent.rect;
+  const glm::vec2 amin = p.position() + e.anchorMin * p.size();
+  const glm::vec2 amax = p.position() + e.anchorMax * p.size();
+  const glm::vec2 size = (amax - amin) + e.sizeDelta;
+  const glm::vec2 reference = amin + (amax - amin) * e.pivot;
+  const glm::vec2 pivotPos = reference + e.anchoredPosition;
+  const glm::vec3 scale = e.transform().localScale();
+  // Nearly every element is unrotated; reading angles off the quaternion costs trigonometry.
+  const glm::quat& q = e.transform().localRotation();
+  const float angle =
+      q.x == 0.0f && q.y == 0.0f && q.z == 0.0f ? 0.0f : e.transform().localEulerAngles().z;
+  Frame f;
+  f.rect = Rect{-e.pivot.x * size.x, -e.pivot.y * size.y, size.x, size.y};
+  f.toScreen = parent.toScreen * Translate(pivotPos) * RotateZ(angle) * Scale({scale.x, scale.y});
+  return f;
+}
+
+std::array<glm::vec2, 4> ScreenCorners(const RectFrame& f) {
+  const Rect& r = f.rect;
+  auto map = [&](float x, float y) { return glm::vec2(f.toScreen * glm::vec3(x, y, 1.0f)); };
+  return {map(r.xMin(), r.yMin()), map(r.xMin(), r.yMax()), map(r.xMax(), r.yMax()),
+          map(r.xMax(), r.yMin())};
+}
+
+Rect ScreenBounds(const RectFrame& f) {
+  const auto corners = ScreenCorners(f);
+  glm::vec2 lo = corners[0], hi = corners[0];
+  for (const glm::vec2& c : corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  return RectFromMinMax(lo, hi);
+}
+
+bool FrameContainsScreenPoint(const RectFrame& f, glm::vec2 screen) {
+  const float det = glm::determinant(f.toScreen);
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12f)
+    return false;
+  const glm::vec2 local = glm::vec2(glm::inverse(f.toScreen) * glm::vec3(screen, 1.0f));
+  return f.rect.Contains(local);
+}
+
+}  // namespace detail
+
+namespace {
+
+Frame CanvasFrame(const Canvas& canvas) {
+  return detail::CanvasAreaFrame(canvas);
 }
 
 std::optional<Frame> FrameIn(const RectTransform& e, const Canvas& root);
@@ -63,29 +123,12 @@ std::optional<Frame> ParentFrameOf(const RectTransform& e, const Canvas& root) {
 }
 
 std::optional<Frame> FrameIn(const RectTransform& e, const Canvas& canvas) {
-  const Canvas* root = &canvas;
-  if (&root->gameObject() == &e.gameObject()) {
-    // The canvas's own rectangle is the screen, whatever its authored values say.
-    const glm::vec2 size = root->size();
-    const glm::vec2 pivot = e.pivot;
-    return Frame{Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
-                 Scale(glm::vec2(root->scaleFactor())) * Translate(pivot * size)};
-  }
-  std::optional<Frame> parent = ParentFrameOf(e, *root);
+  if (&canvas.gameObject() == &e.gameObject())
+    return detail::CanvasOwnFrame(e, canvas);
+  std::optional<Frame> parent = ParentFrameOf(e, canvas);
   if (!parent)
     return std::nullopt;
-  const Rect& p = parent->rect;
-  const glm::vec2 amin = p.position() + e.anchorMin * p.size();
-  const glm::vec2 amax = p.position() + e.anchorMax * p.size();
-  const glm::vec2 size = (amax - amin) + e.sizeDelta;
-  const glm::vec2 reference = amin + (amax - amin) * e.pivot;
-  const glm::vec2 pivotPos = reference + e.anchoredPosition;
-  const glm::vec3 scale = e.transform().localScale();
-  const float angle = e.transform().localEulerAngles().z;
-  Frame f;
-  f.rect = Rect{-e.pivot.x * size.x, -e.pivot.y * size.y, size.x, size.y};
-  f.toScreen = parent->toScreen * Translate(pivotPos) * RotateZ(angle) * Scale({scale.x, scale.y});
-  return f;
+  return detail::ChildFrame(*parent, e);
 }
 
 std::optional<Frame> FrameOf(const RectTransform& e) {
@@ -158,22 +201,15 @@ glm::vec2 RectTransform::LocalToScreenPoint(glm::vec2 local) const {
 }
 
 std::array<glm::vec2, 4> RectTransform::GetScreenCorners() const {
-  std::optional<Frame> f = FrameOf(*this);
-  const Rect r = f ? f->rect : rect();
-  const glm::mat3 m = f ? f->toScreen : glm::mat3(1.0f);
-  auto map = [&](float x, float y) { return glm::vec2(m * glm::vec3(x, y, 1.0f)); };
-  return {map(r.xMin(), r.yMin()), map(r.xMin(), r.yMax()), map(r.xMax(), r.yMax()),
-          map(r.xMax(), r.yMin())};
+  if (std::optional<Frame> f = FrameOf(*this))
+    return detail::ScreenCorners(*f);
+  return detail::ScreenCorners(Frame{rect(), glm::mat3(1.0f)});
 }
 
 Rect RectTransform::GetScreenRect() const {
-  const auto corners = GetScreenCorners();
-  glm::vec2 lo = corners[0], hi = corners[0];
-  for (const glm::vec2& c : corners) {
-    lo = glm::min(lo, c);
-    hi = glm::max(hi, c);
-  }
-  return RectFromMinMax(lo, hi);
+  if (std::optional<Frame> f = FrameOf(*this))
+    return detail::ScreenBounds(*f);
+  return detail::ScreenBounds(Frame{rect(), glm::mat3(1.0f)});
 }
 
 std::optional<glm::vec2> RectTransform::ScreenPointToLocalPoint(glm::vec2 screen) const {
@@ -188,13 +224,7 @@ std::optional<glm::vec2> RectTransform::ScreenPointToLocalPoint(glm::vec2 screen
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
   std::optional<Frame> f = FrameOf(*this);
-  if (!f)
-    return false;
-  const float det = glm::determinant(f->toScreen);
-  if (!std::isfinite(det) || std::fabs(det) < 1e-12f)
-    return false;
-  const glm::vec2 local = glm::vec2(glm::inverse(f->toScreen) * glm::vec3(screen, 1.0f));
-  return f->rect.Contains(local);
+  return f && detail::FrameContainsScreenPoint(*f, screen);
 }
 
 void RectTransform::SetPivotScreenPosition(glm::vec2 screen) {

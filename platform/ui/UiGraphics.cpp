@@ -25,8 +25,32 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return RectFromMinMax(lo, hi);
 }
 
-void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEntry>& out) {
-  if (!go.activeInHierarchy() || go.IsDestroyed())
+void AddGraphics(GameObject& go, const GroupState& state, int order, const detail::RectFrame& frame,
+                 std::vector<UiGraphicEntry>& out) {
+  for (const auto& c : go.components()) {
+    auto* graphic = ComponentCast<Graphic>(c.get());
+    if (graphic == nullptr || graphic->IsDestroyed() || !graphic->enabled() ||
+        graphic->rectTransform() == nullptr)
+      continue;
+    UiGraphicEntry e;
+    e.graphic = graphic;
+    e.color = graphic->color * graphic->tint();
+    e.color.a *= state.alpha;
+    e.clip = state.clip;
+    e.blocksRaycasts = state.blocks;
+    e.canvasOrder = order;
+    e.frame = frame;
+    out.push_back(e);
+  }
+}
+
+// `frame` is the frame of the nearest RectTransform above `go` (or the canvas area); the walk
+// carries it down so each element's frame costs one step instead of a climb to the canvas.
+// The root canvas passes its own frame in `rootFrame`: its rectangle is the screen.
+void Visit(GameObject& go, GroupState state, int order, const detail::RectFrame& frame,
+           std::vector<UiGraphicEntry>& out, const detail::RectFrame* rootFrame = nullptr) {
+  // The walk only descends from active objects, so this object's own flag decides.
+  if (!go.activeSelf() || go.IsDestroyed())
     return;
   if (Canvas::MayBeOn(go)) {
     if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
@@ -46,27 +70,17 @@ void Visit(GameObject& go, GroupState state, int order, std::vector<UiGraphicEnt
       state.blocks = state.blocks && g->blocksRaycasts;
     }
   }
-  for (const auto& c : go.components()) {
-    auto* graphic = ComponentCast<Graphic>(c.get());
-    if (graphic == nullptr || graphic->IsDestroyed() || !graphic->enabled() ||
-        graphic->rectTransform() == nullptr)
-      continue;
-    UiGraphicEntry e;
-    e.graphic = graphic;
-    e.color = graphic->color * graphic->tint();
-    e.color.a *= state.alpha;
-    e.clip = state.clip;
-    e.blocksRaycasts = state.blocks;
-    e.canvasOrder = order;
-    out.push_back(e);
+  const RectTransform* rt = go.GetComponent<RectTransform>();
+  const detail::RectFrame own = rootFrame != nullptr ? *rootFrame
+                                : rt != nullptr      ? detail::ChildFrame(frame, *rt)
+                                                     : frame;
+  AddGraphics(go, state, order, own, out);
+  if (RectMask2D* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled() && rt) {
+    const Rect r = detail::ScreenBounds(own);
+    state.clip = state.clip ? Intersect(*state.clip, r) : r;
   }
-  if (RectMask2D* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled()) {
-    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
-      const Rect r = rt->GetScreenRect();
-      state.clip = state.clip ? Intersect(*state.clip, r) : r;
-    }
-  }
-  for (Transform* child : go.transform().children()) Visit(child->gameObject(), state, order, out);
+  for (Transform* child : go.transform().children())
+    Visit(child->gameObject(), state, order, own, out);
 }
 
 }  // namespace
@@ -84,7 +98,11 @@ void CollectUiGraphics(std::vector<UiGraphicEntry>& out) {
   for (Canvas* canvas : canvases) {
     if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay)
       continue;
-    Visit(canvas->gameObject(), GroupState{}, canvas->sortingOrder, out);
+    GameObject& root = canvas->gameObject();
+    const detail::RectFrame area = detail::CanvasAreaFrame(*canvas);
+    const RectTransform* rt = root.GetComponent<RectTransform>();
+    const detail::RectFrame own = rt != nullptr ? detail::CanvasOwnFrame(*rt, *canvas) : area;
+    Visit(root, GroupState{}, canvas->sortingOrder, area, out, &own);
   }
 }
 

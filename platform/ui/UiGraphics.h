@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/RectFrame.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kestrel::platform {
@@ -16,6 +17,8 @@ struct UiGraphicEntry {
   std::optional<Rect> clip;    // screen pixels, from RectMask2D parents
   bool blocksRaycasts = true;  // groups above allow presses to land here
   int canvasOrder = 0;
+  // Where the graphic's RectTransform lies, as it computes it (see RectFrame.h).
+  detail::RectFrame frame;
 };
 
 // Every drawn graphic of every active overlay canvas, back to front: canvases by sorting order,

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UiTestScene.h"
 #include "platform/camera/Screen.h"
+#include "platform/ui/UiGraphics.h"
 
 namespace kestrel::platform {
 namespace {
@@ -100,6 +103,42 @@ TEST(RectTransformLayout, ScreenPointsMapBackThroughScaleAndRotation) {
   rt->transform().SetLocalScale({0, 0, 1});
   EXPECT_FALSE(rt->ScreenPointToLocalPoint({640, 360}).has_value());
   EXPECT_FALSE(rt->ContainsScreenPoint({640, 360}));
+}
+
+// Hit tests and drawing place elements by walking down the tree; each element must land
+// exactly where it places itself by climbing up to the canvas.
+TEST(RectTransformLayout, TheWalkDownTheTreeAgreesWithEachElement) {
+  UiTestScene scene;
+  scene.canvas->referenceResolution = {640, 360};  // scale factor 2
+  scene.canvas->rectTransform()->pivot = {0.25f, 0.75f};
+  Image* a = scene.Panel("a", {20, 30}, {300, 200});
+  RectTransform* turned = scene.Rect("turned", {40, 20}, {120, 60}, &a->transform());
+  turned->anchorMin = {0.2f, 0.1f};
+  turned->anchorMax = {0.8f, 0.9f};
+  turned->pivot = {0.5f, 0.5f};
+  turned->transform().SetLocalEulerAngles({0, 0, 30});
+  turned->transform().SetLocalScale({1.5f, 0.5f, 1});
+  Image* onTurned = turned->gameObject().AddComponent<Image>();
+  GameObject* plain = CreateObject("plain", &turned->transform());
+  Image* belowPlain = scene.Panel("belowPlain", {5, 5}, {10, 10}, &plain->transform());
+  GameObject* nested = CreateObject("nested", &a->transform());
+  nested->AddComponent<RectTransform>()->StretchToParent();
+  nested->AddComponent<Canvas>();
+  Image* inNested = scene.Panel("inNested", {0, 0}, {50, 50}, &nested->transform());
+  Image* onRoot = scene.canvas->gameObject().AddComponent<Image>();
+
+  const std::vector<UiGraphicEntry> entries = CollectUiGraphics();
+  ASSERT_EQ(entries.size(), 5u);
+  for (const Image* image : {onRoot, a, onTurned, belowPlain, inNested}) {
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const UiGraphicEntry& e) { return e.graphic == image; });
+    ASSERT_NE(it, entries.end()) << image->gameObject().name();
+    const auto walked = detail::ScreenCorners(it->frame);
+    const auto own = image->rectTransform()->GetScreenCorners();
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(walked[i], own[i]) << image->gameObject().name() << " corner " << i;
+    }
+  }
 }
 
 TEST(RectTransformLayout, SetSizeAndOffsetsKeepTheOtherEdges) {

@@ -12,13 +12,64 @@ namespace kestrel::platform {
 
 namespace detail {
 
-// Where the T part of a complete object of one dynamic type sits, learnt once per type.
-struct CastEntry {
-  const std::type_info* type;
-  std::ptrdiff_t offset;
-};
-
 inline constexpr std::ptrdiff_t kNotConvertible = PTRDIFF_MIN;
+
+// Offsets from a Component to its T part, one per dynamic type, in an open-addressed table
+// keyed by the type's type_info address (a lookup is a hash and a compare or two).
+class CastTable {
+ public:
+  // Returns false when `type` has not been seen yet.
+  bool Find(const std::type_info* type, std::ptrdiff_t& offset) const {
+    if (slots_.empty())
+      return false;
+    for (size_t i = Hash(type);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.type == type) {
+        offset = s.offset;
+        return true;
+      }
+      if (s.type == nullptr)
+        return false;
+    }
+  }
+
+  void Add(const std::type_info* type, std::ptrdiff_t offset) {
+    if ((count_ + 1) * 2 > slots_.size())
+      Grow();
+    Place(type, offset);
+    ++count_;
+  }
+
+ private:
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+  };
+
+  size_t Hash(const std::type_info* type) const {
+    return (reinterpret_cast<uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask_;
+  }
+
+  void Place(const std::type_info* type, std::ptrdiff_t offset) {
+    size_t i = Hash(type);
+    while (slots_[i].type != nullptr) i = (i + 1) & mask_;
+    slots_[i] = Slot{type, offset};
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.type != nullptr)
+        Place(s.type, s.offset);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
 
 }  // namespace detail
 
@@ -33,19 +84,18 @@ T* ComponentCast(Component* component) {
   if (component == nullptr)
     return nullptr;
   const std::type_info* type = &typeid(*component);
-  thread_local std::vector<detail::CastEntry> table;
-  for (const detail::CastEntry& e : table) {
-    if (e.type == type) {
-      if (e.offset == detail::kNotConvertible)
-        return nullptr;
-      return reinterpret_cast<Target*>(reinterpret_cast<char*>(component) + e.offset);
-    }
+  thread_local detail::CastTable table;
+  std::ptrdiff_t offset = 0;
+  if (!table.Find(type, offset)) {
+    Target* cast = dynamic_cast<Target*>(component);
+    table.Add(type, cast == nullptr
+                        ? detail::kNotConvertible
+                        : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component));
+    return cast;
   }
-  Target* cast = dynamic_cast<Target*>(component);
-  table.push_back({type, cast == nullptr
-                             ? detail::kNotConvertible
-                             : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component)});
-  return cast;
+  if (offset == detail::kNotConvertible)
+    return nullptr;
+  return reinterpret_cast<Target*>(reinterpret_cast<char*>(component) + offset);
 }
 
 template <class T>

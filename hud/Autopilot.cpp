@@ -187,10 +187,8 @@ void Autopilot::ChooseTarget() {
     return e == nullptr || e->killed || e->hp <= 0.0f;
   });
   platform::Engine::Current().ForEachObject([this](GameObject& go) {
-    if (!go.activeInHierarchy())
-      return;
     Enemy* e = go.GetComponent<Enemy>();
-    if (e == nullptr || e->killed || e->hp <= 0.0f)
+    if (e == nullptr || e->killed || e->hp <= 0.0f || !go.activeInHierarchy())
       return;
     for (const Track& t : tracks_) {
       if (t.enemy.Get() == e)

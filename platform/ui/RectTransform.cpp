@@ -69,6 +69,13 @@ RectFrame ChildFrame(const RectFrame& parent, const RectTransform& e) {
       q.x == 0.0f && q.y == 0.0f && q.z == 0.0f ? 0.0f : e.transform().localEulerAngles().z;
   Frame f;
   f.rect = Rect{-e.pivot.x * size.x, -e.pivot.y * size.y, size.x, size.y};
+  if (angle == 0.0f) {
+    // Translate * Scale written out: the same sums without the products by zero.
+    const glm::mat3& p = parent.toScreen;
+    f.toScreen =
+        glm::mat3(p[0] * scale.x, p[1] * scale.y, p[0] * pivotPos.x + p[1] * pivotPos.y + p[2]);
+    return f;
+  }
   f.toScreen = parent.toScreen * Translate(pivotPos) * RotateZ(angle) * Scale({scale.x, scale.y});
   return f;
 }

@@ -16,9 +16,12 @@ using detail::ToGlm;
 namespace detail {
 void ReleaseWorldIfEmpty();
 void DropWorldAfterEngine();
+void DropParkedState(Collider& component);
 }  // namespace detail
 
 Collider::~Collider() {
+  if (parked_ != nullptr)
+    detail::DropParkedState(*this);
   if (state_ == nullptr)
     return;
   // Freed without OnDisable: the engine is being torn down (or already gone).
@@ -39,13 +42,16 @@ void Collider::OnDisable() {
   if (state_ == nullptr)
     return;
   if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
-    impl->RemoveCollider(*this);
+    // Kept for the next enable (pooled objects come back often), unless it is going for good.
+    impl->RemoveCollider(*this, !IsDestroyed());
     detail::ReleaseWorldIfEmpty();
   }
 }
 
 void Collider::OnDestroy() {
   OnDisable();
+  if (parked_ != nullptr)
+    detail::DropParkedState(*this);
 }
 
 void Collider::SetIsTrigger(bool trigger) {

@@ -72,6 +72,8 @@ class Collider : public Component {
   bool isTrigger_ = false;
   PhysicsMaterial material_;
   detail::ColliderState* state_ = nullptr;  // owned by the PhysicsWorld
+  // Kept by the PhysicsWorld while the collider is disabled, for its next enable.
+  detail::ColliderState* parked_ = nullptr;
 };
 
 }  // namespace kestrel::platform

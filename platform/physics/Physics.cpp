@@ -470,16 +470,20 @@ void Overlap(PhysicsWorld::Impl& impl, btCollisionObject& probe, const btVector3
   out.clear();
   btVector3 lo, hi;
   probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+  // The candidate list is the world's, so a query allocates nothing once it has grown; the
+  // walk below calls no game code that could query again meanwhile.
   struct Candidates : btBroadphaseAabbCallback {
-    std::vector<btCollisionObject*> objects;
+    std::vector<btCollisionObject*>* objects = nullptr;
     bool process(const btBroadphaseProxy* proxy) override {
       if (AcceptProxy(proxy))
-        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        objects->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
       return true;
     }
   } candidates;
+  candidates.objects = &impl.overlapCandidates;
+  impl.overlapCandidates.clear();
   impl.broadphase.aabbTest(lo, hi, candidates);
-  for (btCollisionObject* o : candidates.objects) {
+  for (btCollisionObject* o : impl.overlapCandidates) {
     if (o->getUserIndex() == static_cast<int>(ObjectRole::StandaloneCollider)) {
       auto* s = static_cast<ColliderState*>(o->getUserPointer());
       if (filter.Accept(*s->collider) &&

@@ -106,6 +106,70 @@ bool IdLess(ObjectId a, ObjectId b) {
   return a.index != b.index ? a.index < b.index : a.generation < b.generation;
 }
 
+// Takes a state out of a list in which its `slot` names its place; the last one fills the gap.
+template <class State>
+std::unique_ptr<State> TakeOut(std::vector<std::unique_ptr<State>>& list, State& state) {
+  const size_t slot = state.slot;
+  std::unique_ptr<State> out = std::move(list[slot]);
+  if (slot + 1 != list.size()) {
+    list[slot] = std::move(list.back());
+    list[slot]->slot = slot;
+  }
+  list.pop_back();
+  return out;
+}
+
+template <class State>
+void PutIn(std::vector<std::unique_ptr<State>>& list, std::unique_ptr<State> state) {
+  state->slot = list.size();
+  list.push_back(std::move(state));
+}
+
+// A parked collider state as a new one, but with the memory worth keeping: the shape (kept
+// only if the next build has the same dimensions, see BuildShape), the spare object and the
+// mesh copies' capacity.
+void ResetForReuse(ColliderState& s) {
+  if (s.builtShapeType < 0)
+    s.shape.reset();  // before the mesh data it may point at
+  std::unique_ptr<btCollisionShape> shape = std::move(s.shape);
+  std::unique_ptr<btCollisionObject> spare = std::move(s.spareObject);
+  std::vector<btVector3> vertices = std::move(s.meshVertices);
+  std::vector<int> indices = std::move(s.meshIndices);
+  const int type = s.builtShapeType;
+  const glm::vec4 params = s.builtParams;
+  s = ColliderState{};
+  s.shape = std::move(shape);
+  s.spareObject = std::move(spare);
+  vertices.clear();
+  indices.clear();
+  s.meshVertices = std::move(vertices);
+  s.meshIndices = std::move(indices);
+  s.builtShapeType = type;
+  s.builtParams = params;
+}
+
+// The same for a body: its Bullet body (made anew on the next rebuild, so the enable starts as
+// fresh as a new body would), compound, placeholder and list capacities are kept.
+void ResetForReuse(BodyState& b) {
+  std::unique_ptr<btRigidBody> rb = std::move(b.rb);
+  std::unique_ptr<btCompoundShape> compound = std::move(b.compound);
+  std::unique_ptr<btCollisionShape> placeholder = std::move(b.placeholder);
+  std::vector<ColliderState*> solids = std::move(b.solids);
+  std::vector<ColliderState*> followers = std::move(b.followers);
+  std::vector<ColliderState*> wheels = std::move(b.wheels);
+  b = BodyState{};
+  b.freshBody = rb != nullptr;
+  b.rb = std::move(rb);
+  b.compound = std::move(compound);
+  b.placeholder = std::move(placeholder);
+  solids.clear();
+  followers.clear();
+  wheels.clear();
+  b.solids = std::move(solids);
+  b.followers = std::move(followers);
+  b.wheels = std::move(wheels);
+}
+
 }  // namespace
 
 // ---- settings -----------------------------------------------------------------------------
@@ -141,6 +205,20 @@ void DropWorldAfterEngine() {
   // links of the physics components not yet freed.
   g_world.reset();
   g_engineEnded = true;
+}
+
+// Whatever the running engine, the world that parked a state is the one alive (a world that
+// goes clears its parked states' links).
+void DropParkedState(Collider& c) {
+  if (g_world)
+    g_world->impl().DropParked(c);
+  ColliderState::ParkedOf(c) = nullptr;
+}
+
+void DropParkedState(Rigidbody& rb) {
+  if (g_world)
+    g_world->impl().DropParked(rb);
+  BodyState::ParkedOf(rb) = nullptr;
 }
 
 void ReleaseWorldIfEmpty() {
@@ -260,6 +338,8 @@ PhysicsWorld::Impl::~Impl() {
       world.removeRigidBody(b->rb.get());
     BodyState::Of(*b->body) = nullptr;
   }
+  for (auto& s : parkedColliders) ColliderState::ParkedOf(*s->collider) = nullptr;
+  for (auto& b : parkedBodies) BodyState::ParkedOf(*b->body) = nullptr;
 }
 
 bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0,
@@ -310,19 +390,25 @@ bool PhysicsWorld::Impl::ShouldCollide(const btCollisionObject* a,
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
   if (ColliderState::Of(c) != nullptr)
     return;
-  auto s = std::make_unique<ColliderState>();
+  std::unique_ptr<ColliderState> s;
+  if (ColliderState* kept = ColliderState::ParkedOf(c)) {
+    ColliderState::ParkedOf(c) = nullptr;
+    s = TakeOut(parkedColliders, *kept);
+    ResetForReuse(*s);
+  } else {
+    s = std::make_unique<ColliderState>();
+  }
   s->collider = &c;
   s->id = c.id();
-  s->slot = colliders.size();
   ColliderState::Of(c) = s.get();
-  colliders.push_back(std::move(s));
+  PutIn(colliders, std::move(s));
   structureDirty = true;
   // Queries right after creation should already see it.
   RebuildCollider(*colliders.back());
   ApplyPendingChanges();
 }
 
-void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
+void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool keepForReuse) {
   ColliderState* s = ColliderState::Of(c);
   if (s == nullptr)
     return;
@@ -339,24 +425,43 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   }
   std::erase(wheels, s);
   RemoveStandalone(*s);
-  const size_t slot = s->slot;
   ColliderState::Of(c) = nullptr;
-  if (slot + 1 != colliders.size()) {
-    std::swap(colliders[slot], colliders.back());
-    colliders[slot]->slot = slot;
+  std::unique_ptr<ColliderState> owned = TakeOut(colliders, *s);
+  if (keepForReuse) {
+    ColliderState::ParkedOf(c) = owned.get();
+    PutIn(parkedColliders, std::move(owned));
   }
-  colliders.pop_back();
+}
+
+void PhysicsWorld::Impl::DropParked(Collider& c) {
+  if (ColliderState* kept = ColliderState::ParkedOf(c)) {
+    ColliderState::ParkedOf(c) = nullptr;
+    TakeOut(parkedColliders, *kept);
+  }
+}
+
+void PhysicsWorld::Impl::DropParked(Rigidbody& rb) {
+  if (BodyState* kept = BodyState::ParkedOf(rb)) {
+    BodyState::ParkedOf(rb) = nullptr;
+    TakeOut(parkedBodies, *kept);
+  }
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   if (BodyState::Of(rb) != nullptr)
     return;
-  auto b = std::make_unique<BodyState>();
+  std::unique_ptr<BodyState> b;
+  if (BodyState* kept = BodyState::ParkedOf(rb)) {
+    BodyState::ParkedOf(rb) = nullptr;
+    b = TakeOut(parkedBodies, *kept);
+    ResetForReuse(*b);
+  } else {
+    b = std::make_unique<BodyState>();
+  }
   b->body = &rb;
   b->id = rb.id();
-  b->slot = bodies.size();
   BodyState::Of(rb) = b.get();
-  bodies.push_back(std::move(b));
+  PutIn(bodies, std::move(b));
   BodyState& state = *bodies.back();
   RebuildBody(state);
   state.rb->setLinearVelocity(ToBt(rb.velocity_));
@@ -365,7 +470,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   ApplyPendingChanges();
 }
 
-void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb, bool keepForReuse) {
   BodyState* b = BodyState::Of(rb);
   if (b == nullptr)
     return;
@@ -392,13 +497,12 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     // Children belong to their colliders.
     while (b->compound->getNumChildShapes() > 0) b->compound->removeChildShapeByIndex(0);
   }
-  const size_t slot = b->slot;
   BodyState::Of(rb) = nullptr;
-  if (slot + 1 != bodies.size()) {
-    std::swap(bodies[slot], bodies.back());
-    bodies[slot]->slot = slot;
+  std::unique_ptr<BodyState> owned = TakeOut(bodies, *b);
+  if (keepForReuse) {
+    BodyState::ParkedOf(rb) = owned.get();
+    PutIn(parkedBodies, std::move(owned));
   }
-  bodies.pop_back();
 }
 
 void PhysicsWorld::Impl::MarkColliderDirty(ColliderState& s) {
@@ -407,10 +511,14 @@ void PhysicsWorld::Impl::MarkColliderDirty(ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::MarkSubtreeDirty(GameObject& root) {
-  for (Collider* c : root.GetComponentsInChildren<Collider>(true)) {
-    if (ColliderState* s = ColliderState::Of(*c))
-      MarkColliderDirty(*s);
+  // A walk of its own rather than a list of the colliders: this runs on every body enable.
+  for (const auto& comp : root.components()) {
+    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+      if (ColliderState* s = ColliderState::Of(*c))
+        MarkColliderDirty(*s);
+    }
   }
+  for (Transform* child : root.transform().children()) MarkSubtreeDirty(child->gameObject());
 }
 
 void PhysicsWorld::Impl::ForgetPairsOf(ObjectId collider) {
@@ -424,8 +532,8 @@ void PhysicsWorld::Impl::ForgetPairsOf(ObjectId collider) {
     }
   }
   if (changed) {
-    pairIndex.clear();
-    for (size_t i = 0; i < pairs.size(); ++i) pairIndex[pairs[i].key] = i;
+    pairIndex.Clear();
+    for (size_t i = 0; i < pairs.size(); ++i) pairIndex.Set(pairs[i].key, i);
   }
 }
 
@@ -445,7 +553,23 @@ bool ShapeDataIsValid(const char* kind, const Collider& c, const std::string& pr
 }
 
 bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
-  s.shape.reset();
+  // A box, sphere or capsule built again with the same dimensions keeps its shape: pooled
+  // objects enabled again and colliders switched between trigger and solid allocate nothing.
+  if (s.builtShapeType < 0)
+    s.shape.reset();  // before the mesh data it may point at
+  std::unique_ptr<btCollisionShape> kept = std::move(s.shape);
+  const int keptType = s.builtShapeType;
+  const glm::vec4 keptParams = s.builtParams;
+  s.builtShapeType = -1;
+  auto reuse = [&](int type, const glm::vec4& params) {
+    s.builtShapeType = type;
+    s.builtParams = params;
+    if (kept && keptType == type && keptParams == params) {
+      s.shape = std::move(kept);
+      return true;
+    }
+    return false;
+  };
   s.meshArray.reset();
   s.meshVertices.clear();
   s.meshIndices.clear();
@@ -458,9 +582,11 @@ bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
     case ShapeKind::Box: {
       auto& box = static_cast<BoxCollider&>(c);
       const glm::vec3 half = glm::max(glm::abs(box.size() * scale) * 0.5f, glm::vec3(1e-4f));
-      auto shape = std::make_unique<btBoxShape>(ToBt(half));
-      shape->setMargin(std::min(0.04f, MinAbs(half) * 0.2f));
-      s.shape = std::move(shape);
+      if (!reuse(BOX_SHAPE_PROXYTYPE, glm::vec4(half, 0.0f))) {
+        auto shape = std::make_unique<btBoxShape>(ToBt(half));
+        shape->setMargin(std::min(0.04f, MinAbs(half) * 0.2f));
+        s.shape = std::move(shape);
+      }
       s.shapeOffset = box.center() * scale;
       s.volume = 8.0f * half.x * half.y * half.z;
       return true;
@@ -468,7 +594,8 @@ bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
     case ShapeKind::Sphere: {
       auto& sphere = static_cast<SphereCollider&>(c);
       const float r = std::max(1e-4f, sphere.radius() * MaxAbs(scale));
-      s.shape = std::make_unique<btSphereShape>(r);
+      if (!reuse(SPHERE_SHAPE_PROXYTYPE, glm::vec4(r, 0.0f, 0.0f, 0.0f)))
+        s.shape = std::make_unique<btSphereShape>(r);
       s.shapeOffset = sphere.center() * scale;
       s.volume = 4.18879f * r * r * r;
       return true;
@@ -494,12 +621,14 @@ bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
       const float r = std::max(1e-4f, radius * std::max(absScale[o1], absScale[o2]));
       const float h = std::max(height * absScale[axis], 2.0f * r);
       const float cyl = h - 2.0f * r;
-      if (axis == 0)
-        s.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-      else if (axis == 2)
-        s.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
-      else
-        s.shape = std::make_unique<btCapsuleShape>(r, cyl);
+      if (!reuse(CAPSULE_SHAPE_PROXYTYPE, glm::vec4(r, cyl, static_cast<float>(axis), 0.0f))) {
+        if (axis == 0)
+          s.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+        else if (axis == 2)
+          s.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+        else
+          s.shape = std::make_unique<btCapsuleShape>(r, cyl);
+      }
       s.shapeOffset = center * scale;
       s.volume = 3.14159265f * r * r * (cyl + 4.0f / 3.0f * r);
       return true;
@@ -585,7 +714,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderState& s) {
   const btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
   const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
   world.removeCollisionObject(s.object.get());
-  s.object.reset();
+  s.spareObject = std::move(s.object);
   WakeBodiesNear(lo, hi);
 }
 
@@ -643,7 +772,14 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderState& s) {
     return;
   }
 
-  auto obj = std::make_unique<btCollisionObject>();
+  std::unique_ptr<btCollisionObject> obj = std::move(s.spareObject);
+  if (obj) {
+    // As new: nothing of its last time in the simulation may carry over.
+    obj->~btCollisionObject();
+    new (obj.get()) btCollisionObject();
+  } else {
+    obj = std::make_unique<btCollisionObject>();
+  }
   obj->setCollisionShape(s.shape.get());
   obj->setUserPointer(&s);
   obj->setUserIndex(static_cast<int>(ObjectRole::StandaloneCollider));
@@ -683,7 +819,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   Rigidbody& r = *b.body;
   const bool wasInWorld = b.inWorld;
   btVector3 linear(0, 0, 0), angular(0, 0, 0);
-  if (b.rb) {
+  if (b.rb && !b.freshBody) {
     linear = b.rb->getLinearVelocity();
     angular = b.rb->getAngularVelocity();
   }
@@ -696,8 +832,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   const glm::quat inv = glm::inverse(bodyRot);
 
   // Where each solid collider sits in the body's frame.
-  std::vector<glm::vec3> localPos;
-  std::vector<glm::quat> localRot;
+  std::vector<glm::vec3>& localPos = solidPositions;
+  std::vector<glm::quat>& localRot = solidRotations;
+  localPos.clear();
+  localRot.clear();
   float volume = 0.0f;
   glm::vec3 weighted(0.0f);
   for (ColliderState* s : b.solids) {
@@ -740,9 +878,15 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     shape = b.compound.get();
   }
 
-  if (!b.rb) {
+  if (!b.rb || b.freshBody) {
     btRigidBody::btRigidBodyConstructionInfo info(r.mass_, nullptr, shape, btVector3(1, 1, 1));
-    b.rb = std::make_unique<btRigidBody>(info);
+    if (b.rb) {
+      b.rb->~btRigidBody();
+      new (b.rb.get()) btRigidBody(info);
+    } else {
+      b.rb = std::make_unique<btRigidBody>(info);
+    }
+    b.freshBody = false;
     b.rb->setUserPointer(&b);
     b.rb->setUserIndex(static_cast<int>(ObjectRole::Body));
   } else {
@@ -1152,7 +1296,7 @@ size_t PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
   // Slots of `out` are reused from step to step so their point lists keep their memory; only
   // the first `used` are this step's.
   size_t used = 0;
-  collectIndex.clear();
+  collectIndex.Clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1187,8 +1331,8 @@ size_t PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
         if (IdLess(b->id(), a->id()))
           std::swap(a, b);
         const PairKey key{a->id(), b->id()};
-        if (auto it = collectIndex.find(key); it != collectIndex.end()) {
-          slot = it->second;
+        if (const size_t found = collectIndex.Find(key); found != detail::PairTable::kNone) {
+          slot = found;
         } else {
           // A pair nobody hears of is decided again if another manifold names it, which is
           // cheaper than remembering it.
@@ -1215,7 +1359,7 @@ size_t PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
             pc.points.clear();
             pc.impulse = glm::vec3(0.0f);
             pc.relativeVelocity = glm::vec3(0.0f);
-            collectIndex.emplace(key, slot);
+            collectIndex.Set(key, slot);
           }
         }
         lastSlot = slot;
@@ -1337,8 +1481,8 @@ void PhysicsWorld::Impl::ReportContacts(std::vector<PairContact>& current, size_
   // Contacts that ended. A collider that left the simulation (or changed between trigger and
   // solid) has had its pairs forgotten already, so it gets no exit.
   for (const PairContact& old : pairs) {
-    auto it = collectIndex.find(old.key);
-    if (it != collectIndex.end() && current[it->second].trigger == old.trigger)
+    const size_t found = collectIndex.Find(old.key);
+    if (found != detail::PairTable::kNone && current[found].trigger == old.trigger)
       continue;
     Collider* a = old.a.Get();
     Collider* b = old.b.Get();
@@ -1354,8 +1498,8 @@ void PhysicsWorld::Impl::ReportContacts(std::vector<PairContact>& current, size_
   }
   for (size_t i = 0; i < count; ++i) {
     const PairContact& now = current[i];
-    auto it = pairIndex.find(now.key);
-    const bool held = it != pairIndex.end() && pairs[it->second].trigger == now.trigger;
+    const size_t found = pairIndex.Find(now.key);
+    const bool held = found != detail::PairTable::kNone && pairs[found].trigger == now.trigger;
     events.push_back({static_cast<int>(held ? Report::Stay : Report::Enter), false, i});
   }
   // What the next step compares with: everything but the points.
@@ -1373,7 +1517,7 @@ void PhysicsWorld::Impl::ReportContacts(std::vector<PairContact>& current, size_
     kept.impulse = now.impulse;
     kept.relativeVelocity = now.relativeVelocity;
   }
-  std::swap(pairIndex, collectIndex);
+  pairIndex.Swap(collectIndex);
 
   // Callbacks run last: whatever they change is picked up by the next step.
   for (const detail::ContactEvent& e : events) {

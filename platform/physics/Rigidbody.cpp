@@ -17,6 +17,7 @@ using detail::ToGlm;
 namespace detail {
 void ReleaseWorldIfEmpty();
 void DropWorldAfterEngine();
+void DropParkedState(Rigidbody& component);
 }  // namespace detail
 
 namespace {
@@ -34,6 +35,8 @@ bool IgnoresMass(ForceMode mode) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
+  if (parked_ != nullptr)
+    detail::DropParkedState(*this);
   if (state_ == nullptr)
     return;
   // Freed without OnDisable: the engine is being torn down (or already gone).
@@ -52,13 +55,16 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
   if (PhysicsWorld::Impl* impl = ImplOf(*this)) {
-    impl->RemoveBody(*this);
+    // Kept for the next enable (pooled objects come back often), unless it is going for good.
+    impl->RemoveBody(*this, !IsDestroyed());
     detail::ReleaseWorldIfEmpty();
   }
 }
 
 void Rigidbody::OnDestroy() {
   OnDisable();
+  if (parked_ != nullptr)
+    detail::DropParkedState(*this);
 }
 
 void Rigidbody::SetMass(float mass) {

@@ -123,6 +123,8 @@ class Rigidbody : public Component {
   glm::vec3 angularVelocity_{0.0f};
 
   detail::BodyState* state_ = nullptr;  // owned by the PhysicsWorld
+  // Kept by the PhysicsWorld while the body is disabled, for its next enable.
+  detail::BodyState* parked_ = nullptr;
 };
 
 }  // namespace kestrel::platform

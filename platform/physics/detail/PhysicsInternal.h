@@ -22,6 +22,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physics/detail/PairTable.h"
 
 namespace kestrel::platform {
 class Engine;
@@ -54,6 +55,7 @@ enum class ObjectRole : int { StandaloneCollider = 1, Body = 2 };
 struct ColliderState {
   static ColliderState*& Of(Collider& c) { return c.state_; }
   static ColliderState* Of(const Collider& c) { return c.state_; }
+  static ColliderState*& ParkedOf(Collider& c) { return c.parked_; }
 
   // What every step reads comes first, so that checking a collider that has not moved touches
   // as little memory as can be.
@@ -84,6 +86,12 @@ struct ColliderState {
   glm::vec3 shapeOffset{0.0f};  // from the collider's pose to the shape's origin, local axes
   bool valid = false;           // has a usable shape
   float volume = 0.0f;
+  // What `shape` was made from, so that a rebuild with the same dimensions keeps it (a box,
+  // sphere or capsule; -1 for every other shape).
+  int builtShapeType = -1;
+  glm::vec4 builtParams{0.0f};
+  // The standalone object of an earlier build, out of the simulation, for the next one.
+  std::unique_ptr<btCollisionObject> spareObject;
 
   // Whether the collider's objects have components that may answer contacts (see
   // HasListeners), with the component counts the answers were found at.
@@ -96,6 +104,7 @@ struct ColliderState {
 struct BodyState {
   static BodyState*& Of(Rigidbody& rb) { return rb.state_; }
   static BodyState* Of(const Rigidbody& rb) { return rb.state_; }
+  static BodyState*& ParkedOf(Rigidbody& rb) { return rb.parked_; }
 
   Rigidbody* body = nullptr;
   ObjectId id;
@@ -123,17 +132,9 @@ struct BodyState {
 
   bool needsRebuild = true;
   bool inWorld = false;
+  // `rb` is left from an earlier enable and is made anew on the next rebuild.
+  bool freshBody = false;
   int layer = 0;
-};
-
-struct PairKey {
-  ObjectId a, b;
-  friend bool operator==(const PairKey&, const PairKey&) = default;
-};
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const {
-    return std::hash<ObjectId>()(k.a) * 31 ^ std::hash<ObjectId>()(k.b);
-  }
 };
 
 struct PairContact {
@@ -186,12 +187,16 @@ struct PhysicsWorld::Impl {
 
   // Registration, from the components.
   void AddCollider(Collider& c);
-  void RemoveCollider(Collider& c);
+  // A collider or body disabled for a later enable is kept for reuse (see parkedColliders).
+  void RemoveCollider(Collider& c, bool keepForReuse = false);
   void AddBody(Rigidbody& rb);
-  void RemoveBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb, bool keepForReuse = false);
   void MarkColliderDirty(detail::ColliderState& s);
   void MarkSubtreeDirty(GameObject& root);
   void ForgetPairsOf(ObjectId collider);
+  // Frees what a disabled component left for its next enable (it is being destroyed).
+  void DropParked(Collider& c);
+  void DropParked(Rigidbody& rb);
 
   // Brings the simulation up to date with components and transforms.
   void ApplyPendingChanges();
@@ -239,20 +244,27 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::ColliderState>> colliders;
   std::vector<std::unique_ptr<detail::BodyState>> bodies;
   std::vector<detail::ColliderState*> wheels;
+  // States of disabled components, kept with their shapes and Bullet objects so that pooled
+  // objects enabled again allocate nothing; `slot` is the index in these lists.
+  std::vector<std::unique_ptr<detail::ColliderState>> parkedColliders;
+  std::vector<std::unique_ptr<detail::BodyState>> parkedBodies;
   bool structureDirty = false;
   int64_t steps = 0;
   float lastDt = 0.02f;
 
   // Contacts of the last step, in report order, and where to find each.
   std::vector<detail::PairContact> pairs;
-  std::unordered_map<detail::PairKey, size_t, detail::PairKeyHash> pairIndex;
+  detail::PairTable pairIndex;
 
   // Per-step working memory, kept so that a busy step allocates nothing.
   std::vector<detail::PairContact> collected;
-  std::unordered_map<detail::PairKey, size_t, detail::PairKeyHash> collectIndex;
+  detail::PairTable collectIndex;
   std::vector<detail::PairContact> endedPairs;
   std::vector<detail::ContactEvent> reportEvents;
   detail::DeliveryScratch deliveryScratch;
+  std::vector<btCollisionObject*> overlapCandidates;  // of the overlap query running
+  std::vector<glm::vec3> solidPositions;              // of the body RebuildBody builds
+  std::vector<glm::quat> solidRotations;
 };
 
 namespace detail {

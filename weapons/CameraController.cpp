@@ -220,7 +220,8 @@ void CameraController::BuildTouchState() {
         if (button != nullptr && top->transform().IsChildOf(button->transform())) {
           state.overFireButton = true;
         } else if (button != nullptr) {
-          for (const platform::RaycastResult& hit : events->RaycastAll(t.position)) {
+          events->RaycastAll(t.position, hits_);
+          for (const platform::RaycastResult& hit : hits_) {
             GameObject* go = hit.gameObject.Get();
             if (go != nullptr && go->transform().IsChildOf(button->transform())) {
               state.overFireButton = true;

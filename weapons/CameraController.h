@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/ui/EventSystem.h"
 
 namespace kestrel::platform {
 class Camera;
@@ -97,6 +98,7 @@ class CameraController : public platform::Component {
     bool overFireButton;
   };
   std::vector<CachedTouch> touchCache_;
+  std::vector<platform::RaycastResult> hits_;  // kept for its capacity
   uint64_t sliderListener_ = 0;
 };
 

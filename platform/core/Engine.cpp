@@ -46,6 +46,11 @@ Engine::Engine(EngineOptions options)
   g_current = this;
   persistentScene_->persistent_ = true;
   slots_.emplace_back();  // slot 0 is never handed out, so a zero id is always null
+  // Room for a busy scene up front: pooled objects coming and going then never grow the lists
+  // in the middle of a fight.
+  for (auto& list : lists_) list.reserve(1024);
+  pendingStarts_.reserve(256);
+  pendingAwakes_.reserve(256);
   Random::Shared().SetSeed(options.randomSeed);
 }
 
@@ -140,13 +145,18 @@ void Engine::EndConstruction() {
   assert(constructionDepth_ > 0);
   if (--constructionDepth_ > 0)
     return;
-  std::vector<Handle<Component>> awakes;
+  // The spare list keeps its capacity between uses; a nested construction finds it taken and
+  // starts a fresh one.
+  std::vector<Handle<Component>> awakes = std::move(spareAwakes_);
+  awakes.clear();
   awakes.swap(pendingAwakes_);
   for (const auto& h : awakes) {
     Component* c = h.Get();
     if (c && c->owner_->activeInHierarchy())
       Wake(*c);
   }
+  awakes.clear();
+  spareAwakes_ = std::move(awakes);
 }
 
 void Engine::RegisterComponent(GameObject& owner, Component& c) {
@@ -355,7 +365,7 @@ void Engine::MarkDestroyed(Component& c) {
     return;
   c.destroyed_ = true;
   RemoveFromLists(c);
-  routines_->StopAllOf(c.id());
+  routines_->StopAllOf(c.id(), true);
   invokes_->CancelAllOf(c.id());
 }
 
@@ -415,7 +425,7 @@ void Engine::DestroyImmediate(GameObject& root) {
         RemoveFromLists(c);
         c.OnDisable();
       }
-      routines_->StopAllOf(c.id());
+      routines_->StopAllOf(c.id(), true);
       invokes_->CancelAllOf(c.id());
       if (c.awoken_)
         c.OnDestroy();
@@ -596,7 +606,8 @@ void Engine::SetFixedDeltaTime(float dt) {
 
 void Engine::RunPendingStarts() {
   for (int round = 0; round < kMaxCascade && !pendingStarts_.empty(); ++round) {
-    std::vector<Handle<Component>> starts;
+    std::vector<Handle<Component>> starts = std::move(spareStarts_);
+    starts.clear();
     starts.swap(pendingStarts_);
     for (const auto& h : starts) {
       Component* c = h.Get();
@@ -609,6 +620,8 @@ void Engine::RunPendingStarts() {
       c->started_ = true;
       c->Start();
     }
+    starts.clear();
+    spareStarts_ = std::move(starts);
   }
 }
 

@@ -173,6 +173,8 @@ class Engine {
   bool listsHaveGaps_ = false;
   std::vector<Handle<Component>> pendingStarts_;
   std::vector<Handle<Component>> pendingAwakes_;
+  std::vector<Handle<Component>> spareStarts_;  // kept for their capacity
+  std::vector<Handle<Component>> spareAwakes_;
   int constructionDepth_ = 0;
 
   std::vector<GameObject*> destroyedObjects_;

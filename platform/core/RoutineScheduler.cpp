@@ -179,8 +179,6 @@ void RoutineScheduler::Finish(uint32_t index) {
   if (it != byOwner_.end()) {
     auto& v = it->second;
     v.erase(std::remove(v.begin(), v.end(), index), v.end());
-    if (v.empty())
-      byOwner_.erase(it);
   }
   free_.push_back(index);
   // Destroying the root frame also destroys the frames of sub-routines it awaits.
@@ -200,12 +198,19 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
   }
 }
 
-void RoutineScheduler::StopAllOf(ObjectId owner) {
+void RoutineScheduler::StopAllOf(ObjectId owner, bool ownerGone) {
   auto it = byOwner_.find(owner);
   if (it == byOwner_.end())
     return;
-  std::vector<uint32_t> indices = it->second;
+  // Stopping edits the owner's list, so walk a copy (in a kept buffer; a stop that reaches
+  // here again finds it taken and uses a fresh one).
+  std::vector<uint32_t> indices = std::move(stopping_);
+  indices.assign(it->second.begin(), it->second.end());
   for (uint32_t index : indices) Stop({index + 1, records_[index].generation});
+  indices.clear();
+  stopping_ = std::move(indices);
+  if (ownerGone)
+    byOwner_.erase(owner);
 }
 
 void RoutineScheduler::StopAll() {

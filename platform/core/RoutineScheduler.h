@@ -18,7 +18,9 @@ class RoutineScheduler {
 
   RoutineHandle Start(ObjectId owner, Routine routine, int64_t frame);
   void Stop(RoutineHandle handle);
-  void StopAllOf(ObjectId owner);
+  // Stops every routine of `owner`. `ownerGone` also drops its bookkeeping; an owner that is
+  // only deactivated keeps it, so starting routines again allocates nothing.
+  void StopAllOf(ObjectId owner, bool ownerGone = false);
   void StopAll();
   bool IsRunning(RoutineHandle handle) const;
   size_t liveCount() const { return records_.size() - free_.size(); }
@@ -75,7 +77,9 @@ class RoutineScheduler {
 
   std::vector<Record> records_;
   std::vector<uint32_t> free_;
+  // Routine indices per owner. An entry lives until its owner is destroyed, even when empty.
   std::unordered_map<ObjectId, std::vector<uint32_t>> byOwner_;
+  std::vector<uint32_t> stopping_;  // kept for its capacity
   int64_t current_ = -1;
   uint64_t sequence_ = 0;
 

@@ -101,11 +101,16 @@ void EventSystem::ForEachHit(glm::vec2 screen, F&& onHit) const {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) const {
   std::vector<RaycastResult> hits;
+  RaycastAll(screen, hits);
+  return hits;
+}
+
+void EventSystem::RaycastAll(glm::vec2 screen, std::vector<RaycastResult>& hits) const {
+  hits.clear();
   ForEachHit(screen, [&](Graphic& g) {
     hits.push_back(RaycastResult{Handle<GameObject>(&g.gameObject()), Handle<Graphic>(&g), screen});
     return true;
   });
-  return hits;
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 screen) const {
@@ -314,10 +319,19 @@ void EventSystem::ReadInput() {
 }
 
 void EventSystem::OnFrameBegin() {
-  const int64_t frame = engine_->frameCount();
-  std::erase_if(pointers_, [&](const auto& entry) {
-    return !entry.second.down && entry.second.releasedFrame < frame;
-  });
+  // A lifted finger's entry stays (every reader checks `down` or the release frame), so the
+  // next press of the same finger allocates nothing. Only a platform that hands out ever new
+  // finger ids makes the list long enough to be worth pruning.
+  constexpr size_t kKeptPointers = 16;
+  if (pointers_.size() > kKeptPointers) {
+    const int64_t frame = engine_->frameCount();
+    std::erase_if(pointers_, [&](const auto& entry) {
+      return !entry.second.down && entry.second.releasedFrame < frame;
+    });
+    std::erase_if(hovered_, [&](const auto& entry) {
+      return entry.second.Get() == nullptr && !pointers_.contains(entry.first);
+    });
+  }
   // Hit tests see the layout of what the last frame drew.
   LayoutRebuilder::RebuildAll();
   if (readInput)

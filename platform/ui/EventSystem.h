@@ -53,6 +53,8 @@ class EventSystem : public EngineSystem {
   // Front to back, every raycast target under the point down to (and including) the first one
   // that blocks.
   std::vector<RaycastResult> RaycastAll(glm::vec2 screen) const;
+  // The same into `hits` (cleared first), for callers that keep one list across frames.
+  void RaycastAll(glm::vec2 screen, std::vector<RaycastResult>& hits) const;
   // The topmost raycast target under the point, nullptr when the point is over no UI.
   GameObject* Raycast(glm::vec2 screen) const;
 

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -254,12 +255,124 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   releasePredictiveContacts();
   const bool sweeping = getDispatchInfo().m_useContinuous;
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+  const int count = m_nonStaticRigidBodies.size();
+  if (sweeps_.size() < static_cast<size_t>(count))
+    sweeps_.resize(count);
+  for (int i = 0; i < count; ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (sweeping && body->getCcdSquareMotionThreshold() != 0.0f)
+    Sweep& sweep = sweeps_[i];
+    sweep.clear = false;
+    sweep.suspended = false;
+    if (sweeping && body->getCcdSquareMotionThreshold() != 0.0f) {
+      // A sweep that hits leaves a predictive manifold behind.
+      const int before = m_predictiveManifolds.size();
       createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
-    else
+      if (m_predictiveManifolds.size() == before) {
+        sweep.clear = true;
+        sweep.from = body->getWorldTransform();
+        sweep.linear = body->getLinearVelocity();
+        sweep.angular = body->getAngularVelocity();
+      }
+    } else {
       body->setHitFraction(1.0f);  // all the base does for a body that does not sweep
+    }
+  }
+}
+
+namespace {
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::bit_cast<uint32_t>(a.x()) == std::bit_cast<uint32_t>(b.x()) &&
+         std::bit_cast<uint32_t>(a.y()) == std::bit_cast<uint32_t>(b.y()) &&
+         std::bit_cast<uint32_t>(a.z()) == std::bit_cast<uint32_t>(b.z());
+}
+
+bool SameBits(const btTransform& a, const btTransform& b) {
+  return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+         SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
+}
+
+}  // namespace
+
+void DynamicsWorld::GatherMovers() {
+  movers_.clear();
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    const btCollisionObject* o = m_collisionObjects[i];
+    if (!o->hasContactResponse())
+      continue;  // never met by a sweep
+    const int flags = o->getCollisionFlags();
+    if (o->getInternalType() != btCollisionObject::CO_RIGID_BODY &&
+        (flags & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
+        (flags & btCollisionObject::CF_KINEMATIC_OBJECT) == 0)
+      continue;  // a static collider: as the predictive sweeps saw it
+    const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    if (proxy == nullptr || proxy->leaf == nullptr) {
+      // No box to go by: near everything.
+      const btVector3 big(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+      movers_.push_back({o, -big, big});
+      continue;
+    }
+    movers_.push_back({o, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()});
+  }
+}
+
+// Whether a mover could be met by a sweep of `body` from `from` to `to`: its broadphase box, as
+// the sweep's broadphase walk sees it, near the swept segment.
+bool DynamicsWorld::MoverNear(const btRigidBody& body, const btVector3& from,
+                              const btVector3& to) const {
+  // The sweep looks at boxes grown by its sphere; a wider margin only makes this answer yes
+  // more often.
+  const float pad = 1.5f * body.getCcdSweptSphereRadius() + 0.01f;
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  lo -= btVector3(pad, pad, pad);
+  hi += btVector3(pad, pad, pad);
+  for (const Mover& m : movers_) {
+    if (m.object != &body && m.mins.x() <= hi.x() && m.maxs.x() >= lo.x() && m.mins.y() <= hi.y() &&
+        m.maxs.y() >= lo.y() && m.mins.z() <= hi.z() && m.maxs.z() >= lo.z())
+      return true;
+  }
+  return false;
+}
+
+// Bullet sweeps a fast body a second time before moving it, now with its solved velocity, to
+// stop it short of what it would pass. When the velocity and pose are still those of the
+// predictive sweep and that sweep met nothing, the second one could only meet something that
+// moved in between (static colliders stay as they were); with nothing that moved near its path
+// its answer is known: nothing. Such bodies are integrated without the sweep.
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+  const int count = std::min<int>(m_nonStaticRigidBodies.size(), static_cast<int>(sweeps_.size()));
+  bool gathered = false;
+  for (int i = 0; i < count; ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    Sweep& sweep = sweeps_[i];
+    if (!sweep.clear || body->getCcdSquareMotionThreshold() == 0.0f || !body->isActive())
+      continue;
+    if (!SameBits(body->getWorldTransform(), sweep.from) ||
+        !SameBits(body->getLinearVelocity(), sweep.linear) ||
+        !SameBits(body->getAngularVelocity(), sweep.angular))
+      continue;
+    btTransform predicted;
+    body->predictIntegratedTransform(timeStep, predicted);
+    if (!gathered) {
+      GatherMovers();
+      gathered = true;
+    }
+    if (MoverNear(*body, sweep.from.getOrigin(), predicted.getOrigin()))
+      continue;
+    sweep.threshold = body->getCcdMotionThreshold();
+    sweep.suspended = true;
+    body->setCcdMotionThreshold(0.0f);
+  }
+  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+  for (int i = 0; i < count; ++i) {
+    Sweep& sweep = sweeps_[i];
+    if (sweep.suspended) {
+      m_nonStaticRigidBodies[i]->setCcdMotionThreshold(sweep.threshold);
+      sweep.suspended = false;
+    }
+    sweep.clear = false;
   }
 }
 

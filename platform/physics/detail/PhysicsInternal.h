@@ -150,10 +150,12 @@ struct PairContact {
   glm::vec3 relativeVelocity{0.0f};  // b's velocity minus a's, at the first point
 };
 
-// Bullet's world without two per-body costs this engine never needs: damping (this world sets
+// Bullet's world without per-body costs this engine never needs: damping (this world sets
 // Bullet's damping to zero and applies drag itself; no body asks for Bullet's additional
-// damping), and predicting the motion of bodies that do not sweep, for the sweep test only.
-// Both are skipped where they would change nothing, so a step comes out the same to the bit.
+// damping), predicting the motion of bodies that do not sweep, for the sweep test only, and the
+// second sweep of a fast body (see integrateTransforms) where it cannot find anything the first
+// did not. All are skipped only where they would change nothing, so a step comes out the same
+// to the bit.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -161,6 +163,28 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
+  void integrateTransforms(btScalar timeStep) override;
+
+ private:
+  // What the predictive sweep of one body (by its index among the non-static bodies) started
+  // from, when it found nothing.
+  struct Sweep {
+    bool clear = false;
+    bool suspended = false;  // its sweep is off for this integration
+    float threshold = 0.0f;  // the motion threshold to restore
+    btTransform from;
+    btVector3 linear, angular;
+  };
+  // Objects that answer contacts and may have moved since the predictive sweeps, with their
+  // broadphase boxes, gathered for this integration.
+  struct Mover {
+    const btCollisionObject* object;
+    btVector3 mins, maxs;
+  };
+  void GatherMovers();
+  bool MoverNear(const btRigidBody& body, const btVector3& from, const btVector3& to) const;
+  std::vector<Sweep> sweeps_;
+  std::vector<Mover> movers_;
 };
 
 // One report of a step: which kind (enter, stay, exit) about which pair, found in the step's

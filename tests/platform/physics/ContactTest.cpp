@@ -75,6 +75,30 @@ TEST_F(ContactTest, FastBodyDoesNotPassThroughAThinWallWithContinuousDetection) 
   }
 }
 
+TEST_F(ContactTest, FastBodyIsStoppedByAKinematicWallThatMovesIntoItsPathThatStep) {
+  // The wall jumps in front of the shot in the very step the shot would pass it: the sweep
+  // before the solve still sees the wall's old place, only the one before moving the shot
+  // knows the new one.
+  GameObject* wall = Box("Wall", {50, 0, 9}, {4, 4, 0.2f});
+  Rigidbody* k = wall->AddComponent<Rigidbody>();
+  k->SetIsKinematic(true);
+  GameObject* shot = Ball("Shot", {0, 0, 0}, 0.1f);
+  Rigidbody* rb = Body(shot);
+  rb->SetUseGravity(false);
+  rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+  rb->SetVelocity({0, 0, 300});
+  auto* log = shot->AddComponent<ContactLog>();
+  runtime.RunFrame();
+  ASSERT_NEAR(shot->transform().position().z, 6.0f, 1e-3f);
+
+  wall->transform().SetPosition({0, 0, 9});
+  runtime.RunFrame();
+  EXPECT_LT(shot->transform().position().z, 9.0f);
+  runtime.RunSeconds(0.2f);
+  EXPECT_LT(shot->transform().position().z, 9.0f);
+  EXPECT_EQ(log->Transitions().front(), "CollisionEnter:Wall");
+}
+
 TEST_F(ContactTest, BodyCrossingATriggerZoneEntersOnceThenExitsOnce) {
   GameObject* zone = Box("Zone", {0, 0, 5}, {2, 2, 2});
   zone->GetComponent<BoxCollider>()->SetIsTrigger(true);

@@ -252,33 +252,6 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
   }
 }
 
-void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
-  releasePredictiveContacts();
-  const bool sweeping = getDispatchInfo().m_useContinuous;
-  const int count = m_nonStaticRigidBodies.size();
-  if (sweeps_.size() < static_cast<size_t>(count))
-    sweeps_.resize(count);
-  for (int i = 0; i < count; ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    Sweep& sweep = sweeps_[i];
-    sweep.clear = false;
-    sweep.suspended = false;
-    if (sweeping && body->getCcdSquareMotionThreshold() != 0.0f) {
-      // A sweep that hits leaves a predictive manifold behind.
-      const int before = m_predictiveManifolds.size();
-      createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
-      if (m_predictiveManifolds.size() == before) {
-        sweep.clear = true;
-        sweep.from = body->getWorldTransform();
-        sweep.linear = body->getLinearVelocity();
-        sweep.angular = body->getAngularVelocity();
-      }
-    } else {
-      body->setHitFraction(1.0f);  // all the base does for a body that does not sweep
-    }
-  }
-}
-
 namespace {
 
 bool SameBits(const btVector3& a, const btVector3& b) {
@@ -294,43 +267,92 @@ bool SameBits(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
-void DynamicsWorld::GatherMovers() {
-  movers_.clear();
+// A fast body's sweep (Bullet's, in both places) walks the broadphase for boxes that the swept
+// sphere's path crosses and tests the shapes of those that answer contacts. When no such box
+// is near the path, the walk finds nothing and the sweep's answer is known without it: no hit.
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  const bool sweeping = getDispatchInfo().m_useContinuous;
+  const int count = m_nonStaticRigidBodies.size();
+  if (sweeps_.size() < static_cast<size_t>(count))
+    sweeps_.resize(count);
+  bool gathered = false;
+  for (int i = 0; i < count; ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    Sweep& sweep = sweeps_[i];
+    sweep.clear = false;
+    sweep.suspended = false;
+    if (!sweeping || body->getCcdSquareMotionThreshold() == 0.0f) {
+      body->setHitFraction(1.0f);  // all the base does for a body that does not sweep
+      continue;
+    }
+    bool clear = false;
+    if (body->isActive() && !body->isStaticOrKinematicObject() &&
+        body->getCollisionShape()->isConvex()) {
+      if (!gathered) {
+        GatherBoxes();
+        gathered = true;
+      }
+      // Where the body goes unhindered: predictUnconstraintMotion has just worked it out from
+      // the same pose and velocities.
+      if (!BoxNear(*body, body->getWorldTransform().getOrigin(),
+                   body->getInterpolationWorldTransform().getOrigin(), false)) {
+        body->setHitFraction(1.0f);
+        clear = true;
+      }
+    }
+    if (!clear) {
+      // A sweep that hits leaves a predictive manifold behind.
+      const int before = m_predictiveManifolds.size();
+      createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+      clear = m_predictiveManifolds.size() == before;
+    }
+    if (clear && body->isActive() && !body->isStaticOrKinematicObject()) {
+      sweep.clear = true;
+      sweep.from = body->getWorldTransform();
+      sweep.to = body->getInterpolationWorldTransform().getOrigin();
+      sweep.linear = body->getLinearVelocity();
+      sweep.angular = body->getAngularVelocity();
+    }
+  }
+}
+
+void DynamicsWorld::GatherBoxes() {
+  boxes_.clear();
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     const btCollisionObject* o = m_collisionObjects[i];
     if (!o->hasContactResponse())
       continue;  // never met by a sweep
     const int flags = o->getCollisionFlags();
-    if (o->getInternalType() != btCollisionObject::CO_RIGID_BODY &&
-        (flags & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
-        (flags & btCollisionObject::CF_KINEMATIC_OBJECT) == 0)
-      continue;  // a static collider: as the predictive sweeps saw it
+    const bool still = o->getInternalType() != btCollisionObject::CO_RIGID_BODY &&
+                       (flags & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
+                       (flags & btCollisionObject::CF_KINEMATIC_OBJECT) == 0;
     const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
     if (proxy == nullptr || proxy->leaf == nullptr) {
       // No box to go by: near everything.
       const btVector3 big(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-      movers_.push_back({o, -big, big});
+      boxes_.push_back({o, -big, big, still});
       continue;
     }
-    movers_.push_back({o, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()});
+    boxes_.push_back({o, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), still});
   }
 }
 
-// Whether a mover could be met by a sweep of `body` from `from` to `to`: its broadphase box, as
-// the sweep's broadphase walk sees it, near the swept segment.
-bool DynamicsWorld::MoverNear(const btRigidBody& body, const btVector3& from,
-                              const btVector3& to) const {
-  // The sweep looks at boxes grown by its sphere; a wider margin only makes this answer yes
-  // more often.
+// Whether a gathered box could be met by a sweep of `body` from `from` to `to`: near the swept
+// segment, as the sweep's broadphase walk sees boxes (grown by its sphere). A wider margin
+// only makes the answer yes more often.
+bool DynamicsWorld::BoxNear(const btRigidBody& body, const btVector3& from, const btVector3& to,
+                            bool movedOnly) const {
   const float pad = 1.5f * body.getCcdSweptSphereRadius() + 0.01f;
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
   lo -= btVector3(pad, pad, pad);
   hi += btVector3(pad, pad, pad);
-  for (const Mover& m : movers_) {
-    if (m.object != &body && m.mins.x() <= hi.x() && m.maxs.x() >= lo.x() && m.mins.y() <= hi.y() &&
-        m.maxs.y() >= lo.y() && m.mins.z() <= hi.z() && m.maxs.z() >= lo.z())
+  for (const Box& b : boxes_) {
+    if (b.object != &body && !(movedOnly && b.still) && b.mins.x() <= hi.x() &&
+        b.maxs.x() >= lo.x() && b.mins.y() <= hi.y() && b.maxs.y() >= lo.y() &&
+        b.mins.z() <= hi.z() && b.maxs.z() >= lo.z())
       return true;
   }
   return false;
@@ -353,13 +375,11 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
         !SameBits(body->getLinearVelocity(), sweep.linear) ||
         !SameBits(body->getAngularVelocity(), sweep.angular))
       continue;
-    btTransform predicted;
-    body->predictIntegratedTransform(timeStep, predicted);
     if (!gathered) {
-      GatherMovers();
+      GatherBoxes();  // the boxes as this step's broadphase update left them
       gathered = true;
     }
-    if (MoverNear(*body, sweep.from.getOrigin(), predicted.getOrigin()))
+    if (BoxNear(*body, sweep.from.getOrigin(), sweep.to, true))
       continue;
     sweep.threshold = body->getCcdMotionThreshold();
     sweep.suspended = true;

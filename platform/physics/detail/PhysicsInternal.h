@@ -173,18 +173,21 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     bool suspended = false;  // its sweep is off for this integration
     float threshold = 0.0f;  // the motion threshold to restore
     btTransform from;
+    btVector3 to;  // where the body goes unhindered
     btVector3 linear, angular;
   };
-  // Objects that answer contacts and may have moved since the predictive sweeps, with their
-  // broadphase boxes, gathered for this integration.
-  struct Mover {
+  // The broadphase boxes of the objects that answer contacts, gathered once for the sweeps of a
+  // step's phase; `still` for static colliders, which keep theirs through a step.
+  struct Box {
     const btCollisionObject* object;
     btVector3 mins, maxs;
+    bool still;
   };
-  void GatherMovers();
-  bool MoverNear(const btRigidBody& body, const btVector3& from, const btVector3& to) const;
+  void GatherBoxes();
+  bool BoxNear(const btRigidBody& body, const btVector3& from, const btVector3& to,
+               bool movedOnly) const;
   std::vector<Sweep> sweeps_;
-  std::vector<Mover> movers_;
+  std::vector<Box> boxes_;
 };
 
 // One report of a step: which kind (enter, stay, exit) about which pair, found in the step's

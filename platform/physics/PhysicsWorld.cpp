@@ -241,14 +241,24 @@ void ReleaseWorldIfEmpty() {
 namespace detail {
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+  const int count = m_nonStaticRigidBodies.size();
+  if (motions_.size() < static_cast<size_t>(count))
+    motions_.resize(count);
+  for (int i = 0; i < count; ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
+    Motion& m = motions_[i];
+    m.predicted = m.clear = m.suspended = false;
     if (body->isStaticOrKinematicObject())
       continue;
     // Zero damping scales the velocities by pow(1, dt), exactly one.
     if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f)
       body->applyDamping(timeStep);
     body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    m.predicted = true;
+    m.from = body->getWorldTransform();
+    m.to = body->getInterpolationWorldTransform();
+    m.linear = body->getLinearVelocity();
+    m.angular = body->getAngularVelocity();
   }
 }
 
@@ -267,53 +277,45 @@ bool SameBits(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
+// Whether a body still has the pose and velocities its motion was predicted from, so that
+// predicting again would give the same to the bit.
+bool DynamicsWorld::Unchanged(const btRigidBody& body, const Motion& m) const {
+  return m.predicted && SameBits(body.getWorldTransform(), m.from) &&
+         SameBits(body.getLinearVelocity(), m.linear) &&
+         SameBits(body.getAngularVelocity(), m.angular);
+}
+
 // A fast body's sweep (Bullet's, in both places) walks the broadphase for boxes that the swept
 // sphere's path crosses and tests the shapes of those that answer contacts. When no such box
 // is near the path, the walk finds nothing and the sweep's answer is known without it: no hit.
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   releasePredictiveContacts();
   const bool sweeping = getDispatchInfo().m_useContinuous;
-  const int count = m_nonStaticRigidBodies.size();
-  if (sweeps_.size() < static_cast<size_t>(count))
-    sweeps_.resize(count);
+  const int count = std::min<int>(m_nonStaticRigidBodies.size(), static_cast<int>(motions_.size()));
   bool gathered = false;
   for (int i = 0; i < count; ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    Sweep& sweep = sweeps_[i];
-    sweep.clear = false;
-    sweep.suspended = false;
+    Motion& m = motions_[i];
     if (!sweeping || body->getCcdSquareMotionThreshold() == 0.0f) {
       body->setHitFraction(1.0f);  // all the base does for a body that does not sweep
+      m.clear = true;
       continue;
     }
-    bool clear = false;
-    if (body->isActive() && !body->isStaticOrKinematicObject() &&
-        body->getCollisionShape()->isConvex()) {
+    if (body->isActive() && m.predicted && body->getCollisionShape()->isConvex()) {
       if (!gathered) {
         GatherBoxes();
         gathered = true;
       }
-      // Where the body goes unhindered: predictUnconstraintMotion has just worked it out from
-      // the same pose and velocities.
-      if (!BoxNear(*body, body->getWorldTransform().getOrigin(),
-                   body->getInterpolationWorldTransform().getOrigin(), false)) {
+      if (!BoxNear(*body, m.from.getOrigin(), m.to.getOrigin(), false)) {
         body->setHitFraction(1.0f);
-        clear = true;
+        m.clear = true;
+        continue;
       }
     }
-    if (!clear) {
-      // A sweep that hits leaves a predictive manifold behind.
-      const int before = m_predictiveManifolds.size();
-      createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
-      clear = m_predictiveManifolds.size() == before;
-    }
-    if (clear && body->isActive() && !body->isStaticOrKinematicObject()) {
-      sweep.clear = true;
-      sweep.from = body->getWorldTransform();
-      sweep.to = body->getInterpolationWorldTransform().getOrigin();
-      sweep.linear = body->getLinearVelocity();
-      sweep.angular = body->getAngularVelocity();
-    }
+    // A sweep that hits leaves a predictive manifold behind.
+    const int before = m_predictiveManifolds.size();
+    createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+    m.clear = m_predictiveManifolds.size() == before;
   }
 }
 
@@ -358,41 +360,48 @@ bool DynamicsWorld::BoxNear(const btRigidBody& body, const btVector3& from, cons
   return false;
 }
 
-// Bullet sweeps a fast body a second time before moving it, now with its solved velocity, to
-// stop it short of what it would pass. When the velocity and pose are still those of the
-// predictive sweep and that sweep met nothing, the second one could only meet something that
-// moved in between (static colliders stay as they were); with nothing that moved near its path
-// its answer is known: nothing. Such bodies are integrated without the sweep.
+// Moves each dynamic body to its integrated pose, as Bullet does, but without predicting its
+// motion again when the solver left its velocity (and split impulses its pose) as they were.
+// Bullet also sweeps a fast body a second time, now with its solved velocity, to stop it short
+// of what it would pass. When that velocity is still the one of a predictive sweep that met
+// nothing, the second sweep could only meet something that moved in between (static colliders
+// stay as they were); with nothing that moved near its path its answer is known: nothing.
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-  const int count = std::min<int>(m_nonStaticRigidBodies.size(), static_cast<int>(sweeps_.size()));
+  const int count = m_nonStaticRigidBodies.size();
+  if (getApplySpeculativeContactRestitution() || motions_.size() < static_cast<size_t>(count)) {
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    return;
+  }
+  const bool sweeping = getDispatchInfo().m_useContinuous;
   bool gathered = false;
   for (int i = 0; i < count; ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    Sweep& sweep = sweeps_[i];
-    if (!sweep.clear || body->getCcdSquareMotionThreshold() == 0.0f || !body->isActive())
-      continue;
-    if (!SameBits(body->getWorldTransform(), sweep.from) ||
-        !SameBits(body->getLinearVelocity(), sweep.linear) ||
-        !SameBits(body->getAngularVelocity(), sweep.angular))
-      continue;
-    if (!gathered) {
-      GatherBoxes();  // the boxes as this step's broadphase update left them
-      gathered = true;
+    const Motion& m = motions_[i];
+    const bool same = Unchanged(*body, m);
+    if (sweeping && body->getCcdSquareMotionThreshold() != 0.0f) {
+      bool needed = true;
+      if (same && m.clear && body->isActive()) {
+        if (!gathered) {
+          GatherBoxes();  // the boxes as this step's broadphase update left them
+          gathered = true;
+        }
+        needed = BoxNear(*body, m.from.getOrigin(), m.to.getOrigin(), true);
+      }
+      if (needed) {
+        integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+        continue;
+      }
     }
-    if (BoxNear(*body, sweep.from.getOrigin(), sweep.to, true))
+    body->setHitFraction(1.0f);
+    if (!body->isActive() || body->isStaticOrKinematicObject())
       continue;
-    sweep.threshold = body->getCcdMotionThreshold();
-    sweep.suspended = true;
-    body->setCcdMotionThreshold(0.0f);
-  }
-  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-  for (int i = 0; i < count; ++i) {
-    Sweep& sweep = sweeps_[i];
-    if (sweep.suspended) {
-      m_nonStaticRigidBodies[i]->setCcdMotionThreshold(sweep.threshold);
-      sweep.suspended = false;
+    if (same) {
+      body->proceedToTransform(m.to);
+    } else {
+      btTransform predicted;
+      body->predictIntegratedTransform(timeStep, predicted);
+      body->proceedToTransform(predicted);
     }
-    sweep.clear = false;
   }
 }
 

@@ -152,10 +152,10 @@ struct PairContact {
 
 // Bullet's world without per-body costs this engine never needs: damping (this world sets
 // Bullet's damping to zero and applies drag itself; no body asks for Bullet's additional
-// damping), predicting the motion of bodies that do not sweep, for the sweep test only, and the
-// second sweep of a fast body (see integrateTransforms) where it cannot find anything the first
-// did not. All are skipped only where they would change nothing, so a step comes out the same
-// to the bit.
+// damping), predicting the motion of bodies that do not sweep, for the sweep test only,
+// predicting it again before moving a body whose velocity the solver left as it was, and the
+// sweeps of a fast body (see createPredictiveContacts) where they cannot meet anything. All are
+// skipped only where they would change nothing, so a step comes out the same to the bit.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -166,16 +166,16 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar timeStep) override;
 
  private:
-  // What the predictive sweep of one body (by its index among the non-static bodies) started
-  // from, when it found nothing.
-  struct Sweep {
-    bool clear = false;
-    bool suspended = false;  // its sweep is off for this integration
-    float threshold = 0.0f;  // the motion threshold to restore
-    btTransform from;
-    btVector3 to;  // where the body goes unhindered
+  // The step's unhindered motion of one dynamic body (by its index among the non-static
+  // bodies): from which pose and velocities it was predicted, and where to.
+  struct Motion {
+    bool predicted = false;
+    bool clear = false;      // its predictive sweep met nothing (or it did not sweep)
+    bool suspended = false;  // its second sweep is off for this integration
+    btTransform from, to;
     btVector3 linear, angular;
   };
+  bool Unchanged(const btRigidBody& body, const Motion& m) const;
   // The broadphase boxes of the objects that answer contacts, gathered once for the sweeps of a
   // step's phase; `still` for static colliders, which keep theirs through a step.
   struct Box {
@@ -186,7 +186,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void GatherBoxes();
   bool BoxNear(const btRigidBody& body, const btVector3& from, const btVector3& to,
                bool movedOnly) const;
-  std::vector<Sweep> sweeps_;
+  std::vector<Motion> motions_;
   std::vector<Box> boxes_;
 };
 

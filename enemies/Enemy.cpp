@@ -1,5 +1,7 @@
 #include "enemies/Enemy.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "combat/CombatHud.h"
@@ -95,6 +97,28 @@ void Enemy::JoinWave(const EnemyItem& item, bool isOrginal, int32_t waveid,
   if (!item.Secend.empty())
     enemyItems = item.Secend;
   arrow = arrowHandle;
+}
+
+namespace {
+
+std::vector<Enemy*>& WokenUnits() {
+  static std::vector<Enemy*> units;
+  return units;
+}
+
+}  // namespace
+
+const std::vector<Enemy*>& Enemy::Woken() {
+  return WokenUnits();
+}
+
+void Enemy::Awake() {
+  WokenUnits().push_back(this);
+}
+
+void Enemy::OnDestroy() {
+  std::vector<Enemy*>& units = WokenUnits();
+  units.erase(std::remove(units.begin(), units.end(), this), units.end());
 }
 
 void Enemy::Start() {

@@ -93,8 +93,14 @@ class Enemy : public WaveUnit {
   void LeaveWithoutDying() override;
   EnemyType unitType() const override { return enemyType; }
 
+  void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
+
+  // Every unit that has woken and is not yet destroyed, in no particular order: callers check
+  // IsDestroyed and activeInHierarchy themselves, as a walk over the scene would.
+  static const std::vector<Enemy*>& Woken();
 
  private:
   void StartAttack(bool driven);

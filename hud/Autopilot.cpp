@@ -1,6 +1,8 @@
 #include "hud/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "combat/LevelHandler.h"
 #include "enemies/Enemy.h"
@@ -186,17 +188,28 @@ void Autopilot::ChooseTarget() {
     const Enemy* e = t.enemy.Get();
     return e == nullptr || e->killed || e->hp <= 0.0f;
   });
-  platform::Engine::Current().ForEachObject([this](GameObject& go) {
-    Enemy* e = go.GetComponent<Enemy>();
-    if (e == nullptr || e->killed || e->hp <= 0.0f || !go.activeInHierarchy())
-      return;
-    for (const Track& t : tracks_) {
-      if (t.enemy.Get() == e)
-        return;
-    }
+  // New units join in the order a walk over the scene meets them, so ties between equally
+  // threatening units break the same way every run.
+  const platform::Engine& engine = platform::Engine::Current();
+  newcomers_.clear();
+  for (Enemy* e : Enemy::Woken()) {
+    GameObject& go = e->gameObject();
+    if (e->IsDestroyed() || e->killed || e->hp <= 0.0f || !go.activeInHierarchy())
+      continue;
+    const std::optional<uint64_t> order = engine.VisitOrder(go);
+    if (!order)
+      continue;
+    const bool tracked = std::any_of(tracks_.begin(), tracks_.end(),
+                                     [&](const Track& t) { return t.enemy.Get() == e; });
+    if (!tracked)
+      newcomers_.push_back({*order, e});
+  }
+  std::sort(newcomers_.begin(), newcomers_.end(),
+            [](const Newcomer& a, const Newcomer& b) { return a.order < b.order; });
+  for (const Newcomer& n : newcomers_) {
     tracks_.push_back(
-        Track{platform::Handle<Enemy>(e), e->transform().position(), glm::vec3(0.0f)});
-  });
+        Track{platform::Handle<Enemy>(n.enemy), n.enemy->transform().position(), glm::vec3(0.0f)});
+  }
   DroneWeaponsController* weapons = DroneWeaponsController::instance();
   GameObject* point = weapons != nullptr ? weapons->firePoint.Get() : nullptr;
   const glm::vec3 from = point != nullptr ? point->transform().position() : transform().position();

@@ -52,6 +52,11 @@ class Autopilot : public platform::Component {
   enum class Phase { WaitingForPanel, Fighting, Done };
   Phase phase_ = Phase::WaitingForPanel;
   std::vector<Track> tracks_;
+  struct Newcomer {
+    uint64_t order;
+    Enemy* enemy;
+  };
+  std::vector<Newcomer> newcomers_;  // kept for its capacity
   int target_ = -1;
   float retargetTimer_ = 0.0f;
   bool aimDown_ = false;

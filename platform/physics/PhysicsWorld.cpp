@@ -1308,11 +1308,11 @@ void PhysicsWorld::Impl::Step(float dt) {
     if (i < bodies.size() && bodies[i]->body->IsDestroyed())
       RemoveBody(*bodies[i]->body);
   }
-  world.setGravity(ToBt(detail::GlobalSettings().gravity));
-  for (auto& bp : bodies) {
-    if (!bp->body->useGravity_ || bp->body->isKinematic_)
-      bp->rb->setGravity(btVector3(0, 0, 0));
-  }
+  // Bodies without gravity carry Bullet's flag that keeps the world's gravity off them (see
+  // ApplyBodySettings), so only a changed gravity needs handing to the others.
+  if (const btVector3 g = ToBt(detail::GlobalSettings().gravity);
+      !detail::SameBits(world.getGravity(), g))
+    world.setGravity(g);
   SyncTransforms();
 
   for (auto& bp : bodies) {

@@ -139,6 +139,20 @@ TEST_F(RigidbodyTest, GravitySwitchesPerBodyAndGlobally) {
   runtime.RunFrames(10);
   EXPECT_GT(falling->transform().position().y, y);
   EXPECT_EQ(floating->transform().position().y, 5.0f);
+
+  // Switched later, a body takes the gravity now set (or none), kinematic ones included.
+  GameObject* held = Ball("H", {6, 5, 0}, 0.5f);
+  Body(held)->SetIsKinematic(true);
+  runtime.RunFrames(10);
+  EXPECT_EQ(held->transform().position().y, 5.0f);
+  Body(floating)->SetUseGravity(true);
+  Body(held)->SetIsKinematic(false);
+  Body(falling)->SetUseGravity(false);
+  const float speed = Body(falling)->velocity().y;
+  runtime.RunFrames(10);
+  EXPECT_NEAR(Body(floating)->velocity().y, 9.81f * 0.2f, 1e-3f);
+  EXPECT_NEAR(Body(held)->velocity().y, 9.81f * 0.2f, 1e-3f);
+  EXPECT_NEAR(Body(falling)->velocity().y, speed, 1e-5f);
 }
 
 TEST_F(RigidbodyTest, CentreOfMassFollowsTheCollidersUnlessSet) {

@@ -25,25 +25,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return RectFromMinMax(lo, hi);
 }
 
-void AddGraphics(GameObject& go, const GroupState& state, int order, const detail::RectFrame& frame,
-                 std::vector<UiGraphicEntry>& out) {
-  for (const auto& c : go.components()) {
-    auto* graphic = ComponentCast<Graphic>(c.get());
-    if (graphic == nullptr || graphic->IsDestroyed() || !graphic->enabled() ||
-        graphic->rectTransform() == nullptr)
-      continue;
-    UiGraphicEntry e;
-    e.graphic = graphic;
-    e.color = graphic->color * graphic->tint();
-    e.color.a *= state.alpha;
-    e.clip = state.clip;
-    e.blocksRaycasts = state.blocks;
-    e.canvasOrder = order;
-    e.frame = frame;
-    out.push_back(e);
-  }
-}
-
 // `frame` is the frame of the nearest RectTransform above `go` (or the canvas area); the walk
 // carries it down so each element's frame costs one step instead of a climb to the canvas.
 // The root canvas passes its own frame in `rootFrame`: its rectangle is the screen.
@@ -74,8 +55,30 @@ void Visit(GameObject& go, GroupState state, int order, const detail::RectFrame&
   const detail::RectFrame own = rootFrame != nullptr ? *rootFrame
                                 : rt != nullptr      ? detail::ChildFrame(frame, *rt)
                                                      : frame;
-  AddGraphics(go, state, order, own, out);
-  if (RectMask2D* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled() && rt) {
+  // One pass over the components finds the graphics and the first mask.
+  const RectMask2D* mask = nullptr;
+  for (const auto& c : go.components()) {
+    if (c->IsDestroyed())
+      continue;
+    auto* graphic = ComponentCast<Graphic>(c.get());
+    if (graphic == nullptr) {
+      if (mask == nullptr)
+        mask = ComponentCast<RectMask2D>(c.get());
+      continue;
+    }
+    if (!graphic->enabled() || rt == nullptr)
+      continue;
+    UiGraphicEntry e;
+    e.graphic = graphic;
+    e.color = graphic->color * graphic->tint();
+    e.color.a *= state.alpha;
+    e.clip = state.clip;
+    e.blocksRaycasts = state.blocks;
+    e.canvasOrder = order;
+    e.frame = own;
+    out.push_back(e);
+  }
+  if (mask != nullptr && mask->enabled() && rt != nullptr) {
     const Rect r = detail::ScreenBounds(own);
     state.clip = state.clip ? Intersect(*state.clip, r) : r;
   }

@@ -254,6 +254,11 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f)
       body->applyDamping(timeStep);
     body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    // The solver changes the velocity of a body under a force (gravity included), so only a
+    // body under none may keep it; the others are predicted again in any case.
+    const btVector3 none(0, 0, 0);
+    if (!(body->getTotalForce() == none) || !(body->getTotalTorque() == none))
+      continue;
     m.predicted = true;
     m.from = body->getWorldTransform();
     m.to = body->getInterpolationWorldTransform();
@@ -301,12 +306,15 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
       m.clear = true;
       continue;
     }
-    if (body->isActive() && m.predicted && body->getCollisionShape()->isConvex()) {
+    if (body->isActive() && !body->isStaticOrKinematicObject() &&
+        body->getCollisionShape()->isConvex()) {
       if (!gathered) {
         GatherBoxes();
         gathered = true;
       }
-      if (!BoxNear(*body, m.from.getOrigin(), m.to.getOrigin(), false)) {
+      // Where the body goes unhindered: predictUnconstraintMotion has just worked it out.
+      if (!BoxNear(*body, body->getWorldTransform().getOrigin(),
+                   body->getInterpolationWorldTransform().getOrigin(), false)) {
         body->setHitFraction(1.0f);
         m.clear = true;
         continue;

@@ -114,7 +114,11 @@ void Canvas::ActiveCanvases(std::vector<Canvas*>& roots) {
     if (c->IsDestroyed() || !c->isActiveAndEnabled())
       continue;
     const std::optional<uint64_t> order = engine.VisitOrder(c->gameObject());
-    if (!order || RootOf(c->gameObject()) != c)
+    // On a top-level object the first canvas is the root; only nested ones need the climb.
+    const bool root = c->transform().parent() == nullptr
+                          ? c->gameObject().GetComponent<Canvas>() == c
+                          : RootOf(c->gameObject()) == c;
+    if (!order || !root)
       continue;
     size_t position = 0;
     const auto& components = c->gameObject().components();

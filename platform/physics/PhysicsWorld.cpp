@@ -474,6 +474,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   broadphase.setVelocityPrediction(0.5f);
 
   gContactAddedCallback = &CombineMaterials;
+  spareColliders.reserve(kSpareStates);
+  spareBodies.reserve(kSpareStates);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -545,6 +547,9 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     ColliderState::ParkedOf(c) = nullptr;
     s = TakeOut(parkedColliders, *kept);
     ResetForReuse(*s);
+  } else if (!spareColliders.empty()) {
+    s = std::move(spareColliders.back());
+    spareColliders.pop_back();
   } else {
     s = std::make_unique<ColliderState>();
   }
@@ -580,20 +585,38 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool keepForReuse) {
   if (keepForReuse) {
     ColliderState::ParkedOf(c) = owned.get();
     PutIn(parkedColliders, std::move(owned));
+  } else {
+    Recycle(std::move(owned));
   }
+}
+
+// Destroyed components leave their states for new ones: waves of pooled and freshly made
+// objects replace each other all through a fight.
+void PhysicsWorld::Impl::Recycle(std::unique_ptr<ColliderState> s) {
+  if (spareColliders.size() >= kSpareStates)
+    return;
+  ResetForReuse(*s);
+  spareColliders.push_back(std::move(s));
+}
+
+void PhysicsWorld::Impl::Recycle(std::unique_ptr<BodyState> b) {
+  if (spareBodies.size() >= kSpareStates)
+    return;
+  ResetForReuse(*b);
+  spareBodies.push_back(std::move(b));
 }
 
 void PhysicsWorld::Impl::DropParked(Collider& c) {
   if (ColliderState* kept = ColliderState::ParkedOf(c)) {
     ColliderState::ParkedOf(c) = nullptr;
-    TakeOut(parkedColliders, *kept);
+    Recycle(TakeOut(parkedColliders, *kept));
   }
 }
 
 void PhysicsWorld::Impl::DropParked(Rigidbody& rb) {
   if (BodyState* kept = BodyState::ParkedOf(rb)) {
     BodyState::ParkedOf(rb) = nullptr;
-    TakeOut(parkedBodies, *kept);
+    Recycle(TakeOut(parkedBodies, *kept));
   }
 }
 
@@ -605,6 +628,9 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     BodyState::ParkedOf(rb) = nullptr;
     b = TakeOut(parkedBodies, *kept);
     ResetForReuse(*b);
+  } else if (!spareBodies.empty()) {
+    b = std::move(spareBodies.back());
+    spareBodies.pop_back();
   } else {
     b = std::make_unique<BodyState>();
   }
@@ -652,6 +678,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb, bool keepForReuse) {
   if (keepForReuse) {
     BodyState::ParkedOf(rb) = owned.get();
     PutIn(parkedBodies, std::move(owned));
+  } else {
+    Recycle(std::move(owned));
   }
 }
 

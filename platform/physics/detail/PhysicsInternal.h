@@ -224,6 +224,8 @@ struct PhysicsWorld::Impl {
   // Frees what a disabled component left for its next enable (it is being destroyed).
   void DropParked(Collider& c);
   void DropParked(Rigidbody& rb);
+  void Recycle(std::unique_ptr<detail::ColliderState> s);
+  void Recycle(std::unique_ptr<detail::BodyState> b);
 
   // Brings the simulation up to date with components and transforms.
   void ApplyPendingChanges();
@@ -275,6 +277,10 @@ struct PhysicsWorld::Impl {
   // objects enabled again allocate nothing; `slot` is the index in these lists.
   std::vector<std::unique_ptr<detail::ColliderState>> parkedColliders;
   std::vector<std::unique_ptr<detail::BodyState>> parkedBodies;
+  // States of destroyed components, made ready for the next new ones (see Recycle).
+  static constexpr size_t kSpareStates = 64;
+  std::vector<std::unique_ptr<detail::ColliderState>> spareColliders;
+  std::vector<std::unique_ptr<detail::BodyState>> spareBodies;
   bool structureDirty = false;
   int64_t steps = 0;
   float lastDt = 0.02f;

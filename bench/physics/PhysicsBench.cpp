@@ -3,11 +3,13 @@
 //   BM_FixedStep: 500 dynamic bodies tumbling over 1,000 static colliders; one engine frame of
 //     one fixed step per iteration (goal: at most 1 ms a step), without and with components
 //     that answer contacts.
+//   BM_FastShots: 60 fast bodies with continuous detection crossing the same field.
 //   BM_OverlapSphere: radius-5 sphere queries among 1,000 colliders (goal: at most 2 µs a
 //     query).
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/base/Random.h"
@@ -97,6 +99,48 @@ void BM_FixedStep(benchmark::State& state) {
 }
 // Argument 0: no component answers contacts; 1: every dynamic body has a listener.
 BENCHMARK(BM_FixedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Fast shots with continuous detection, fired low and high across the static field so that
+// some hit posts and walls and most fly clear: the sweeps of a fight's bullets.
+void BM_FastShots(benchmark::State& state) {
+  HeadlessRuntime runtime{EngineOptions{}, 0.02f};
+  Random rng(5);
+  BuildStaticField(rng, 1000);
+  struct Shot {
+    Rigidbody* body;
+    glm::vec3 start, velocity;
+  };
+  std::vector<Shot> shots;
+  for (int i = 0; i < 60; ++i) {
+    GameObject* go = CreateObject("Shot");
+    const glm::vec3 p(rng.Range(-40.0f, 40.0f), rng.Range(0.5f, 4.0f), rng.Range(-40.0f, 40.0f));
+    const float a = rng.Range(0.0f, 6.2831853f);
+    go->transform().SetPosition(p);
+    go->AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.8f});
+    Rigidbody* rb = go->AddComponent<Rigidbody>();
+    rb->SetMass(0.1f);
+    rb->SetUseGravity(false);
+    rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    shots.push_back({rb, p, glm::vec3(std::cos(a), 0.0f, std::sin(a)) * 60.0f});
+  }
+  runtime.RunFrame();
+  int step = 0;
+  for (auto _ : state) {
+    if (step++ % 50 == 0) {  // fired again
+      state.PauseTiming();
+      for (const Shot& s : shots) {
+        s.body->SetPosition(s.start);
+        s.body->SetRotation(glm::quat(1, 0, 0, 0));
+        s.body->SetVelocity(s.velocity);
+        s.body->SetAngularVelocity({0, 0, 0});
+      }
+      state.ResumeTiming();
+    }
+    runtime.RunFrame();
+  }
+  state.counters["shots"] = static_cast<double>(shots.size());
+}
+BENCHMARK(BM_FastShots)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_OverlapSphere(benchmark::State& state) {
   HeadlessRuntime runtime{EngineOptions{}, 0.02f};

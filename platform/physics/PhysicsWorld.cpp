@@ -334,7 +334,9 @@ void DynamicsWorld::GatherBoxes() {
     if (!o->hasContactResponse())
       continue;  // never met by a sweep
     const int flags = o->getCollisionFlags();
-    const bool still = o->getInternalType() != btCollisionObject::CO_RIGID_BODY &&
+    // (Forced box updates would renew static boxes in the step too.)
+    const bool still = !getForceUpdateAllAabbs() &&
+                       o->getInternalType() != btCollisionObject::CO_RIGID_BODY &&
                        (flags & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
                        (flags & btCollisionObject::CF_KINEMATIC_OBJECT) == 0;
     const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());

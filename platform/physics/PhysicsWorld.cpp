@@ -293,9 +293,12 @@ bool DynamicsWorld::Unchanged(const btRigidBody& body, const Motion& m) const {
 // A fast body's sweep (Bullet's, in both places) walks the broadphase for boxes that the swept
 // sphere's path crosses and tests the shapes of those that answer contacts. When no such box
 // is near the path, the walk finds nothing and the sweep's answer is known without it: no hit.
+// Looking at every box beats the walk only in a small world (a fight has a few dozen objects);
+// a larger one leaves the sweeps to Bullet.
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   releasePredictiveContacts();
   const bool sweeping = getDispatchInfo().m_useContinuous;
+  const bool small = m_collisionObjects.size() <= kFewObjects;
   const int count = std::min<int>(m_nonStaticRigidBodies.size(), static_cast<int>(motions_.size()));
   bool gathered = false;
   for (int i = 0; i < count; ++i) {
@@ -306,7 +309,7 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
       m.clear = true;
       continue;
     }
-    if (body->isActive() && !body->isStaticOrKinematicObject() &&
+    if (small && body->isActive() && !body->isStaticOrKinematicObject() &&
         body->getCollisionShape()->isConvex()) {
       if (!gathered) {
         GatherBoxes();
@@ -383,6 +386,7 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     return;
   }
   const bool sweeping = getDispatchInfo().m_useContinuous;
+  const bool small = m_collisionObjects.size() <= kFewObjects;
   bool gathered = false;
   for (int i = 0; i < count; ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -390,7 +394,7 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     const bool same = Unchanged(*body, m);
     if (sweeping && body->getCcdSquareMotionThreshold() != 0.0f) {
       bool needed = true;
-      if (same && m.clear && body->isActive()) {
+      if (small && same && m.clear && body->isActive()) {
         if (!gathered) {
           GatherBoxes();  // the boxes as this step's broadphase update left them
           gathered = true;

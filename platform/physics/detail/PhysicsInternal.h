@@ -183,6 +183,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     btVector3 mins, maxs;
     bool still;
   };
+  // Up to how many objects a look at every box is cheaper than Bullet's broadphase walk.
+  static constexpr int kFewObjects = 128;
   void GatherBoxes();
   bool BoxNear(const btRigidBody& body, const btVector3& from, const btVector3& to,
                bool movedOnly) const;

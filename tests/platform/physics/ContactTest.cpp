@@ -51,10 +51,15 @@ TEST_F(ContactTest, FastBodyDoesNotPassThroughAThinWallWithContinuousDetection) 
   struct Case {
     CollisionDetectionMode mode;
     bool stopped;
+    int others;  // colliders elsewhere: a larger world sweeps another way
   };
   // The discrete case shows the set-up really does tunnel without sweeping.
-  for (const Case c : {Case{CollisionDetectionMode::Continuous, true},
-                       Case{CollisionDetectionMode::Discrete, false}}) {
+  for (const Case c : {Case{CollisionDetectionMode::Continuous, true, 0},
+                       Case{CollisionDetectionMode::Continuous, true, 200},
+                       Case{CollisionDetectionMode::Discrete, false, 0}}) {
+    SCOPED_TRACE(c.others);
+    std::vector<GameObject*> others;
+    for (int i = 0; i < c.others; ++i) others.push_back(Box("Post", {50.0f + i, 0, 0}, {1, 1, 1}));
     GameObject* wall = Box("Wall", {0, 0, 10}, {4, 4, 0.2f});
     GameObject* shot = Ball("Shot", {0, 0, 0}, 0.1f);
     Rigidbody* rb = Body(shot);
@@ -71,6 +76,7 @@ TEST_F(ContactTest, FastBodyDoesNotPassThroughAThinWallWithContinuousDetection) 
     }
     Destroy(wall);
     Destroy(shot);
+    for (GameObject* o : others) Destroy(o);
     runtime.RunFrame();
   }
 }

@@ -240,6 +240,13 @@ void ReleaseWorldIfEmpty() {
 
 namespace detail {
 
+bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && a->hasContactResponse() &&
+      b->hasContactResponse())
+    return false;
+  return btCollisionDispatcher::needsCollision(a, b);
+}
+
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
   const int count = m_nonStaticRigidBodies.size();
   if (motions_.size() < static_cast<size_t>(count))

@@ -156,6 +156,17 @@ struct PairContact {
 // predicting it again before moving a body whose velocity the solver left as it was, and the
 // sweeps of a fast body (see createPredictiveContacts) where they cannot meet anything. All are
 // skipped only where they would change nothing, so a step comes out the same to the bit.
+// Pairs of objects that no step moves (static colliders, kinematic bodies) and that both answer
+// contacts can neither push each other nor be reported (collisions reach listeners only when a
+// dynamic body takes part), so their contact points are not worked out. Triggers keep theirs:
+// a kinematic trigger over a static collider is reported. Asked for every pair every step, so a
+// body that turns dynamic is collided at once.
+class Dispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -263,7 +274,7 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   // Spheres against boxes in closed form rather than by the general convex search.
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
-  btCollisionDispatcher dispatcher;
+  detail::Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   detail::DynamicsWorld world;

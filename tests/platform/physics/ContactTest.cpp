@@ -145,6 +145,34 @@ TEST_F(ContactTest, StaticCollidersMovedIntoEachOtherDoNotReport) {
   EXPECT_EQ(log->Transitions(), (std::vector<std::string>{"TriggerEnter:Wall"}));
 }
 
+// Kinematic against static is not worked out at all; it must come back the step a body turns
+// dynamic while it already lies in the other one, and a kinematic trigger still hears statics.
+TEST_F(ContactTest, KinematicBodyTurnedDynamicInsideTheGroundCollidesAtOnce) {
+  GameObject* ground = Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+  auto* groundLog = ground->AddComponent<ContactLog>();
+  GameObject* crate = Box("Crate", {0, 0.3f, 0}, {1, 1, 1});  // 0.2 into the ground
+  Rigidbody* body = crate->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  auto* crateLog = crate->AddComponent<ContactLog>();
+  GameObject* zone = Box("Zone", {3, 0, 0}, {1, 1, 1});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  zone->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  runtime.RunFrames(10);
+  EXPECT_TRUE(crateLog->entries.empty());
+  EXPECT_EQ(crate->transform().position().y, 0.3f);
+  EXPECT_EQ(zoneLog->Count("TriggerEnter"), 1);
+
+  body->SetIsKinematic(false);
+  runtime.RunFrames(1);
+  ASSERT_FALSE(crateLog->entries.empty());
+  EXPECT_EQ(crateLog->entries.front().what, "CollisionEnter");
+  EXPECT_EQ(crateLog->entries.front().other, "Ground");
+  EXPECT_EQ(groundLog->Count("CollisionEnter"), 1);
+  runtime.RunSeconds(1.0f);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "pushed out and resting on top";
+}
+
 TEST_F(ContactTest, ContactsReachTheBodyObjectWhenTheColliderIsOnAChild) {
   Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
   GameObject* root = CreateObject("Crate");

@@ -24,7 +24,9 @@ void* operator new(std::size_t size) {
     return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
 void* operator new(std::size_t size, std::align_val_t align) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   const std::size_t a = static_cast<std::size_t>(align);
@@ -32,19 +34,37 @@ void* operator new(std::size_t size, std::align_val_t align) {
     return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return operator new(size, align);
+}
 // The replaced operator new takes its memory from malloc, so free is the matching release;
 // GCC cannot see through the replacement and warns once these are inlined into a delete.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace kestrel {
@@ -103,10 +123,13 @@ void BM_SteadyCombatFrames(benchmark::State& state) {
   }
   uint64_t allocations = 0;
   int64_t frames = 0;
+  int64_t allocatingFrames = 0;
   for (auto _ : state) {
     const uint64_t before = g_allocations.load();
     const bool running = session.Step();
-    allocations += g_allocations.load() - before;
+    const uint64_t made = g_allocations.load() - before;
+    allocations += made;
+    allocatingFrames += made > 0 ? 1 : 0;
     ++frames;
     if (!running) {
       state.SkipWithError("the fight ended inside the measured stretch");
@@ -115,6 +138,9 @@ void BM_SteadyCombatFrames(benchmark::State& state) {
   }
   state.counters["allocationsPerFrame"] =
       frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  // Allocations come in bursts (a wave's new unit, a pool growing to a new peak); this tells
+  // how many frames have any.
+  state.counters["allocatingFrames"] = static_cast<double>(allocatingFrames);
 }
 BENCHMARK(BM_SteadyCombatFrames)->Arg(9)->Iterations(750)->Unit(benchmark::kMicrosecond);
 

@@ -126,14 +126,7 @@ void Enemy::Start() {
   if (anim.Get() == nullptr)
     anim = GetComponentInChildren<platform::Animator>(true);
   LevelHandler* level = LevelHandler::instance();
-  if (enemyType == EnemyType::Soldier && level != nullptr) {
-    const int32_t m = level->maxD;
-    if (m > 124)
-      hp = 124.0f;
-    else if (m >= 41)
-      hp = static_cast<float>(m);
-  }
-  maxHp = hp;
+  SettleStartingHp();
   pathPositions_.clear();
   for (const auto& point : pathPoints) {
     GameObject* p = point.Get();
@@ -418,7 +411,25 @@ void Enemy::TruckFuelExpoald() {
 
 // ---- damage and death -------------------------------------------------------------------------
 
+// The starting hit points are settled at Start, or at the first hit when one lands before it
+// (a unit spawned this frame caught in a blast), so that Start cannot undo that hit.
+void Enemy::SettleStartingHp() {
+  if (startingHpSettled_)
+    return;
+  startingHpSettled_ = true;
+  LevelHandler* level = LevelHandler::instance();
+  if (enemyType == EnemyType::Soldier && level != nullptr) {
+    const int32_t m = level->maxD;
+    if (m > 124)
+      hp = 124.0f;
+    else if (m >= 41)
+      hp = static_cast<float>(m);
+  }
+  maxHp = hp;
+}
+
 void Enemy::SetHP(float number, bool checkKill) {
+  SettleStartingHp();
   if (currentHpbar.Get() == nullptr && !hpBarTried_) {
     hpBarTried_ = true;
     LevelHandler* level = LevelHandler::instance();

@@ -103,10 +103,12 @@ class Enemy : public WaveUnit {
   static const std::vector<Enemy*>& Woken();
 
  private:
+  void SettleStartingHp();
   void StartAttack(bool driven);
   void RemoveMarkers();
   bool left_ = false;  // taken off its wave without dying
   bool hpBarTried_ = false;
+  bool startingHpSettled_ = false;
   platform::Handle<platform::GameObject> hpBarRoot_;
   // World positions of the path points and the shooting point, read once at start: they are
   // fixed points of the level controller, and every unit reads them every frame.

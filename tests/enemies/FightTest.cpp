@@ -164,6 +164,22 @@ TEST_F(FightTest, TwoFatalHitsInOneFrameCountOnce) {
   EXPECT_EQ(engine.FindObjectsOfType<DestroyedObj>().size(), 1u);
 }
 
+// A unit caught by a hit in the frame it appeared, before its Start: the hit stays and its
+// starting hit points are still the full ones.
+TEST_F(FightTest, AHitBeforeTheUnitsStartIsKept) {
+  Start(
+      Level(Json::array({{{"id", 1}, {"time_", 0}, {"enemyItems", {Unit("Tank01", 0, "long")}}}})));
+  for (int i = 0; i < 100 && Units().empty(); ++i) runtime.RunFrames(1);
+  ASSERT_EQ(Units().size(), 1u);
+  Enemy* tank = Units().front();
+  tank->SetHP(100.0f, true);
+  runtime.RunFrames(1);
+  EXPECT_EQ(tank->maxHp, 500.0f);
+  EXPECT_EQ(tank->hp, 400.0f);
+  ASSERT_NE(tank->currentHpbar.Get(), nullptr);
+  EXPECT_NEAR(tank->currentHpbar->fillAmount(), 0.8f, 1e-5f);
+}
+
 TEST_F(FightTest, FuelTruckReachingItsAttackPointLosesTheLevel) {
   LevelHandler* level = Start(Level(
       Json::array({{{"id", 1},

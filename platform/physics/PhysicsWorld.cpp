@@ -171,6 +171,25 @@ void ResetForReuse(BodyState& b) {
   b.wheels = std::move(wheels);
 }
 
+// The state for a component being enabled: the one it parked when last disabled, else one left
+// by a destroyed component, else a new one.
+template <class State, class Owner>
+std::unique_ptr<State> StateForEnable(Owner& owner, std::vector<std::unique_ptr<State>>& parked,
+                                      std::vector<std::unique_ptr<State>>& spare) {
+  if (State* kept = State::ParkedOf(owner)) {
+    State::ParkedOf(owner) = nullptr;
+    std::unique_ptr<State> s = TakeOut(parked, *kept);
+    ResetForReuse(*s);
+    return s;
+  }
+  if (!spare.empty()) {
+    std::unique_ptr<State> s = std::move(spare.back());
+    spare.pop_back();
+    return s;
+  }
+  return std::make_unique<State>();
+}
+
 }  // namespace
 
 // ---- settings -----------------------------------------------------------------------------
@@ -555,17 +574,7 @@ bool PhysicsWorld::Impl::ShouldCollide(const btCollisionObject* a,
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
   if (ColliderState::Of(c) != nullptr)
     return;
-  std::unique_ptr<ColliderState> s;
-  if (ColliderState* kept = ColliderState::ParkedOf(c)) {
-    ColliderState::ParkedOf(c) = nullptr;
-    s = TakeOut(parkedColliders, *kept);
-    ResetForReuse(*s);
-  } else if (!spareColliders.empty()) {
-    s = std::move(spareColliders.back());
-    spareColliders.pop_back();
-  } else {
-    s = std::make_unique<ColliderState>();
-  }
+  std::unique_ptr<ColliderState> s = StateForEnable(c, parkedColliders, spareColliders);
   s->collider = &c;
   s->id = c.id();
   ColliderState::Of(c) = s.get();
@@ -636,17 +645,7 @@ void PhysicsWorld::Impl::DropParked(Rigidbody& rb) {
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   if (BodyState::Of(rb) != nullptr)
     return;
-  std::unique_ptr<BodyState> b;
-  if (BodyState* kept = BodyState::ParkedOf(rb)) {
-    BodyState::ParkedOf(rb) = nullptr;
-    b = TakeOut(parkedBodies, *kept);
-    ResetForReuse(*b);
-  } else if (!spareBodies.empty()) {
-    b = std::move(spareBodies.back());
-    spareBodies.pop_back();
-  } else {
-    b = std::make_unique<BodyState>();
-  }
+  std::unique_ptr<BodyState> b = StateForEnable(rb, parkedBodies, spareBodies);
   b->body = &rb;
   b->id = rb.id();
   BodyState::Of(rb) = b.get();

@@ -13,25 +13,8 @@ using detail::ColliderState;
 using detail::ToBt;
 using detail::ToGlm;
 
-namespace detail {
-void ReleaseWorldIfEmpty();
-void DropWorldAfterEngine();
-void DropParkedState(Collider& component);
-}  // namespace detail
-
 Collider::~Collider() {
-  if (parked_ != nullptr)
-    detail::DropParkedState(*this);
-  if (state_ == nullptr)
-    return;
-  // Freed without OnDisable: the engine is being torn down (or already gone).
-  if (!Engine::HasCurrent()) {
-    detail::DropWorldAfterEngine();
-  } else if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
-    impl->RemoveCollider(*this);
-    detail::ReleaseWorldIfEmpty();
-  }
-  state_ = nullptr;
+  detail::ForgetFreed(*this);
 }
 
 void Collider::OnEnable() {
@@ -39,13 +22,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (state_ == nullptr)
-    return;
-  if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
-    // Kept for the next enable (pooled objects come back often), unless it is going for good.
-    impl->RemoveCollider(*this, !IsDestroyed());
-    detail::ReleaseWorldIfEmpty();
-  }
+  detail::LeaveWorld(*this);
 }
 
 void Collider::OnDestroy() {

@@ -253,6 +253,60 @@ void ReleaseWorldIfEmpty() {
   g_world.reset();
 }
 
+namespace {
+
+void RemoveFrom(PhysicsWorld::Impl& impl, Collider& c, bool keepForReuse) {
+  impl.RemoveCollider(c, keepForReuse);
+}
+
+void RemoveFrom(PhysicsWorld::Impl& impl, Rigidbody& rb, bool keepForReuse) {
+  impl.RemoveBody(rb, keepForReuse);
+}
+
+template <class Owner, class State>
+void ForgetFreedComponent(Owner& owner) {
+  if (State::ParkedOf(owner) != nullptr)
+    DropParkedState(owner);
+  if (State::Of(owner) == nullptr)
+    return;
+  if (!Engine::HasCurrent()) {
+    DropWorldAfterEngine();
+  } else if (PhysicsWorld::Impl* impl = FindImpl()) {
+    RemoveFrom(*impl, owner, false);
+    ReleaseWorldIfEmpty();
+  }
+  State::Of(owner) = nullptr;
+}
+
+template <class Owner, class State>
+void LeaveWorldComponent(Owner& owner) {
+  if (State::Of(owner) == nullptr)
+    return;
+  if (PhysicsWorld::Impl* impl = FindImpl()) {
+    // Kept for the next enable (pooled objects come back often), unless it is going for good.
+    RemoveFrom(*impl, owner, !owner.IsDestroyed());
+    ReleaseWorldIfEmpty();
+  }
+}
+
+}  // namespace
+
+void ForgetFreed(Collider& c) {
+  ForgetFreedComponent<Collider, ColliderState>(c);
+}
+
+void ForgetFreed(Rigidbody& rb) {
+  ForgetFreedComponent<Rigidbody, BodyState>(rb);
+}
+
+void LeaveWorld(Collider& c) {
+  LeaveWorldComponent<Collider, ColliderState>(c);
+}
+
+void LeaveWorld(Rigidbody& rb) {
+  LeaveWorldComponent<Rigidbody, BodyState>(rb);
+}
+
 }  // namespace detail
 
 // ---- the world ----------------------------------------------------------------------------

@@ -14,12 +14,6 @@ using detail::BodyState;
 using detail::ToBt;
 using detail::ToGlm;
 
-namespace detail {
-void ReleaseWorldIfEmpty();
-void DropWorldAfterEngine();
-void DropParkedState(Rigidbody& component);
-}  // namespace detail
-
 namespace {
 PhysicsWorld::Impl* ImplOf(const Rigidbody& rb) {
   return BodyState::Of(rb) ? detail::FindImpl() : nullptr;
@@ -35,18 +29,7 @@ bool IgnoresMass(ForceMode mode) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (parked_ != nullptr)
-    detail::DropParkedState(*this);
-  if (state_ == nullptr)
-    return;
-  // Freed without OnDisable: the engine is being torn down (or already gone).
-  if (!Engine::HasCurrent()) {
-    detail::DropWorldAfterEngine();
-  } else if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
-    impl->RemoveBody(*this);
-    detail::ReleaseWorldIfEmpty();
-  }
-  state_ = nullptr;
+  detail::ForgetFreed(*this);
 }
 
 void Rigidbody::OnEnable() {
@@ -54,11 +37,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-  if (PhysicsWorld::Impl* impl = ImplOf(*this)) {
-    // Kept for the next enable (pooled objects come back often), unless it is going for good.
-    impl->RemoveBody(*this, !IsDestroyed());
-    detail::ReleaseWorldIfEmpty();
-  }
+  detail::LeaveWorld(*this);
 }
 
 void Rigidbody::OnDestroy() {

@@ -318,6 +318,17 @@ namespace detail {
 PhysicsWorld::Impl* FindImpl();
 PhysicsWorld::Impl& GetImpl();
 
+// A collider or body being freed: its parked state goes, and if it is still in the world (freed
+// without OnDisable, as when the engine is torn down) it leaves the world too.
+void ForgetFreed(Collider& c);
+void ForgetFreed(Rigidbody& rb);
+// A collider or body leaving the world at OnDisable, kept for its next enable unless it is
+// being destroyed; OnDestroy also drops what it kept.
+void LeaveWorld(Collider& c);
+void LeaveWorld(Rigidbody& rb);
+void DropParkedState(Collider& c);
+void DropParkedState(Rigidbody& rb);
+
 // Global settings (see Physics).
 struct Settings {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};

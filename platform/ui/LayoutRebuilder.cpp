@@ -78,11 +78,16 @@ void LayoutRebuilder::RebuildAll() {
   thread_local Branches branches;
   branches.objects.clear();
   for (const Component* c : tracked) {
-    if (c->IsDestroyed())
+    // A rebuild runs only enabled components on active objects, and none of them switches an
+    // object or component on or off, so the others add branches that do nothing. In most
+    // frames every tracked component sits in a hidden menu and the rebuild is skipped whole.
+    if (!c->isActiveAndEnabled())
       continue;
     for (const Transform* t = &c->gameObject().transform(); t != nullptr; t = t->parent())
       branches.objects.push_back(&t->gameObject());
   }
+  if (branches.objects.empty())
+    return;
   std::sort(branches.objects.begin(), branches.objects.end());
   branches.objects.erase(std::unique(branches.objects.begin(), branches.objects.end()),
                          branches.objects.end());

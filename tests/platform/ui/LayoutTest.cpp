@@ -122,6 +122,48 @@ TEST_F(LayoutTest, ContentSizeFitterGrowsAListWithItsEntries) {
   EXPECT_FLOAT_EQ(list->rect().height, 200);
 }
 
+// The frame's rebuild passes over hidden and disabled layouts; each catches up once it is live
+// again, and a live list beside a hidden one is laid out all along.
+TEST_F(LayoutTest, FrameRebuildRunsOnlyLiveLayoutsAndCatchesUpWhenOneComesBack) {
+  const auto fittedList = [&](RectTransform* rt) {
+    auto* group = rt->gameObject().AddComponent<VerticalLayoutGroup>();
+    group->childForceExpandHeight = false;
+    auto* fitter = rt->gameObject().AddComponent<ContentSizeFitter>();
+    fitter->verticalFit = FitMode::PreferredSize;
+    return fitter;
+  };
+  RectTransform* panel = scene.Rect("panel", {500, 100}, {300, 400});
+  RectTransform* other = scene.Rect("other", {0, 0}, {300, 50}, &panel->transform());
+  ContentSizeFitter* listFitter = fittedList(list);
+  fittedList(other);
+  const auto add = [&](RectTransform* parent, const std::string& name) {
+    scene.Rect(name, {0, 0}, {100, 30}, &parent->transform());
+  };
+  add(list, "a");
+  add(other, "x");
+  scene.runtime.RunFrame();
+  EXPECT_FLOAT_EQ(list->rect().height, 30);
+  EXPECT_FLOAT_EQ(other->rect().height, 30);
+
+  panel->gameObject().SetActive(false);
+  add(other, "y");
+  add(list, "b");
+  scene.runtime.RunFrame();
+  EXPECT_FLOAT_EQ(list->rect().height, 60) << "live beside a hidden one";
+  EXPECT_FLOAT_EQ(other->rect().height, 30) << "hidden: left alone";
+  panel->gameObject().SetActive(true);
+  scene.runtime.RunFrame();
+  EXPECT_FLOAT_EQ(other->rect().height, 60) << "shown again: laid out";
+
+  listFitter->SetEnabled(false);
+  add(list, "c");
+  scene.runtime.RunFrame();
+  EXPECT_FLOAT_EQ(list->rect().height, 60) << "disabled fitter: size kept";
+  listFitter->SetEnabled(true);
+  scene.runtime.RunFrame();
+  EXPECT_FLOAT_EQ(list->rect().height, 90);
+}
+
 TEST_F(LayoutTest, TextTakesItsPreferredSizeInALayout) {
   auto* group = list->gameObject().AddComponent<VerticalLayoutGroup>();
   group->childControlHeight = true;

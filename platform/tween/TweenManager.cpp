@@ -29,11 +29,28 @@ class DepthGuard {
 
 TweenManager::TweenManager() : previous_(g_current), serial_(++g_serial) {
   g_current = this;
+  AddSlots(kFirstSlots);
 }
 
 TweenManager::TweenManager(Engine& engine) : TweenManager() {
   engine_ = &engine;
   engine.AddSystem(this);
+}
+
+void TweenManager::AddSlots(size_t count) {
+  // Records come in blocks, and the lists that name slots are sized with them, so tweens
+  // only reach the heap when more of them live at once than ever before.
+  auto block = std::make_unique<Data[]>(count);
+  const size_t first = slots_.size();
+  slots_.reserve(first + count);
+  for (size_t i = 0; i < count; ++i) slots_.push_back(&block[i]);
+  slotBlocks_.push_back(std::move(block));
+  const size_t total = slots_.size();
+  freeSlots_.reserve(total);
+  roots_.reserve(total);
+  collectScratch_.reserve(total);
+  // Lowest slot first.
+  for (size_t i = total; i-- > first;) freeSlots_.push_back(static_cast<uint32_t>(i));
 }
 
 TweenManager::~TweenManager() {
@@ -79,7 +96,7 @@ TweenHandle TweenManager::HandleOf(uint32_t slot) const {
 TweenManager::Data* TweenManager::Find(const TweenHandle& handle) const {
   if (handle.manager_ != serial_ || handle.index_ >= slots_.size())
     return nullptr;
-  Data* data = slots_[handle.index_].get();
+  Data* data = slots_[handle.index_];
   if (!data->inUse || data->killed || data->generation != handle.generation_)
     return nullptr;
   return data;
@@ -92,14 +109,10 @@ TweenManager::Data* TweenManager::Live(const TweenHandle& handle, TweenManager*&
 
 TweenHandle TweenManager::Create(std::unique_ptr<TweenTrack> track, float duration,
                                  ObjectId target) {
-  uint32_t slot;
-  if (!freeSlots_.empty()) {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    slot = static_cast<uint32_t>(slots_.size());
-    slots_.push_back(std::make_unique<Data>());
-  }
+  if (freeSlots_.empty())
+    AddSlots(std::max(kFirstSlots, slots_.size()));
+  const uint32_t slot = freeSlots_.back();
+  freeSlots_.pop_back();
   Data& t = *slots_[slot];
   t.inUse = true;
   t.track = std::move(track);
@@ -429,7 +442,7 @@ bool TweenManager::SequenceEditable(const Data& sequence) const {
     return false;
   }
   const Data* root = &sequence;
-  while (root->nested) root = slots_[root->parent].get();
+  while (root->nested) root = slots_[root->parent];
   if (root->started) {
     LogError("tween: a sequence cannot be changed once it has started");
     return false;

@@ -72,10 +72,14 @@ class TweenManager final : public EngineSystem {
   void KillNow(Data& t, bool complete);
   void RestartNow(Data& t);
 
+  static constexpr size_t kFirstSlots = 32;
+  void AddSlots(size_t count);
+
   Engine* engine_ = nullptr;
   TweenManager* previous_ = nullptr;
   uint64_t serial_;
-  std::vector<std::unique_ptr<Data>> slots_;
+  std::vector<Data*> slots_;  // into slotBlocks_
+  std::vector<std::unique_ptr<Data[]>> slotBlocks_;
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> roots_;
   std::vector<uint32_t> collectScratch_;  // reused by Collect

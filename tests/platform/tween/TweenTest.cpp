@@ -33,6 +33,49 @@ TEST_F(TweenTest, MoveFollowsTheEaseAndCompletesOnce) {
   EXPECT_FALSE(move == other);
 }
 
+// Records and track storage are recycled: a tween made in a finished one's place must carry
+// none of its settings, callbacks or values, and more tweens than the first block of records
+// (some made from a callback in the middle of a tick) all run to their ends.
+TEST_F(TweenTest, RecycledRecordsStartCleanAndManyTweensRun) {
+  Transform& a = engine.CreateObject("a")->transform();
+  int oldCallbacks = 0;
+  const TweenHandle old = MoveTo(a, {1, 0, 0}, 1)
+                              .SetRelative()
+                              .SetDelay(0.5f)
+                              .SetLoops(-1, LoopType::Yoyo)
+                              .SetEase(Ease::InOutSine)
+                              .OnUpdate([&] { ++oldCallbacks; })
+                              .OnKill([&] { ++oldCallbacks; });
+  Run(1.0f);
+  old.Kill();
+  Run(0.125f);  // the record and the track go back to the free lists
+  const int callbacksAtKill = oldCallbacks;
+
+  Transform& b = engine.CreateObject("b")->transform();
+  b.SetPosition({0, 5, 0});
+  const TweenHandle fresh = MoveTo(b, {0, 5, 4}, 1).SetEase(Ease::Linear);
+  old.Kill();
+  old.Pause();
+  Run(0.5f);
+  ExpectNear(b.position(), {0, 5, 2});  // absolute end, no delay, no loops
+  Run(0.5f);
+  EXPECT_EQ(b.position(), glm::vec3(0, 5, 4));
+  EXPECT_FALSE(fresh.IsActive());
+  EXPECT_EQ(oldCallbacks, callbacksAtKill);
+
+  std::vector<float> values(100, -1.0f);
+  auto make = [&](size_t i) {
+    FloatValue(0, static_cast<float>(i), 1, [&values, i](float v) { values[i] = v; });
+  };
+  for (size_t i = 0; i < 50; ++i) make(i);
+  FloatValue(0, 1, 0.125f, [](float) {}).OnComplete([&] {
+    for (size_t i = 50; i < values.size(); ++i) make(i);
+  });
+  Run(2.0f);
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], static_cast<float>(i)) << i;
+  EXPECT_EQ(tweens.activeCount(), 0);
+}
+
 TEST_F(TweenTest, YoyoLoopsMirrorAndCountSteps) {
   float value = -1;
   int steps = 0;

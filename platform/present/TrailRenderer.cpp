@@ -1,5 +1,6 @@
 #include "platform/present/TrailRenderer.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/core/Engine.h"
@@ -14,12 +15,25 @@ glm::vec3 TrailRenderer::GetPosition(int index) const {
   return points_[static_cast<size_t>(index)].position;
 }
 
+void TrailRenderer::ReserveForLifetime(float dt) {
+  // A point per frame at most, kept for `time`: sized once for that at the current frame
+  // time, the list does not grow step by step through a projectile's first flight (and keeps
+  // its room when the pool brings the object back).
+  constexpr float kFallbackFrame = 1.0f / 60.0f;
+  constexpr float kMaxReserved = 4096.0f;
+  const float frame = dt > 0.0f ? dt : kFallbackFrame;
+  const float expected = time > 0.0f ? std::min(time / frame + 2.0f, kMaxReserved) : 2.0f;
+  points_.reserve(static_cast<size_t>(expected));
+}
+
 void TrailRenderer::OnEnable() {
   points_.clear();
 }
 
 void TrailRenderer::LateUpdate() {
   const float dt = Time::deltaTime();
+  if (points_.capacity() == 0 && emitting)
+    ReserveForLifetime(dt);
   for (Point& p : points_) p.age += dt;
   std::erase_if(points_, [this](const Point& p) { return p.age > time; });
   if (emitting) {

@@ -36,6 +36,8 @@ class TrailRenderer : public Component {
   void LateUpdate() override;
 
  private:
+  void ReserveForLifetime(float dt);
+
   std::vector<Point> points_;  // oldest first
 };
 

@@ -1,5 +1,7 @@
 #include "combat/PoolManager.h"
 
+#include <algorithm>
+
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
@@ -31,6 +33,32 @@ void CollectSubtreeComponents(const GameObject& object, std::vector<platform::Co
 
 Poolable::~Poolable() = default;
 
+void PoolManager::IdleQueue::pop_front() {
+  ring_[head_] = Handle<GameObject>();
+  head_ = head_ + 1 == ring_.size() ? 0 : head_ + 1;
+  --count_;
+}
+
+void PoolManager::IdleQueue::reserve(size_t count) {
+  if (count <= ring_.size())
+    return;
+  // Unrolled into the larger buffer, oldest first.
+  std::vector<Handle<GameObject>> grown(std::max({size_t{8}, ring_.size() * 2, count}));
+  for (size_t i = 0; i < count_; ++i) grown[i] = ring_[(head_ + i) % ring_.size()];
+  ring_.swap(grown);
+  head_ = 0;
+}
+
+void PoolManager::IdleQueue::push_back(Handle<GameObject> h) {
+  if (count_ == ring_.size())
+    reserve(count_ + 1);
+  size_t tail = head_ + count_;
+  if (tail >= ring_.size())
+    tail -= ring_.size();
+  ring_[tail] = h;
+  ++count_;
+}
+
 PoolManager* PoolManager::Instance() {
   return platform::SingleInstance<PoolManager>::Get();
 }
@@ -38,6 +66,7 @@ PoolManager* PoolManager::Instance() {
 void PoolManager::Awake() {
   if (!platform::SingleInstance<PoolManager>::Claim(*this))
     return;
+  spareReturnNodes.reserve(kMaxSpareNodes);
   if (poolRoot.Get() == nullptr)
     poolRoot = &gameObject();
 }
@@ -50,7 +79,8 @@ GameObject* PoolManager::Get(const platform::TemplateRef& recipe, const glm::vec
                              const glm::quat& rotation) {
   if (recipe.empty())
     return nullptr;
-  auto& queue = pools[recipe.name];
+  Pool& pool = pools[recipe.name];
+  IdleQueue& queue = pool.idle;
   GameObject* instance = nullptr;
   while (!queue.empty()) {
     const Handle<GameObject> h = queue.front();
@@ -75,6 +105,7 @@ GameObject* PoolManager::Get(const platform::TemplateRef& recipe, const glm::vec
     if (instance == nullptr)
       return nullptr;
     instanceToTemplate[instance->id()].recipe = recipe.name;
+    CountMade(pool);
   }
   if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
     StopRoutine(it->second);
@@ -111,7 +142,7 @@ void PoolManager::Return(GameObject* instance) {
   instance->SetActive(false);
   GameObject* root = poolRoot.Get();
   instance->transform().SetParent(root != nullptr ? &root->transform() : nullptr, true);
-  pools[owner->second.recipe].push_back(Handle<GameObject>(instance));
+  pools[owner->second.recipe].idle.push_back(Handle<GameObject>(instance));
   owner->second.idle = true;
   logLine.assign("instance --> ");
   logLine += instance->name();
@@ -142,8 +173,12 @@ void PoolManager::ReturnAfter(GameObject* instance, float delay) {
   platform::LogInfo("here");
 }
 
+void PoolManager::CountMade(Pool& pool) {
+  ++pool.made;
+  pool.idle.reserve(pool.made);
+}
+
 void PoolManager::ForgetPendingReturn(PendingReturns::iterator it) {
-  constexpr size_t kMaxSpareNodes = 256;
   if (spareReturnNodes.size() < kMaxSpareNodes)
     spareReturnNodes.push_back(pendingReturns.extract(it));
   else
@@ -181,14 +216,16 @@ void PoolManager::Prewarm(const platform::TemplateRef& recipe, int count) {
     instance->SetActive(false);
     Owned& owned = instanceToTemplate[instance->id()];
     owned.recipe = recipe.name;
-    pools[recipe.name].push_back(Handle<GameObject>(instance));
+    Pool& pool = pools[recipe.name];
+    CountMade(pool);
+    pool.idle.push_back(Handle<GameObject>(instance));
     owned.idle = true;
   }
 }
 
 size_t PoolManager::IdleCount(const platform::TemplateRef& recipe) const {
   auto it = pools.find(recipe.name);
-  return it == pools.end() ? 0 : it->second.size();
+  return it == pools.end() ? 0 : it->second.idle.size();
 }
 
 bool PoolManager::HasPendingReturn(GameObject* instance) const {

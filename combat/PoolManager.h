@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -46,7 +45,31 @@ class PoolManager : public platform::Component {
  private:
   platform::Routine ReturnRoutine(platform::Handle<platform::GameObject> instance, float delay);
 
-  std::map<std::string, std::deque<platform::Handle<platform::GameObject>>, std::less<>> pools;
+  // Idle instances of one template, first in first out. A ring over one buffer: a deque frees
+  // and makes a block every few dozen round trips, while this only grows to the most instances
+  // ever idle at once.
+  class IdleQueue {
+   public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    const platform::Handle<platform::GameObject>& front() const { return ring_[head_]; }
+    void pop_front();
+    void push_back(platform::Handle<platform::GameObject> h);
+    void reserve(size_t count);
+
+   private:
+    std::vector<platform::Handle<platform::GameObject>> ring_;
+    size_t head_ = 0;
+    size_t count_ = 0;
+  };
+  struct Pool {
+    IdleQueue idle;
+    size_t made = 0;  // instances ever made: more can never be idle at once
+  };
+  // Sizes the idle queue while a new instance is being made anyway, so the queue does not
+  // grow later in a frame that would otherwise not allocate.
+  static void CountMade(Pool& pool);
+  std::map<std::string, Pool, std::less<>> pools;
   // Every instance the pool made, with its template; `idle` marks the ones waiting in a queue
   // (a flag here instead of a set of its own, so a round trip through the pool adds no node).
   struct Owned {
@@ -58,6 +81,7 @@ class PoolManager : public platform::Component {
   PendingReturns pendingReturns;
   // Nodes of finished or cancelled returns, handed to the next one so timed returns (every shot
   // and effect) do not allocate a map node each.
+  static constexpr size_t kMaxSpareNodes = 256;
   std::vector<PendingReturns::node_type> spareReturnNodes;
   void ForgetPendingReturn(PendingReturns::iterator it);
   void RememberPendingReturn(platform::ObjectId id, platform::RoutineHandle h);

@@ -8,6 +8,7 @@
 #include "enemies/Enemy.h"
 #include "hud/GameMenuHandler.h"
 #include "platform/base/MathUtil.h"
+#include "platform/camera/Bounds.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
@@ -73,20 +74,24 @@ bool HeavyTarget(EnemyType type) {
   }
 }
 
-// The middle of the unit's body (its origin sits on the ground or under a flying body).
-glm::vec3 CentreOf(const Enemy& e) {
-  if (const platform::Collider* body = e.GetComponent<platform::Collider>())
-    return body->bounds().center;
-  return e.transform().position() + glm::vec3(0.0f, 0.8f, 0.0f);
+// The unit's body as the autopilot sees it: its middle (the origin sits on the ground or under
+// a flying body) and half its smallest size (how far off the centre line a shot may pass).
+struct BodyView {
+  glm::vec3 centre;
+  float halfSize;
+};
+
+BodyView BodyOf(const Enemy& e) {
+  if (const platform::Collider* body = e.GetComponent<platform::Collider>()) {
+    const platform::Bounds b = body->bounds();
+    const glm::vec3 size = b.size();
+    return {b.center, 0.5f * std::min(size.x, std::min(size.y, size.z))};
+  }
+  return {e.transform().position() + glm::vec3(0.0f, 0.8f, 0.0f), 0.5f};
 }
 
-// Half the smallest size of the unit's body: how far off the centre line a shot may pass.
-float HalfSizeOf(const Enemy& e) {
-  if (const platform::Collider* body = e.GetComponent<platform::Collider>()) {
-    const glm::vec3 size = body->bounds().size();
-    return 0.5f * std::min(size.x, std::min(size.y, size.z));
-  }
-  return 0.5f;
+glm::vec3 CentreOf(const Enemy& e) {
+  return BodyOf(e).centre;
 }
 
 }  // namespace
@@ -253,7 +258,10 @@ float Autopilot::Threat(const Enemy& e, const glm::vec3& friendlyPosition) const
 }
 
 bool Autopilot::LineOfFire(const glm::vec3& from, const Enemy& e) const {
-  const glm::vec3 to = CentreOf(e);
+  return LineOfFire(from, e, CentreOf(e));
+}
+
+bool Autopilot::LineOfFire(const glm::vec3& from, const Enemy& e, const glm::vec3& to) const {
   platform::RaycastHit hit;
   if (!platform::Physics::Linecast(from, to, hit, platform::kAllLayers,
                                    platform::QueryTriggerInteraction::Ignore))
@@ -264,13 +272,13 @@ bool Autopilot::LineOfFire(const glm::vec3& from, const Enemy& e) const {
   return glm::distance(hit.point, to) < 3.0f;
 }
 
-glm::vec3 Autopilot::Predict(const Track& track, const glm::vec3& from, float speed) const {
-  const Enemy* e = track.enemy.Get();
-  glm::vec3 aim = CentreOf(*e);
+glm::vec3 Autopilot::Predict(const Track& track, const glm::vec3& centre, const glm::vec3& from,
+                             float speed) const {
+  glm::vec3 aim = centre;
   // Two rounds of lead: the flight time to where the unit will be.
   for (int i = 0; i < 2; ++i) {
     const float t = glm::distance(from, aim) / std::max(speed, 1.0f);
-    aim = CentreOf(*e) + track.velocity * t;
+    aim = centre + track.velocity * t;
   }
   return aim;
 }
@@ -373,7 +381,9 @@ void Autopilot::Fight() {
   const glm::vec3 from =
       point != nullptr ? point->transform().position() : weapons->transform().position();
   const Track& track = tracks_[static_cast<size_t>(target_)];
-  const glm::vec3 aim = Predict(track, from, weapons->bulletSpeed);
+  // Nothing moves the unit during this frame's decisions: its body is measured once.
+  const BodyView body = BodyOf(*enemy);
+  const glm::vec3 aim = Predict(track, body.centre, from, weapons->bulletSpeed);
   // The camera trails a turning target by about its two smoothing times: lead it by as much.
   if (camera_.Get() == nullptr)
     camera_ = platform::FindObjectOfType<CameraController>();
@@ -386,11 +396,11 @@ void Autopilot::Fight() {
   const glm::vec3 toAim = aim - from;
   const float distance = glm::length(toAim);
   const float offLine = glm::length(toAim - dir * glm::dot(toAim, dir));
-  const float tolerance = std::max(HalfSizeOf(*enemy), 0.3f) + distance * 0.002f;
+  const float tolerance = std::max(body.halfSize, 0.3f) + distance * 0.002f;
   const bool onTarget = glm::dot(toAim, dir) > 0.0f && offLine < tolerance;
   lineOfFireAge_ += dt;
   if (lineOfFireAge_ >= 0.1f) {
-    lineOfFire_ = LineOfFire(from, *enemy);
+    lineOfFire_ = LineOfFire(from, *enemy, body.centre);
     lineOfFireAge_ = 0.0f;
   }
   const bool lineOfFire = lineOfFire_;

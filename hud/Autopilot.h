@@ -42,7 +42,9 @@ class Autopilot : public platform::Component {
   void ChooseTarget();
   float Threat(const Enemy& enemy, const glm::vec3& friendlyPosition) const;
   bool LineOfFire(const glm::vec3& from, const Enemy& enemy) const;
-  glm::vec3 Predict(const Track& track, const glm::vec3& from, float speed) const;
+  bool LineOfFire(const glm::vec3& from, const Enemy& enemy, const glm::vec3& centre) const;
+  glm::vec3 Predict(const Track& track, const glm::vec3& centre, const glm::vec3& from,
+                    float speed) const;
   void Aim(const glm::vec3& from, const glm::vec3& aimPoint);
   void HoldFire(bool hold);
   void Tap(platform::GameObject* button, int32_t finger);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "combat/FriendlyCollider.h"
@@ -49,6 +51,37 @@ TEST_F(PoolTest, ReturnedInstancesAreReused) {
   EXPECT_EQ(b->transform().position(), glm::vec3(4, 5, 6));
   EXPECT_EQ(b->transform().parent(), nullptr);
   EXPECT_EQ(pool->Get(platform::TemplateRef{}, {}, glm::quat(1, 0, 0, 0)), nullptr);
+}
+
+// Which idle instance comes back next decides which object a shot is, so the queue must stay
+// first in, first out while it wraps around its buffer and while it grows.
+TEST_F(PoolTest, IdleInstancesComeBackOldestFirstThroughWrapAndGrowth) {
+  const glm::quat none(1, 0, 0, 0);
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 6; ++i) made.push_back(pool->Get(shot, {}, none));
+  std::vector<GameObject*> expected;
+  // Return and take back in a sliding window so the head walks round the buffer.
+  for (GameObject* g : made) {
+    pool->Return(g);
+    expected.push_back(g);
+  }
+  for (int round = 0; round < 20; ++round) {
+    GameObject* g = pool->Get(shot, {}, none);
+    ASSERT_EQ(g, expected.front()) << "round " << round;
+    expected.erase(expected.begin());
+    pool->Return(g);
+    expected.push_back(g);
+  }
+  // The buffer grows while the six wait wrapped round it: they still come first.
+  pool->Prewarm(shot, 10);
+  std::vector<GameObject*> taken;
+  for (int i = 0; i < 16; ++i) taken.push_back(pool->Get(shot, {}, none));
+  EXPECT_EQ(std::vector<GameObject*>(taken.begin(), taken.begin() + 6), expected);
+  // All back in a new order, and out again in that order.
+  std::reverse(taken.begin(), taken.end());
+  for (GameObject* g : taken) pool->Return(g);
+  EXPECT_EQ(pool->IdleCount(shot), taken.size());
+  for (GameObject* g : taken) EXPECT_EQ(pool->Get(shot, {}, none), g);
 }
 
 TEST_F(PoolTest, AnInstanceDestroyedWhileIdleIsReplacedByAFreshOne) {

@@ -90,6 +90,7 @@ void Enemy::JoinWave(const EnemyItem& item, bool isOrginal, int32_t waveid,
   waveId = waveid;
   orginal = isOrginal;
   if (GameObject* path = item.Path.Get()) {
+    pathPoints.reserve(pathPoints.size() + path->transform().children().size());
     for (platform::Transform* child : path->transform().children())
       pathPoints.emplace_back(&child->gameObject());
   }
@@ -128,6 +129,7 @@ void Enemy::Start() {
   LevelHandler* level = LevelHandler::instance();
   SettleStartingHp();
   pathPositions_.clear();
+  pathPositions_.reserve(pathPoints.size());
   for (const auto& point : pathPoints) {
     GameObject* p = point.Get();
     pathPositions_.push_back(p != nullptr ? p->transform().position() : transform().position());

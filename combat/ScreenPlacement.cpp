@@ -1,5 +1,6 @@
 #include "combat/ScreenPlacement.h"
 
+#include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -8,6 +9,16 @@ namespace kestrel {
 
 void PlaceAtScreenPoint(platform::RectTransform& element, glm::vec2 screen) {
   const glm::vec2 anchor = (element.anchorMin + element.anchorMax) * 0.5f;
+  // Markers run this every frame. With both anchors on one point the anchor span is empty and
+  // the element's own placement does the same sums, working out its parent's frame once
+  // instead of twice. That holds when the parent that lays it out is its direct parent.
+  if (element.anchorMin == element.anchorMax && anchor == element.anchorMin) {
+    if (const platform::Transform* up = element.transform().parent();
+        up != nullptr && up->gameObject().GetComponent<platform::RectTransform>() != nullptr) {
+      element.SetPivotScreenPosition(screen);
+      return;
+    }
+  }
   if (platform::RectTransform* parent = element.parentRectTransform()) {
     const std::optional<glm::vec2> local = parent->ScreenPointToLocalPoint(screen);
     if (!local)

@@ -1,5 +1,7 @@
 #include "weapons/BulletHandler.h"
 
+#include <cmath>
+
 #include "combat/LevelHandler.h"
 #include "combat/PoolManager.h"
 #include "platform/base/MathUtil.h"
@@ -21,6 +23,12 @@ using platform::Random;
 using platform::Time;
 
 namespace {
+
+// Positive zero in every component, bit for bit: what setting a zero velocity would store.
+bool IsExactlyZero(const glm::vec3& v) {
+  return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f && !std::signbit(v.x) && !std::signbit(v.y) &&
+         !std::signbit(v.z);
+}
 
 glm::vec3 NormalizedOrZero(const glm::vec3& v) {
   const float len = glm::length(v);
@@ -112,7 +120,10 @@ void BulletHandler::FixedUpdate() {
   if (body == nullptr)
     return;
   if (stop) {
-    body->SetVelocity(glm::vec3(0.0f));
+    // An exploded shot waits seconds for the pool with its body held still; on nearly every
+    // step the velocity is already exactly zero, and setting it again would change nothing.
+    if (!IsExactlyZero(body->velocity()))
+      body->SetVelocity(glm::vec3(0.0f));
     return;
   }
   const glm::vec3 position = transform().position();

@@ -180,6 +180,16 @@ TEST_F(WeaponPlatformTest, BulletOnAWallHurtsUnitsNearbyWithoutKnockBack) {
   EXPECT_TRUE(b->hasExploded);
   EXPECT_TRUE(b->stop);
   EXPECT_FALSE(b->bullet.Get()->activeSelf()) << "the body is hidden on impact";
+  // While it waits for the pool the shot holds its body still, also when something pushes it.
+  platform::Rigidbody* body = b->GetComponent<platform::Rigidbody>();
+  const glm::vec3 restingAt = b->transform().position();
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1)
+      body->SetVelocity({1.0f, -2.0f, 3.0f});
+    runtime.RunFrame();
+    EXPECT_EQ(body->velocity(), glm::vec3(0.0f)) << "frame " << i;
+    EXPECT_EQ(b->transform().position(), restingAt) << "frame " << i;
+  }
   // Returned 6 s after the impact, not 8 s after the launch.
   runtime.RunSeconds(6.0f);
   EXPECT_FALSE(b->gameObject().activeSelf());

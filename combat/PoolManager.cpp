@@ -95,7 +95,7 @@ GameObject* PoolManager::Get(const platform::TemplateRef& recipe, const glm::vec
   }
   if (instance != nullptr) {
     instance->transform().SetPositionAndRotation(position, rotation);
-  } else {
+  } else if ((instance = TakeSpare(pool, position, rotation)) == nullptr) {
     const platform::ObjectTemplate* t = platform::TemplateLibrary::Instance().Find(recipe.name);
     if (t == nullptr) {
       platform::LogError("PoolManager: no template named \"" + recipe.name + "\".");
@@ -106,6 +106,7 @@ GameObject* PoolManager::Get(const platform::TemplateRef& recipe, const glm::vec
       return nullptr;
     instanceToTemplate[instance->id()].recipe = recipe.name;
     CountMade(pool);
+    BuildSpares(pool, recipe.name, *t);
   }
   if (auto it = pendingReturns.find(instance->id()); it != pendingReturns.end()) {
     StopRoutine(it->second);
@@ -171,6 +172,49 @@ void PoolManager::ReturnAfter(GameObject* instance, float delay) {
   if (platform::IsRoutineRunning(h))
     RememberPendingReturn(id, h);
   platform::LogInfo("here");
+}
+
+GameObject* PoolManager::TakeSpare(Pool& pool, const glm::vec3& position,
+                                   const glm::quat& rotation) {
+  while (!pool.spares.empty()) {
+    const Handle<GameObject> h = pool.spares.front();
+    pool.spares.pop_front();
+    GameObject* spare = h.Get();
+    if (spare == nullptr) {
+      instanceToTemplate.erase(h.id());
+      continue;
+    }
+    // Posed as a new instance is, then woken where it stands, just as if it were built now.
+    spare->transform().SetPosition(position);
+    spare->transform().SetRotation(rotation);
+    spare->SetActive(true);
+    return spare;
+  }
+  return nullptr;
+}
+
+void PoolManager::BuildSpares(Pool& pool, const std::string& recipe,
+                              const platform::ObjectTemplate& t) {
+  const size_t count = std::max<size_t>(1, pool.made / 2);
+  GameObject* cradle = spareCradle.Get();
+  if (cradle == nullptr) {
+    cradle = platform::CreateObject("PoolSpares");
+    cradle->SetActive(false);
+    spareCradle = cradle;
+  }
+  pool.spares.reserve(pool.spares.size() + count);
+  for (size_t i = 0; i < count; ++i) {
+    GameObject* spare = platform::Instantiate(t, &cradle->transform());
+    if (spare == nullptr)
+      return;
+    // Off by itself, so it stays asleep once it leaves the cradle for the top level, where a
+    // new instance would be made.
+    spare->SetActive(false);
+    spare->transform().SetParent(nullptr, false);
+    instanceToTemplate[spare->id()].recipe = recipe;
+    CountMade(pool);
+    pool.spares.push_back(Handle<GameObject>(spare));
+  }
 }
 
 void PoolManager::CountMade(Pool& pool) {

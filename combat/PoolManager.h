@@ -10,6 +10,10 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
+namespace kestrel::platform {
+class ObjectTemplate;
+}
+
 namespace kestrel {
 
 // Interface of pooled objects that need resetting when they go back to the pool (projectiles
@@ -64,8 +68,15 @@ class PoolManager : public platform::Component {
   };
   struct Pool {
     IdleQueue idle;
+    // Built ahead and never woken: each serves, in place of a new instance, the next time the
+    // queue is empty, and wakes at the pose it is asked for.
+    IdleQueue spares;
     size_t made = 0;  // instances ever made: more can never be idle at once
   };
+  platform::GameObject* TakeSpare(Pool& pool, const glm::vec3& position, const glm::quat& rotation);
+  // Builds spares when the pool had to make an instance: more shots are flying than ever
+  // before and more may follow, so the building is done in a frame that builds anyway.
+  void BuildSpares(Pool& pool, const std::string& recipe, const platform::ObjectTemplate& t);
   // Sizes the idle queue while a new instance is being made anyway, so the queue does not
   // grow later in a frame that would otherwise not allocate.
   static void CountMade(Pool& pool);
@@ -88,6 +99,8 @@ class PoolManager : public platform::Component {
   // Kept between returns so handing an object back does not allocate; a nested return finds it
   // taken (empty) and uses its own.
   std::vector<platform::Component*> returnScratch;
+  // Inactive top-level parent that spares are built under so that nothing in them wakes.
+  platform::Handle<platform::GameObject> spareCradle;
   std::string logLine;
 };
 

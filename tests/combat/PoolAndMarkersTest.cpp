@@ -84,6 +84,89 @@ TEST_F(PoolTest, IdleInstancesComeBackOldestFirstThroughWrapAndGrowth) {
   for (GameObject* g : taken) EXPECT_EQ(pool->Get(shot, {}, none), g);
 }
 
+// Records when and where it woke, the way a projectile reads its pose and draws its random
+// phases when it wakes.
+class WakeProbe : public platform::Component {
+ public:
+  int awakes = 0;
+  int enables = 0;
+  glm::vec3 wokeAt{-1.0f};
+  void Awake() override {
+    ++awakes;
+    wokeAt = transform().position();
+  }
+  void OnEnable() override { ++enables; }
+};
+
+// When the pool has to make an instance it builds spares for the next ones. A spare must
+// behave as the new instance it stands in for: asleep until it is handed out, then woken at
+// the pose asked for (its children too), and handed out only once no returned instance waits.
+TEST_F(PoolTest, SparesSleepUntilHandedOutAndWakeAtTheirPose) {
+  platform::ObjectRecipe probe;
+  probe.name = "Probe";
+  probe.components.push_back({"", {}, [](GameObject& g) { g.AddComponent<WakeProbe>(); }});
+  platform::ObjectRecipe child = probe;
+  child.name = "ProbeChild";
+  child.position = {0, 1, 0};
+  probe.children.push_back(child);
+  platform::TemplateLibrary::Instance().Register(platform::ObjectTemplate("Probe", probe));
+  const platform::TemplateRef ref{"Probe"};
+  const glm::quat none(1, 0, 0, 0);
+  auto probes = [this] {
+    std::vector<WakeProbe*> all;
+    engine.ForEachObject([&](GameObject& g) {
+      if (g.name() == "Probe")
+        all.push_back(g.GetComponent<WakeProbe>());
+    });
+    return all;
+  };
+
+  GameObject* first = pool->Get(ref, {1, 0, 0}, none);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(pool->IdleCount(ref), 0u);
+  const std::vector<WakeProbe*> built = probes();
+  ASSERT_GT(built.size(), 1u) << "no spare was built";
+  for (WakeProbe* p : built) {
+    if (&p->gameObject() == first)
+      continue;
+    EXPECT_EQ(p->awakes, 0);
+    EXPECT_EQ(p->enables, 0);
+    EXPECT_FALSE(p->gameObject().activeInHierarchy());
+    EXPECT_EQ(p->transform().parent(), nullptr);
+  }
+
+  // A returned instance comes back before any spare.
+  pool->Return(first);
+  EXPECT_EQ(pool->Get(ref, {2, 0, 0}, none), first);
+  EXPECT_EQ(first->GetComponent<WakeProbe>()->awakes, 1);
+
+  GameObject* spare = pool->Get(ref, {3, 4, 5}, none);
+  ASSERT_NE(spare, nullptr);
+  ASSERT_NE(spare, first);
+  const WakeProbe* p = spare->GetComponent<WakeProbe>();
+  EXPECT_EQ(p->awakes, 1);
+  EXPECT_EQ(p->enables, 1);
+  EXPECT_EQ(p->wokeAt, glm::vec3(3, 4, 5));
+  const WakeProbe* c = spare->transform().GetChild(0)->gameObject().GetComponent<WakeProbe>();
+  EXPECT_EQ(c->awakes, 1);
+  EXPECT_EQ(c->wokeAt, glm::vec3(3, 5, 5));
+  EXPECT_TRUE(spare->activeInHierarchy());
+  EXPECT_EQ(spare->transform().parent(), nullptr);
+
+  // A spare destroyed while it waits is passed over.
+  const std::vector<WakeProbe*> now = probes();
+  for (WakeProbe* q : now) {
+    if (q->awakes == 0)
+      engine.Destroy(&q->gameObject());
+  }
+  runtime.RunFrame();
+  GameObject* fresh = pool->Get(ref, {6, 0, 0}, none);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetComponent<WakeProbe>()->wokeAt, glm::vec3(6, 0, 0));
+  pool->Return(fresh);
+  EXPECT_EQ(pool->IdleCount(ref), 1u);
+}
+
 TEST_F(PoolTest, AnInstanceDestroyedWhileIdleIsReplacedByAFreshOne) {
   GameObject* a = pool->Get(shot, {}, glm::quat(1, 0, 0, 0));
   pool->Return(a);

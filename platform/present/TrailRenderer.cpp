@@ -15,15 +15,22 @@ glm::vec3 TrailRenderer::GetPosition(int index) const {
   return points_[static_cast<size_t>(index)].position;
 }
 
+TrailRenderer::TrailRenderer() {
+  // Room for two seconds at 60 frames, taken while the object is being built (often ahead of
+  // time, by a pool) rather than when it first flies.
+  points_.reserve(kBuiltRoom);
+}
+
 void TrailRenderer::ReserveForLifetime(float dt) {
-  // A point per frame at most, kept for `time`: sized once for that at the current frame
-  // time, the list does not grow step by step through a projectile's first flight (and keeps
-  // its room when the pool brings the object back).
+  // A point per frame at most, kept for `time`: the list is sized once for that at the current
+  // frame time instead of growing step by step through the first flight, and keeps its room
+  // when the pool brings the object back.
   constexpr float kFallbackFrame = 1.0f / 60.0f;
   constexpr float kMaxReserved = 4096.0f;
   const float frame = dt > 0.0f ? dt : kFallbackFrame;
   const float expected = time > 0.0f ? std::min(time / frame + 2.0f, kMaxReserved) : 2.0f;
   points_.reserve(static_cast<size_t>(expected));
+  sized_ = true;
 }
 
 void TrailRenderer::OnEnable() {
@@ -32,7 +39,7 @@ void TrailRenderer::OnEnable() {
 
 void TrailRenderer::LateUpdate() {
   const float dt = Time::deltaTime();
-  if (points_.capacity() == 0 && emitting)
+  if (!sized_ && emitting)
     ReserveForLifetime(dt);
   for (Point& p : points_) p.age += dt;
   std::erase_if(points_, [this](const Point& p) { return p.age > time; });

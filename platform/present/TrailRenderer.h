@@ -14,6 +14,8 @@ namespace kestrel::platform {
 // older than `time` seconds of scaled time drop off the end.
 class TrailRenderer : public Component {
  public:
+  TrailRenderer();
+
   float time = 1.0f;
   float minVertexDistance = 0.1f;
   float startWidth = 0.2f;
@@ -36,9 +38,11 @@ class TrailRenderer : public Component {
   void LateUpdate() override;
 
  private:
+  static constexpr size_t kBuiltRoom = 128;
   void ReserveForLifetime(float dt);
 
   std::vector<Point> points_;  // oldest first
+  bool sized_ = false;
 };
 
 }  // namespace kestrel::platform

@@ -220,23 +220,59 @@ void Autopilot::ChooseTarget() {
   const glm::vec3 from = point != nullptr ? point->transform().position() : transform().position();
   // Stay on the unit being fought unless another one is clearly worse: turning away costs
   // the time the camera needs to settle.
+  //
+  // A unit out of the line of fire counts a fifth of its threat. The line of fire is a ray
+  // through the scene, so it is looked up only where it can change the choice: for the unit
+  // being fought, and for the others from the most threatening down while one of them could
+  // still come out on top. The first lookup of the frame always happens, as it brings the
+  // physics scene up to date.
   const Enemy* current = target();
-  float best = -1.0f;
-  float currentThreat = -1.0f;
-  int bestIndex = -1;
+  candidates_.clear();
   int currentIndex = -1;
   for (size_t i = 0; i < tracks_.size(); ++i) {
     const Enemy* e = tracks_[i].enemy.Get();
-    float threat = Threat(*e, friendlyPosition);
-    if (!LineOfFire(from, *e))
-      threat *= 0.2f;
-    if (e == current) {
-      currentThreat = threat;
+    candidates_.push_back({Threat(*e, friendlyPosition), static_cast<int>(i)});
+    if (e == current)
       currentIndex = static_cast<int>(i);
-    }
-    if (threat > best) {
+  }
+  // The unit being fought first, then the most threatening; equal threats in track order.
+  std::sort(candidates_.begin(), candidates_.end(),
+            [currentIndex](const Candidate& a, const Candidate& b) {
+              if ((a.index == currentIndex) != (b.index == currentIndex))
+                return a.index == currentIndex;
+              if (std::isnan(a.threat) || std::isnan(b.threat)) {
+                if (std::isnan(a.threat) != std::isnan(b.threat))
+                  return !std::isnan(a.threat);
+                return a.index < b.index;
+              }
+              if (a.threat != b.threat)
+                return a.threat > b.threat;
+              return a.index < b.index;
+            });
+  float best = -1.0f;
+  float currentThreat = -1.0f;
+  int bestIndex = -1;
+  bool looked = false;
+  for (const Candidate& c : candidates_) {
+    const float full = c.threat;
+    // Out of the line of fire a threat only shrinks (a NaN stays NaN and never wins), so a
+    // unit whose full threat cannot beat the best so far need not be looked at.
+    const bool shrinksOnly = !(full < 0.0f);
+    const bool cannotWin = std::isnan(full) ||
+                           (full < best || (full == best && bestIndex >= 0 && c.index > bestIndex));
+    if (looked && c.index != currentIndex && shrinksOnly && cannotWin)
+      continue;
+    looked = true;
+    float threat = full;
+    if (!LineOfFire(from, *tracks_[static_cast<size_t>(c.index)].enemy.Get()))
+      threat *= 0.2f;
+    if (c.index == currentIndex)
+      currentThreat = threat;
+    // The first unit in track order with the highest threat wins, as a walk in track order
+    // keeping the first strictly greater one would find.
+    if (threat > best || (threat == best && bestIndex >= 0 && c.index < bestIndex)) {
       best = threat;
-      bestIndex = static_cast<int>(i);
+      bestIndex = c.index;
     }
   }
   target_ = currentIndex >= 0 && best < currentThreat * 1.5f ? currentIndex : bestIndex;

@@ -59,6 +59,11 @@ class Autopilot : public platform::Component {
     Enemy* enemy;
   };
   std::vector<Newcomer> newcomers_;  // kept for its capacity
+  struct Candidate {
+    float threat;  // before the line of fire is taken into account
+    int index;     // into tracks_
+  };
+  std::vector<Candidate> candidates_;  // kept for its capacity
   int target_ = -1;
   float retargetTimer_ = 0.0f;
   bool aimDown_ = false;

@@ -1,0 +1,81 @@
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hud/Autopilot.h"
+#include "tests/weapons/CombatFixture.h"
+
+namespace kestrel::testing {
+namespace {
+
+// A unit for the autopilot to weigh: its kind, where it stands (the friendly unit is at the
+// origin, the drone camera at (0, 10, -60)) and whether a wall hides it from the guns.
+struct Unit {
+  EnemyType type;
+  glm::vec3 position;
+  bool behindWall;
+};
+
+struct ChoiceCase {
+  const char* name;
+  std::vector<Unit> units;
+  int expected;  // index into units
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Full threat = kind weight * (1 + 200 / (distance + 20)); out of the line of fire a fifth.
+const ChoiceCase kChoices[] = {
+    // Tank03 at 10: 23 full, 4.6 hidden. Fuel truck at 100: 16. Soldier at 30: 5.
+    {"the worst unit in sight beats a worse hidden one",
+     {{EnemyType::Tank03, {0, 0, -10}, true},
+      {EnemyType::TruckFuel, {-100, 0, 0}, false},
+      {EnemyType::Soldier, {30, 0, 0}, false}},
+     1},
+    // The hidden tank's fifth (4.6) still loses to a soldier in sight (5), found after it.
+    {"a weak unit in sight beats a hidden one",
+     {{EnemyType::Tank03, {0, 0, -10}, true}, {EnemyType::Soldier, {30, 0, 0}, false}},
+     1},
+    // A fuel truck at the friendly unit: 66 full, 13.2 hidden, still above the soldier's 5.
+    {"a hidden unit that is threatening enough is still chosen",
+     {{EnemyType::Soldier, {30, 0, 0}, false}, {EnemyType::TruckFuel, {0, 0, -1}, true}},
+     1},
+    // Two soldiers of equal threat in sight: the first one met.
+    {"equal threats go to the first unit",
+     {{EnemyType::Soldier, {30, 0, 0}, false},
+      {EnemyType::Soldier, {-30, 0, 0}, false},
+      {EnemyType::Tank03, {0, 0, -10}, true}},
+     0},
+};
+
+class AutopilotChoiceTest : public CombatFixture,
+                            public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(AutopilotChoiceTest, ChoosesTheMostThreateningUnitItCanHit) {
+  const ChoiceCase& c = GetParam();
+  Build(true);
+  Box("Wall", {0, 2, -20}, {8, 12, 1});
+  std::vector<Enemy*> units;
+  for (const Unit& u : c.units) {
+    units.push_back(AddEnemy(u.type, u.position, 100.0f));
+    // The test's geometry must say what it claims: the wall hides exactly the hidden ones.
+    platform::RaycastHit hit;
+    const bool blocked =
+        platform::Physics::Linecast(camera->transform().position(), u.position, hit) &&
+        hit.collider != nullptr && hit.collider->gameObject().name() == "Wall";
+    ASSERT_EQ(blocked, u.behindWall) << c.name;
+  }
+  level->gameStarted = true;
+  Autopilot* pilot = platform::CreateObject("Autopilot")->AddComponent<Autopilot>();
+  runtime.RunFrames(2);
+  ASSERT_NE(pilot->target(), nullptr) << c.name;
+  EXPECT_EQ(pilot->target(), units[static_cast<size_t>(c.expected)]) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutopilotChoiceTest, ::testing::ValuesIn(kChoices));
+
+}  // namespace
+}  // namespace kestrel::testing

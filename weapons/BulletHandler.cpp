@@ -1,6 +1,7 @@
 #include "weapons/BulletHandler.h"
 
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include "combat/LevelHandler.h"
 #include "combat/PoolManager.h"
@@ -26,8 +27,8 @@ namespace {
 
 // Positive zero in every component, bit for bit: what setting a zero velocity would store.
 bool IsExactlyZero(const glm::vec3& v) {
-  return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f && !std::signbit(v.x) && !std::signbit(v.y) &&
-         !std::signbit(v.z);
+  return (std::bit_cast<uint32_t>(v.x) | std::bit_cast<uint32_t>(v.y) |
+          std::bit_cast<uint32_t>(v.z)) == 0;
 }
 
 glm::vec3 NormalizedOrZero(const glm::vec3& v) {

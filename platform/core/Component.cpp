@@ -7,7 +7,11 @@
 
 namespace kestrel::platform {
 
-Component::~Component() = default;
+Component::~Component() {
+  // A cache that read this component's object holds a pointer to it.
+  if (owner_ != nullptr && owner_->structureWatched_)
+    ++GameObject::structureVersion_;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_)

@@ -11,7 +11,18 @@ namespace kestrel::platform {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
+// A watched object is freed either below a parent, which it leaves first, or as the root of a
+// canvas, whose Canvas component tells on its way out.
 GameObject::~GameObject() = default;
+
+void GameObject::NoteStructureChange() const {
+  for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
+    if (t->gameObject().structureWatched_) {
+      ++structureVersion_;
+      return;
+    }
+  }
+}
 
 void GameObject::SetLayer(int layer) {
   assert(layer >= 0 && layer < kLayerCount && "layer must be in 0..31");
@@ -40,6 +51,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
   components_.push_back(std::move(component));
+  NoteStructureChange();
   Engine::Current().RegisterComponent(*this, *raw);
   return raw;
 }

@@ -59,12 +59,23 @@ class GameObject final : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // Caches built over a branch of the scene (the UI's list of drawn elements) mark every object
+  // they read. A component added to or freed from a marked object or one below it, and a child
+  // added, moved, reordered or freed there, moves structureVersion() on, so the cache knows to
+  // build itself again. Flags (active, enabled, destroyed) and values are not tracked: caches
+  // read those afresh.
+  void WatchStructure() const { structureWatched_ = true; }
+  static uint64_t structureVersion() { return structureVersion_; }
+
  private:
   friend class Engine;
   friend class Transform;
+  friend class Component;
   Component* Attach(std::unique_ptr<Component> component);
   template <class T>
   void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
+  // A change below this object: counts when it or an object above it is watched.
+  void NoteStructureChange() const;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -72,6 +83,8 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   Scene* scene_ = nullptr;
   uint64_t sceneOrder_ = 0;  // when the object joined its scene's list
+  mutable bool structureWatched_ = false;
+  static inline uint64_t structureVersion_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

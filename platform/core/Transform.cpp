@@ -258,6 +258,7 @@ size_t Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(size_t index) {
   if (!parent_)
     return;
+  owner_->NoteStructureChange();
   auto& s = parent_->children_;
   s.erase(std::find(s.begin(), s.end(), this));
   s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);
@@ -271,6 +272,7 @@ void Transform::SetAsLastSibling() {
 void Transform::DetachFromParent() {
   if (!parent_)
     return;
+  owner_->NoteStructureChange();
   auto& s = parent_->children_;
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   parent_ = nullptr;
@@ -290,6 +292,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
   const glm::vec3 worldScale = lossyScale();
   DetachFromParent();
   if (newParent) {
+    owner_->NoteStructureChange();  // this object is watched, or the new branch is
+    newParent->gameObject().NoteStructureChange();
     parent_ = newParent;
     newParent->children_.push_back(this);
     MarkWorldDirty();

@@ -85,18 +85,7 @@ EventSystem* EventSystem::current() {
 
 template <class F>
 void EventSystem::ForEachHit(glm::vec2 screen, F&& onHit) const {
-  CollectUiGraphics(graphics_);
-  for (auto it = graphics_.rbegin(); it != graphics_.rend(); ++it) {
-    const UiGraphicEntry& e = *it;
-    if (!e.graphic->raycastTarget || !e.blocksRaycasts)
-      continue;
-    if (e.clip && !e.clip->Contains(screen))
-      continue;
-    if (!detail::FrameContainsScreenPoint(e.frame, screen))
-      continue;
-    if (!onHit(*e.graphic))
-      return;
-  }
+  ForEachUiHit(screen, onHit);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) const {

@@ -93,8 +93,6 @@ class EventSystem : public EngineSystem {
   void ForEachHit(glm::vec2 screen, F&& onHit) const;
 
   Engine* engine_;
-  // Hit tests run several times a frame; the list keeps its storage between them.
-  mutable std::vector<UiGraphicEntry> graphics_;
   std::map<int, Pointer> pointers_;
   std::map<int, Handle<GameObject>> hovered_;
 };

@@ -86,6 +86,256 @@ void Visit(GameObject& go, GroupState state, int order, const detail::RectFrame&
     Visit(child->gameObject(), state, order, own, out);
 }
 
+// ---- the kept shape of the canvas trees ---------------------------------------------------
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// A component that matters to the walk, with what it is to it (a component may be several).
+struct Part {
+  Component* component;
+  RectTransform* rect;
+  Graphic* graphic;
+  RectMask2D* mask;
+  CanvasGroup* group;
+  Canvas* canvas;
+};
+
+// One object of a canvas tree in walk order (a parent before its children). Branches that hold
+// no graphic at all are left out: they add nothing to the list whatever their flags.
+struct Node {
+  GameObject* object;
+  uint32_t end;  // index past the last node of this object's branch
+  uint32_t firstPart;
+  uint32_t partEnd;
+  uint32_t lastChild = kNone;
+  uint32_t previousSibling = kNone;
+};
+
+struct Tree {
+  const Canvas* canvas;
+  uint32_t root;
+};
+
+// An element's frame, worked out from its parent's on first use (with the same arithmetic as
+// the walk that works out every frame).
+class LazyFrame {
+ public:
+  explicit LazyFrame(const detail::RectFrame& fixed) : frame_(fixed), ready_(true) {}
+  LazyFrame(const LazyFrame& parent, const RectTransform* rt) : parent_(&parent), rt_(rt) {}
+
+  const detail::RectFrame& Get() const {
+    if (rt_ == nullptr && !ready_)
+      return parent_->Get();  // an object without a RectTransform lies in its parent's frame
+    if (!ready_) {
+      frame_ = detail::ChildFrame(parent_->Get(), *rt_);
+      ready_ = true;
+    }
+    return frame_;
+  }
+
+ private:
+  const LazyFrame* parent_ = nullptr;
+  const RectTransform* rt_ = nullptr;
+  mutable detail::RectFrame frame_;
+  mutable bool ready_ = false;
+};
+
+const detail::RectFrame& FrameOf(const detail::RectFrame& f) {
+  return f;
+}
+const detail::RectFrame& FrameOf(const LazyFrame& f) {
+  return f.Get();
+}
+
+struct Shape {
+  uint64_t version = ~uint64_t{0};
+  std::vector<Tree> trees;
+  std::vector<Node> nodes;
+  std::vector<Part> parts;
+
+  // Every object below is marked, inactive and graphic-less ones too: a change there may bring
+  // a graphic in.
+  bool Build(GameObject& go, bool keep) {
+    go.WatchStructure();
+    const uint32_t index = static_cast<uint32_t>(nodes.size());
+    const uint32_t firstPart = static_cast<uint32_t>(parts.size());
+    bool hasGraphic = false;
+    for (const auto& owned : go.components()) {
+      Component* c = owned.get();
+      Part part{c,
+                ComponentCast<RectTransform>(c),
+                ComponentCast<Graphic>(c),
+                ComponentCast<RectMask2D>(c),
+                ComponentCast<CanvasGroup>(c),
+                ComponentCast<Canvas>(c)};
+      if (part.rect || part.graphic || part.mask || part.group || part.canvas)
+        parts.push_back(part);
+      hasGraphic = hasGraphic || part.graphic != nullptr;
+    }
+    nodes.push_back(Node{&go, 0, firstPart, static_cast<uint32_t>(parts.size())});
+    uint32_t last = kNone;
+    for (Transform* child : go.transform().children()) {
+      const uint32_t at = static_cast<uint32_t>(nodes.size());
+      if (!Build(child->gameObject(), false))
+        continue;
+      hasGraphic = true;
+      nodes[at].previousSibling = last;
+      last = at;
+    }
+    if (!hasGraphic && !keep) {
+      nodes.resize(index);
+      parts.resize(firstPart);
+      return false;
+    }
+    nodes[index].end = static_cast<uint32_t>(nodes.size());
+    nodes[index].lastChild = last;
+    return hasGraphic;
+  }
+
+  uint32_t TreeOf(const Canvas& canvas) {
+    if (version != GameObject::structureVersion()) {
+      trees.clear();
+      nodes.clear();
+      parts.clear();
+      version = GameObject::structureVersion();
+    }
+    for (const Tree& t : trees) {
+      if (t.canvas == &canvas)
+        return t.root;
+    }
+    const uint32_t root = static_cast<uint32_t>(nodes.size());
+    Build(canvas.gameObject(), true);
+    trees.push_back(Tree{&canvas, root});
+    return root;
+  }
+
+  // GetComponent over the kept parts: the first one not destroyed.
+  template <class T>
+  T* First(const Node& n, T* Part::*role) const {
+    for (uint32_t p = n.firstPart; p < n.partEnd; ++p) {
+      if (parts[p].*role != nullptr && !parts[p].component->IsDestroyed())
+        return parts[p].*role;
+    }
+    return nullptr;
+  }
+
+  // The checks Visit() makes on entering an object: false when its branch is skipped. Updates
+  // the group state and finds the object's RectTransform.
+  bool Enter(const Node& n, GroupState& state, const RectTransform*& rt) const {
+    const GameObject& go = *n.object;
+    if (!go.activeSelf() || go.IsDestroyed())
+      return false;
+    if (const Canvas* nested = First(n, &Part::canvas); nested && !nested->enabled())
+      return false;
+    for (uint32_t p = n.firstPart; p < n.partEnd; ++p) {
+      const CanvasGroup* g = parts[p].group;
+      if (g == nullptr || g->IsDestroyed() || !g->enabled())
+        continue;
+      if (g->ignoreParentGroups) {
+        state.alpha = 1.0f;
+        state.blocks = true;
+      }
+      state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+      state.blocks = state.blocks && g->blocksRaycasts;
+    }
+    rt = First(n, &Part::rect);
+    return true;
+  }
+
+  // The first mask not destroyed among the components that are no graphic clips the children.
+  template <class Frame>
+  void ClipChildren(const Node& n, const RectTransform* rt, const Frame& own,
+                    GroupState& state) const {
+    const RectMask2D* mask = nullptr;
+    for (uint32_t p = n.firstPart; p < n.partEnd && mask == nullptr; ++p) {
+      if (parts[p].graphic == nullptr && parts[p].mask != nullptr &&
+          !parts[p].component->IsDestroyed())
+        mask = parts[p].mask;
+    }
+    if (mask != nullptr && mask->enabled() && rt != nullptr) {
+      const Rect r = detail::ScreenBounds(FrameOf(own));
+      state.clip = state.clip ? Intersect(*state.clip, r) : r;
+    }
+  }
+
+  // Visit() over the kept shape.
+  void Visit(uint32_t index, GroupState state, int order, const detail::RectFrame& frame,
+             std::vector<UiGraphicEntry>& out, const detail::RectFrame* rootFrame = nullptr) const {
+    const Node& n = nodes[index];
+    const RectTransform* rt = nullptr;
+    if (!Enter(n, state, rt))
+      return;
+    const detail::RectFrame own = rootFrame != nullptr ? *rootFrame
+                                  : rt != nullptr      ? detail::ChildFrame(frame, *rt)
+                                                       : frame;
+    for (uint32_t p = n.firstPart; p < n.partEnd; ++p) {
+      Graphic* graphic = parts[p].graphic;
+      if (graphic == nullptr || graphic->IsDestroyed() || !graphic->enabled() || rt == nullptr)
+        continue;
+      UiGraphicEntry& e = out.emplace_back();
+      e.graphic = graphic;
+      e.color = graphic->color * graphic->tint();
+      e.color.a *= state.alpha;
+      e.clip = state.clip;
+      e.blocksRaycasts = state.blocks;
+      e.canvasOrder = order;
+      e.frame = own;
+    }
+    ClipChildren(n, rt, own, state);
+    for (uint32_t child = index + 1; child < n.end; child = nodes[child].end)
+      Visit(child, state, order, own, out);
+  }
+
+  // The list Visit() makes, read from its end: children last to first, then the object's own
+  // graphics last to first, each offered when it would take a press at `screen`. Only the part
+  // of the tree in front of the topmost hit is looked at, and frames are worked out only where
+  // a graphic that could take the press (or a mask) needs them. False once `onHit` asked to
+  // stop.
+  bool HitBackToFront(uint32_t index, GroupState state, const LazyFrame& parent, glm::vec2 screen,
+                      detail::UiHitVisitor onHit, void* context) const {
+    const Node& n = nodes[index];
+    const RectTransform* rt = nullptr;
+    if (!Enter(n, state, rt))
+      return true;
+    const LazyFrame own(parent, rt);
+    return HitBranch(n, state, own, rt, screen, onHit, context);
+  }
+
+  bool HitBranch(const Node& n, const GroupState& state, const LazyFrame& own,
+                 const RectTransform* rt, glm::vec2 screen, detail::UiHitVisitor onHit,
+                 void* context) const {
+    if (n.lastChild != kNone) {
+      GroupState inner = state;
+      ClipChildren(n, rt, own, inner);
+      for (uint32_t child = n.lastChild; child != kNone; child = nodes[child].previousSibling) {
+        if (!HitBackToFront(child, inner, own, screen, onHit, context))
+          return false;
+      }
+    }
+    if (rt == nullptr || !state.blocks || (state.clip && !state.clip->Contains(screen)))
+      return true;
+    bool inside = false, tested = false;
+    for (uint32_t p = n.partEnd; p-- > n.firstPart;) {
+      Graphic* graphic = parts[p].graphic;
+      if (graphic == nullptr || graphic->IsDestroyed() || !graphic->enabled() ||
+          !graphic->raycastTarget)
+        continue;
+      if (!tested) {
+        inside = detail::FrameContainsScreenPoint(own.Get(), screen);
+        tested = true;
+      }
+      if (inside && !onHit(context, *graphic))
+        return false;
+    }
+    return true;
+  }
+};
+
+Shape& KeptShape() {
+  thread_local Shape shape;
+  return shape;
+}
+
 }  // namespace
 
 std::vector<UiGraphicEntry> CollectUiGraphics() {
@@ -97,7 +347,50 @@ std::vector<UiGraphicEntry> CollectUiGraphics() {
 void CollectUiGraphics(std::vector<UiGraphicEntry>& out) {
   out.clear();
   thread_local std::vector<Canvas*> canvases;
+  Shape& shape = KeptShape();
   Canvas::ActiveCanvases(canvases);
+  for (Canvas* canvas : canvases) {
+    if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay)
+      continue;
+    const uint32_t root = shape.TreeOf(*canvas);
+    const detail::RectFrame area = detail::CanvasAreaFrame(*canvas);
+    const RectTransform* rt = shape.First(shape.nodes[root], &Part::rect);
+    const detail::RectFrame own = rt != nullptr ? detail::CanvasOwnFrame(*rt, *canvas) : area;
+    shape.Visit(root, GroupState{}, canvas->sortingOrder, area, out, &own);
+  }
+}
+
+namespace detail {
+
+void ForEachUiHit(glm::vec2 screen, UiHitVisitor onHit, void* context) {
+  thread_local std::vector<Canvas*> canvases;
+  Shape& shape = KeptShape();
+  Canvas::ActiveCanvases(canvases);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const Canvas& canvas = **it;
+    if (canvas.renderMode != CanvasRenderMode::ScreenSpaceOverlay)
+      continue;
+    const uint32_t root = shape.TreeOf(canvas);
+    const Node& n = shape.nodes[root];
+    GroupState state;
+    const RectTransform* rt = nullptr;
+    if (!shape.Enter(n, state, rt))
+      continue;
+    // The root canvas's rectangle is the screen, whatever its RectTransform says.
+    const LazyFrame own(rt != nullptr ? detail::CanvasOwnFrame(*rt, canvas)
+                                      : detail::CanvasAreaFrame(canvas));
+    if (!shape.HitBranch(n, state, own, rt, screen, onHit, context))
+      return;
+  }
+}
+
+}  // namespace detail
+
+namespace detail {
+
+void CollectUiGraphicsWithoutCache(std::vector<UiGraphicEntry>& out) {
+  out.clear();
+  const std::vector<Canvas*> canvases = Canvas::ActiveCanvases();
   for (Canvas* canvas : canvases) {
     if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay)
       continue;
@@ -108,5 +401,7 @@ void CollectUiGraphics(std::vector<UiGraphicEntry>& out) {
     Visit(root, GroupState{}, canvas->sortingOrder, area, out, &own);
   }
 }
+
+}  // namespace detail
 
 }  // namespace kestrel::platform

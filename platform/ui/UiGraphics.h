@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/RectFrame.h"
@@ -25,6 +26,30 @@ struct UiGraphicEntry {
 // then depth-first in sibling order (a parent before its children).
 std::vector<UiGraphicEntry> CollectUiGraphics();
 // The same into `out` (cleared first), so per-frame callers keep one buffer.
+//
+// The shape of each canvas tree (which objects, in what order, holding which graphics, masks,
+// groups and canvases) is kept between calls and built again only after it changed (see
+// GameObject::structureVersion); flags, colours and rectangles are read afresh every call.
 void CollectUiGraphics(std::vector<UiGraphicEntry>& out);
+
+namespace detail {
+// The same by a walk over every object of every canvas, as if nothing were kept.
+void CollectUiGraphicsWithoutCache(std::vector<UiGraphicEntry>& out);
+
+using UiHitVisitor = bool (*)(void* context, Graphic& graphic);
+void ForEachUiHit(glm::vec2 screen, UiHitVisitor onHit, void* context);
+}  // namespace detail
+
+// Calls onHit(Graphic&) for every graphic of that list, front to back, that is a raycast target
+// under groups that block raycasts and whose rectangle (inside every mask above it) holds
+// `screen`, until onHit returns false. It reads the trees from the front, so a hit near the top
+// costs a look at only the elements drawn over it. onHit must not change the UI.
+template <class F>
+void ForEachUiHit(glm::vec2 screen, F&& onHit) {
+  using Fn = std::remove_reference_t<F>;
+  detail::ForEachUiHit(
+      screen, [](void* context, Graphic& g) -> bool { return (*static_cast<Fn*>(context))(g); },
+      const_cast<void*>(static_cast<const void*>(&onHit)));
+}
 
 }  // namespace kestrel::platform

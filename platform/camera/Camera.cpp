@@ -104,6 +104,14 @@ glm::mat4 Camera::projectionMatrix() const {
   return glm::perspective(glm::radians(fieldOfView_), a, near_, far_);
 }
 
+float Camera::TanHalfFov() const {
+  if (fieldOfView_ != tanHalfFor_) {
+    tanHalf_ = std::tan(glm::radians(fieldOfView_) * 0.5f);
+    tanHalfFor_ = fieldOfView_;
+  }
+  return tanHalf_;
+}
+
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
   const Transform& t = transform();
   const glm::vec3 local = glm::inverse(t.rotation()) * (world - t.position());
@@ -112,7 +120,7 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     return {0.5f + 0.5f * local.x / (orthographicSize_ * a),
             0.5f + 0.5f * local.y / orthographicSize_, local.z};
   }
-  const float tanHalf = std::tan(glm::radians(fieldOfView_) * 0.5f);
+  const float tanHalf = TanHalfFov();
   const float z = SafeDepth(local.z);
   return {0.5f + 0.5f * local.x / (z * tanHalf * a), 0.5f + 0.5f * local.y / (z * tanHalf),
           local.z};
@@ -123,7 +131,7 @@ glm::vec3 Camera::ViewportToCameraSpace(const glm::vec3& vp) const {
   const float nx = (vp.x - 0.5f) * 2.0f, ny = (vp.y - 0.5f) * 2.0f;
   if (orthographic_)
     return {nx * orthographicSize_ * a, ny * orthographicSize_, vp.z};
-  const float tanHalf = std::tan(glm::radians(fieldOfView_) * 0.5f);
+  const float tanHalf = TanHalfFov();
   return {nx * vp.z * tanHalf * a, ny * vp.z * tanHalf, vp.z};
 }
 

@@ -77,8 +77,13 @@ class Camera : public Component {
 
  private:
   glm::vec3 ViewportToCameraSpace(const glm::vec3& viewport) const;
+  // tan(fieldOfView / 2), worked out again only when the field of view changes: every screen
+  // marker asks for it each frame.
+  float TanHalfFov() const;
 
   float fieldOfView_ = 60.0f;
+  mutable float tanHalfFor_ = -1.0f;  // the field of view tanHalf_ was worked out for
+  mutable float tanHalf_ = 0.0f;
   float aspect_ = 16.0f / 9.0f;
   bool aspectSet_ = false;
   float near_ = 0.3f;

@@ -52,6 +52,17 @@ TEST_F(CameraTest, ScreenOriginIsLowerLeftAndYUp) {
   EXPECT_NEAR(std::atan2(top.y, top.z), glm::radians(30.0f), 1e-4f);
 }
 
+// The zoom steps change the field of view between frames; projections follow at once.
+TEST_F(CameraTest, ProjectionsFollowAChangedFieldOfView) {
+  Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+  for (const float fov : {60.0f, 20.0f, 90.0f, 60.0f}) {
+    cam->SetFieldOfView(fov);
+    const glm::vec3 top = cam->ViewportToWorldPoint({0.5f, 1.0f, 10.0f});
+    EXPECT_NEAR(std::atan2(top.y, top.z), glm::radians(fov * 0.5f), 1e-4f) << fov;
+    EXPECT_NEAR(cam->WorldToViewportPoint(top).y, 1.0f, 1e-5f) << fov;
+  }
+}
+
 TEST_F(CameraTest, ProjectionsRoundTripBetweenWorldViewportAndScreen) {
   Screen::SetResolution(1280, 720);
   struct Case {

@@ -220,6 +220,14 @@ void PoolManager::BuildSpares(Pool& pool, const std::string& recipe,
 void PoolManager::CountMade(Pool& pool) {
   ++pool.made;
   pool.idle.reserve(pool.made);
+  // Every instance may be waiting for a timed return at once: one map node each (up to the
+  // number kept spare) and room in the buckets.
+  ++madeTotal;
+  if (pendingReturns.size() + spareReturnNodes.size() < std::min(madeTotal, kMaxSpareNodes)) {
+    const auto made = pendingReturns.try_emplace(platform::ObjectId{}, platform::RoutineHandle{});
+    spareReturnNodes.push_back(pendingReturns.extract(made.first));
+  }
+  pendingReturns.reserve(madeTotal);
 }
 
 void PoolManager::ForgetPendingReturn(PendingReturns::iterator it) {

@@ -77,9 +77,10 @@ class PoolManager : public platform::Component {
   // Builds spares when the pool had to make an instance: more shots are flying than ever
   // before and more may follow, so the building is done in a frame that builds anyway.
   void BuildSpares(Pool& pool, const std::string& recipe, const platform::ObjectTemplate& t);
-  // Sizes the idle queue while a new instance is being made anyway, so the queue does not
-  // grow later in a frame that would otherwise not allocate.
-  static void CountMade(Pool& pool);
+  // Sizes the idle queue and the timed-return map while a new instance is being made anyway,
+  // so neither grows later in a frame that would otherwise not allocate.
+  void CountMade(Pool& pool);
+  size_t madeTotal = 0;
   std::map<std::string, Pool, std::less<>> pools;
   // Every instance the pool made, with its template; `idle` marks the ones waiting in a queue
   // (a flag here instead of a set of its own, so a round trip through the pool adds no node).

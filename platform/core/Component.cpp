@@ -9,8 +9,8 @@ namespace kestrel::platform {
 
 Component::~Component() {
   // A cache that read this component's object holds a pointer to it.
-  if (owner_ != nullptr && owner_->structureWatched_)
-    ++GameObject::structureVersion_;
+  if (owner_ != nullptr && owner_->structureChannel_ != 0)
+    ++GameObject::structureVersions_[owner_->structureChannel_];
 }
 
 void Component::SetEnabled(bool enabled) {

@@ -17,8 +17,8 @@ GameObject::~GameObject() = default;
 
 void GameObject::NoteStructureChange() const {
   for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
-    if (t->gameObject().structureWatched_) {
-      ++structureVersion_;
+    if (const uint8_t channel = t->gameObject().structureChannel_; channel != 0) {
+      ++structureVersions_[channel];
       return;
     }
   }

@@ -59,13 +59,20 @@ class GameObject final : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Caches built over a branch of the scene (the UI's list of drawn elements) mark every object
-  // they read. A component added to or freed from a marked object or one below it, and a child
-  // added, moved, reordered or freed there, moves structureVersion() on, so the cache knows to
-  // build itself again. Flags (active, enabled, destroyed) and values are not tracked: caches
-  // read those afresh.
-  void WatchStructure() const { structureWatched_ = true; }
-  static uint64_t structureVersion() { return structureVersion_; }
+  // Caches built over a branch of the scene (the UI keeps the shape of each canvas tree) mark
+  // every object they read with a channel of their own, 1 to kStructureChannels - 1. A component
+  // added to or freed from a marked object or one below it, and a child added, moved,
+  // reordered or freed there, moves structureVersion(channel) on for the nearest mark at or
+  // above the object, so that cache knows to build itself again. Flags (active, enabled,
+  // destroyed) and values are not tracked: caches read those afresh.
+  static constexpr int kStructureChannels = 16;
+  void WatchStructure(uint8_t channel) const { structureChannel_ = channel; }
+  static uint64_t structureVersion(uint8_t channel) { return structureVersions_[channel]; }
+
+  // Bits other layers keep on an object for their own lookups ("may hold a canvas"); the object
+  // only stores them, and a bit once set stays for the object's life.
+  uint32_t lookupMarks() const { return lookupMarks_; }
+  void AddLookupMarks(uint32_t bits) const { lookupMarks_ |= bits; }
 
  private:
   friend class Engine;
@@ -82,9 +89,10 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   Scene* scene_ = nullptr;
-  uint64_t sceneOrder_ = 0;  // when the object joined its scene's list
-  mutable bool structureWatched_ = false;
-  static inline uint64_t structureVersion_ = 0;
+  uint64_t sceneOrder_ = 0;               // when the object joined its scene's list
+  mutable uint8_t structureChannel_ = 0;  // 0: not watched
+  mutable uint32_t lookupMarks_ = 0;
+  static inline uint64_t structureVersions_[kStructureChannels] = {};
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

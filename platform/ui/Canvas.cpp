@@ -10,13 +10,14 @@
 namespace kestrel::platform {
 
 namespace {
+constexpr uint32_t kMayHoldCanvas = 1u << 0;  // bits of GameObject::lookupMarks() the UI uses
+
 // Every canvas that exists, so the per-frame canvas list (layout, hit tests, drawing) never has
 // to look through every object in the scene. Few canvases exist; a linear erase is fine.
 struct Registry {
   std::vector<Canvas*> canvases;
-  // Objects of `canvases`, sorted; rebuilt after a canvas comes or goes (a component's object
-  // is set only after its constructor, so the list is built when first asked).
-  std::vector<const GameObject*> holders;
+  // Set when a canvas came: its object is marked when first asked, since a component's object is
+  // set only after its constructor. Marks stay after a canvas goes, which "may" allows.
   bool stale = true;
 };
 
@@ -44,12 +45,10 @@ Canvas::~Canvas() {
 bool Canvas::MayBeOn(const GameObject& object) {
   Registry& r = Canvases();
   if (r.stale) {
-    r.holders.clear();
-    for (const Canvas* c : r.canvases) r.holders.push_back(&c->gameObject());
-    std::sort(r.holders.begin(), r.holders.end());
+    for (const Canvas* c : r.canvases) c->gameObject().AddLookupMarks(kMayHoldCanvas);
     r.stale = false;
   }
-  return std::binary_search(r.holders.begin(), r.holders.end(), &object);
+  return (object.lookupMarks() & kMayHoldCanvas) != 0;
 }
 
 glm::vec2 Canvas::screenSize() const {

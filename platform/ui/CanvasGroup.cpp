@@ -8,11 +8,12 @@ namespace kestrel::platform {
 
 namespace {
 
+constexpr uint32_t kMayHoldGroup = 1u << 1;  // bits of GameObject::lookupMarks() the UI uses
+
 struct Registry {
   std::vector<const CanvasGroup*> groups;
-  // Objects of `groups`, sorted; rebuilt after a group comes or goes (a component's object is
-  // set only after its constructor, so the list is built when first asked).
-  std::vector<const GameObject*> holders;
+  // Set when a group came: its object is marked when first asked, since a component's object is
+  // set only after its constructor. Marks stay after a group goes, which "may" allows.
   bool stale = true;
 };
 
@@ -38,12 +39,10 @@ CanvasGroup::~CanvasGroup() {
 bool CanvasGroup::MayBeOn(const GameObject& object) {
   Registry& r = Groups();
   if (r.stale) {
-    r.holders.clear();
-    for (const CanvasGroup* g : r.groups) r.holders.push_back(&g->gameObject());
-    std::sort(r.holders.begin(), r.holders.end());
+    for (const CanvasGroup* g : r.groups) g->gameObject().AddLookupMarks(kMayHoldGroup);
     r.stale = false;
   }
-  return std::binary_search(r.holders.begin(), r.holders.end(), &object);
+  return (object.lookupMarks() & kMayHoldGroup) != 0;
 }
 
 void CanvasGroup::SetAlpha(float a) {

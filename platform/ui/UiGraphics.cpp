@@ -1,6 +1,7 @@
 #include "platform/ui/UiGraphics.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -111,11 +112,6 @@ struct Node {
   uint32_t previousSibling = kNone;
 };
 
-struct Tree {
-  const Canvas* canvas;
-  uint32_t root;
-};
-
 // An element's frame, worked out from its parent's on first use (with the same arithmetic as
 // the walk that works out every frame).
 class LazyFrame {
@@ -147,16 +143,25 @@ const detail::RectFrame& FrameOf(const LazyFrame& f) {
   return f.Get();
 }
 
+// The kept shape of one canvas tree; its root object is node 0.
 struct Shape {
-  uint64_t version = ~uint64_t{0};
-  std::vector<Tree> trees;
+  const Canvas* canvas = nullptr;
+  uint8_t channel = 0;  // marks this tree's objects (GameObject::WatchStructure)
+  uint64_t version = 0;
   std::vector<Node> nodes;
   std::vector<Part> parts;
+
+  void Rebuild() {
+    nodes.clear();
+    parts.clear();
+    version = GameObject::structureVersion(channel);
+    Build(canvas->gameObject(), true);
+  }
 
   // Every object below is marked, inactive and graphic-less ones too: a change there may bring
   // a graphic in.
   bool Build(GameObject& go, bool keep) {
-    go.WatchStructure();
+    go.WatchStructure(channel);
     const uint32_t index = static_cast<uint32_t>(nodes.size());
     const uint32_t firstPart = static_cast<uint32_t>(parts.size());
     bool hasGraphic = false;
@@ -190,23 +195,6 @@ struct Shape {
     nodes[index].end = static_cast<uint32_t>(nodes.size());
     nodes[index].lastChild = last;
     return hasGraphic;
-  }
-
-  uint32_t TreeOf(const Canvas& canvas) {
-    if (version != GameObject::structureVersion()) {
-      trees.clear();
-      nodes.clear();
-      parts.clear();
-      version = GameObject::structureVersion();
-    }
-    for (const Tree& t : trees) {
-      if (t.canvas == &canvas)
-        return t.root;
-    }
-    const uint32_t root = static_cast<uint32_t>(nodes.size());
-    Build(canvas.gameObject(), true);
-    trees.push_back(Tree{&canvas, root});
-    return root;
   }
 
   // GetComponent over the kept parts: the first one not destroyed.
@@ -331,9 +319,27 @@ struct Shape {
   }
 };
 
-Shape& KeptShape() {
-  thread_local Shape shape;
-  return shape;
+// One shape per root canvas met, each under a channel of its own, so a marker coming or going
+// on one canvas leaves the others' shapes alone.
+Shape& ShapeOf(const Canvas& canvas) {
+  thread_local std::vector<std::unique_ptr<Shape>> shapes;
+  for (const auto& shape : shapes) {
+    if (shape->canvas != &canvas)
+      continue;
+    if (shape->version != GameObject::structureVersion(shape->channel))
+      shape->Rebuild();
+    return *shape;
+  }
+  // Out of channels (canvases come and go with scenes): start over, so no channel is shared by
+  // two kept shapes. Every tree is built again when next asked for.
+  if (shapes.size() + 1 >= GameObject::kStructureChannels)
+    shapes.clear();
+  auto shape = std::make_unique<Shape>();
+  shape->canvas = &canvas;
+  shape->channel = static_cast<uint8_t>(shapes.size() + 1);
+  shape->Rebuild();
+  shapes.push_back(std::move(shape));
+  return *shapes.back();
 }
 
 }  // namespace
@@ -347,16 +353,15 @@ std::vector<UiGraphicEntry> CollectUiGraphics() {
 void CollectUiGraphics(std::vector<UiGraphicEntry>& out) {
   out.clear();
   thread_local std::vector<Canvas*> canvases;
-  Shape& shape = KeptShape();
   Canvas::ActiveCanvases(canvases);
   for (Canvas* canvas : canvases) {
     if (canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay)
       continue;
-    const uint32_t root = shape.TreeOf(*canvas);
+    const Shape& shape = ShapeOf(*canvas);
     const detail::RectFrame area = detail::CanvasAreaFrame(*canvas);
-    const RectTransform* rt = shape.First(shape.nodes[root], &Part::rect);
+    const RectTransform* rt = shape.First(shape.nodes[0], &Part::rect);
     const detail::RectFrame own = rt != nullptr ? detail::CanvasOwnFrame(*rt, *canvas) : area;
-    shape.Visit(root, GroupState{}, canvas->sortingOrder, area, out, &own);
+    shape.Visit(0, GroupState{}, canvas->sortingOrder, area, out, &own);
   }
 }
 
@@ -364,14 +369,13 @@ namespace detail {
 
 void ForEachUiHit(glm::vec2 screen, UiHitVisitor onHit, void* context) {
   thread_local std::vector<Canvas*> canvases;
-  Shape& shape = KeptShape();
   Canvas::ActiveCanvases(canvases);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     const Canvas& canvas = **it;
     if (canvas.renderMode != CanvasRenderMode::ScreenSpaceOverlay)
       continue;
-    const uint32_t root = shape.TreeOf(canvas);
-    const Node& n = shape.nodes[root];
+    const Shape& shape = ShapeOf(canvas);
+    const Node& n = shape.nodes[0];
     GroupState state;
     const RectTransform* rt = nullptr;
     if (!shape.Enter(n, state, rt))

@@ -29,7 +29,7 @@ std::vector<UiGraphicEntry> CollectUiGraphics();
 //
 // The shape of each canvas tree (which objects, in what order, holding which graphics, masks,
 // groups and canvases) is kept between calls and built again only after it changed (see
-// GameObject::structureVersion); flags, colours and rectangles are read afresh every call.
+// GameObject::WatchStructure); flags, colours and rectangles are read afresh every call.
 void CollectUiGraphics(std::vector<UiGraphicEntry>& out);
 
 namespace detail {

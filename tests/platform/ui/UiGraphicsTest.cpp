@@ -185,6 +185,24 @@ TEST_F(UiGraphicsTest, KeptListMatchesAFreshWalkThroughEveryKindOfChange) {
          another->AddComponent<RectTransform>();
          scene.Panel("a", {0, 0}, {50, 50}, &another->transform());
        }},
+      {"graphic moved to the other canvas",
+       [&] { p1->transform().SetParent(&overlay->transform()); }},
+      {"more canvases than the kept shapes have channels",
+       [&] {
+         std::vector<GameObject*> made;
+         for (int i = 0; i < GameObject::kStructureChannels + 4; ++i) {
+           GameObject* go = CreateObject("many" + std::to_string(i));
+           go->AddComponent<Canvas>()->sortingOrder = 10 + i;
+           go->AddComponent<RectTransform>();
+           scene.Panel("m", {10.0f * i, 0}, {5, 5}, &go->transform());
+           made.push_back(go);
+           std::vector<UiGraphicEntry> ignored;
+           CollectUiGraphics(ignored);
+         }
+         for (size_t i = 0; i < made.size(); i += 2) Destroy(made[i]);
+         scene.runtime.RunFrame();
+         p1->transform().SetParent(&made[1]->transform());
+       }},
       {"branch moved out of the canvas", [&] { plain->transform().SetParent(nullptr); }},
       {"branch moved back", [&] { plain->transform().SetParent(&Root()); }},
       {"component marked destroyed", [&] { Destroy(a1); }},

@@ -110,20 +110,27 @@ struct Node {
   uint32_t partEnd;
   uint32_t lastChild = kNone;
   uint32_t previousSibling = kNone;
+  // Which of canvas, group and mask any of its parts is, so most objects skip those looks.
+  uint8_t holds = 0;
 };
+
+enum Holds : uint8_t { kHoldsCanvas = 1, kHoldsGroup = 2, kHoldsMask = 4 };
 
 // An element's frame, worked out from its parent's on first use (with the same arithmetic as
 // the walk that works out every frame).
 class LazyFrame {
  public:
-  explicit LazyFrame(const detail::RectFrame& fixed) : frame_(fixed), ready_(true) {}
+  explicit LazyFrame(const detail::RectFrame& fixed) : ready_(true) {
+    new (&frame_) detail::RectFrame(fixed);
+  }
+  // Most elements are passed over without their frame: it is not even set to a default.
   LazyFrame(const LazyFrame& parent, const RectTransform* rt) : parent_(&parent), rt_(rt) {}
 
   const detail::RectFrame& Get() const {
     if (rt_ == nullptr && !ready_)
       return parent_->Get();  // an object without a RectTransform lies in its parent's frame
     if (!ready_) {
-      frame_ = detail::ChildFrame(parent_->Get(), *rt_);
+      new (&frame_) detail::RectFrame(detail::ChildFrame(parent_->Get(), *rt_));
       ready_ = true;
     }
     return frame_;
@@ -132,7 +139,9 @@ class LazyFrame {
  private:
   const LazyFrame* parent_ = nullptr;
   const RectTransform* rt_ = nullptr;
-  mutable detail::RectFrame frame_;
+  union {
+    mutable detail::RectFrame frame_;
+  };
   mutable bool ready_ = false;
 };
 
@@ -165,6 +174,7 @@ struct Shape {
     const uint32_t index = static_cast<uint32_t>(nodes.size());
     const uint32_t firstPart = static_cast<uint32_t>(parts.size());
     bool hasGraphic = false;
+    uint8_t holds = 0;
     for (const auto& owned : go.components()) {
       Component* c = owned.get();
       Part part{c,
@@ -176,8 +186,11 @@ struct Shape {
       if (part.rect || part.graphic || part.mask || part.group || part.canvas)
         parts.push_back(part);
       hasGraphic = hasGraphic || part.graphic != nullptr;
+      holds |= (part.canvas ? kHoldsCanvas : 0) | (part.group ? kHoldsGroup : 0) |
+               (part.mask && !part.graphic ? kHoldsMask : 0);
     }
     nodes.push_back(Node{&go, 0, firstPart, static_cast<uint32_t>(parts.size())});
+    nodes.back().holds = holds;
     uint32_t last = kNone;
     for (Transform* child : go.transform().children()) {
       const uint32_t at = static_cast<uint32_t>(nodes.size());
@@ -210,11 +223,26 @@ struct Shape {
   // The checks Visit() makes on entering an object: false when its branch is skipped. Updates
   // the group state and finds the object's RectTransform.
   bool Enter(const Node& n, GroupState& state, const RectTransform*& rt) const {
+    if (!Passes(n))
+      return false;
+    if ((n.holds & kHoldsGroup) != 0)
+      ApplyGroups(n, state);
+    rt = First(n, &Part::rect);
+    return true;
+  }
+
+  bool Passes(const Node& n) const {
     const GameObject& go = *n.object;
     if (!go.activeSelf() || go.IsDestroyed())
       return false;
-    if (const Canvas* nested = First(n, &Part::canvas); nested && !nested->enabled())
-      return false;
+    if ((n.holds & kHoldsCanvas) != 0) {
+      if (const Canvas* nested = First(n, &Part::canvas); nested && !nested->enabled())
+        return false;
+    }
+    return true;
+  }
+
+  void ApplyGroups(const Node& n, GroupState& state) const {
     for (uint32_t p = n.firstPart; p < n.partEnd; ++p) {
       const CanvasGroup* g = parts[p].group;
       if (g == nullptr || g->IsDestroyed() || !g->enabled())
@@ -226,14 +254,14 @@ struct Shape {
       state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
       state.blocks = state.blocks && g->blocksRaycasts;
     }
-    rt = First(n, &Part::rect);
-    return true;
   }
 
   // The first mask not destroyed among the components that are no graphic clips the children.
   template <class Frame>
   void ClipChildren(const Node& n, const RectTransform* rt, const Frame& own,
                     GroupState& state) const {
+    if ((n.holds & kHoldsMask) == 0)
+      return;
     const RectMask2D* mask = nullptr;
     for (uint32_t p = n.firstPart; p < n.partEnd && mask == nullptr; ++p) {
       if (parts[p].graphic == nullptr && parts[p].mask != nullptr &&
@@ -279,24 +307,37 @@ struct Shape {
   // of the tree in front of the topmost hit is looked at, and frames are worked out only where
   // a graphic that could take the press (or a mask) needs them. False once `onHit` asked to
   // stop.
-  bool HitBackToFront(uint32_t index, GroupState state, const LazyFrame& parent, glm::vec2 screen,
-                      detail::UiHitVisitor onHit, void* context) const {
+  bool HitBackToFront(uint32_t index, const GroupState& above, const LazyFrame& parent,
+                      glm::vec2 screen, detail::UiHitVisitor onHit, void* context) const {
     const Node& n = nodes[index];
-    const RectTransform* rt = nullptr;
-    if (!Enter(n, state, rt))
+    if (!Passes(n))
       return true;
+    // The state is copied only where a group changes it.
+    GroupState changed;
+    const GroupState* state = &above;
+    if ((n.holds & kHoldsGroup) != 0) {
+      changed = above;
+      ApplyGroups(n, changed);
+      state = &changed;
+    }
+    const RectTransform* rt = First(n, &Part::rect);
     const LazyFrame own(parent, rt);
-    return HitBranch(n, state, own, rt, screen, onHit, context);
+    return HitBranch(n, *state, own, rt, screen, onHit, context);
   }
 
   bool HitBranch(const Node& n, const GroupState& state, const LazyFrame& own,
                  const RectTransform* rt, glm::vec2 screen, detail::UiHitVisitor onHit,
                  void* context) const {
     if (n.lastChild != kNone) {
-      GroupState inner = state;
-      ClipChildren(n, rt, own, inner);
+      GroupState clipped;
+      const GroupState* inner = &state;
+      if ((n.holds & kHoldsMask) != 0) {
+        clipped = state;
+        ClipChildren(n, rt, own, clipped);
+        inner = &clipped;
+      }
       for (uint32_t child = n.lastChild; child != kNone; child = nodes[child].previousSibling) {
-        if (!HitBackToFront(child, inner, own, screen, onHit, context))
+        if (!HitBackToFront(child, *inner, own, screen, onHit, context))
           return false;
       }
     }

@@ -27,15 +27,21 @@ float SafeDepth(float z) {
 Camera* Camera::main() {
   if (!Engine::HasCurrent())
     return nullptr;
-  for (GameObject* go : FindGameObjectsWithTag("MainCamera")) {
-    if (!go->activeInHierarchy())
-      continue;
-    for (Camera* cam : go->GetComponents<Camera>()) {
-      if (cam->enabled())
-        return cam;
+  // The same walk as finding every object tagged "MainCamera", without making the list: markers
+  // ask for the main camera as they start, which a fight does while it runs.
+  Camera* found = nullptr;
+  Engine::Current().ForEachObject([&found](GameObject& go) {
+    if (found != nullptr || !go.activeInHierarchy() || !go.CompareTag("MainCamera"))
+      return;
+    for (const auto& component : go.components()) {
+      Camera* cam = ComponentCast<Camera>(component.get());
+      if (cam != nullptr && cam->enabled()) {
+        found = cam;
+        return;
+      }
     }
-  }
-  return nullptr;
+  });
+  return found;
 }
 
 std::vector<Camera*> Camera::allCameras() {

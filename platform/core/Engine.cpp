@@ -446,11 +446,19 @@ void Engine::DestroyImmediate(GameObject& root) {
 void Engine::RunDelayedDestroys() {
   if (delayedDestroys_.empty())
     return;
-  std::vector<DelayedDestroy> due;
-  auto it = std::stable_partition(delayedDestroys_.begin(), delayedDestroys_.end(),
-                                  [&](const DelayedDestroy& d) { return d.when > time_; });
-  due.assign(it, delayedDestroys_.end());
-  delayedDestroys_.erase(it, delayedDestroys_.end());
+  // Split in place, keeping the order of those that wait, into a list that keeps its memory.
+  std::vector<DelayedDestroy>& due = dueDestroys_;
+  due.clear();
+  size_t kept = 0;
+  for (DelayedDestroy& d : delayedDestroys_) {
+    if (d.when > time_)
+      delayedDestroys_[kept++] = d;
+    else
+      due.push_back(d);
+  }
+  delayedDestroys_.resize(kept);
+  if (due.empty())
+    return;
   std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
     return a.when != b.when ? a.when < b.when : a.sequence < b.sequence;
   });

@@ -180,6 +180,7 @@ class Engine {
   std::vector<GameObject*> destroyedObjects_;
   std::vector<Component*> destroyedComponents_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<DelayedDestroy> dueDestroys_;  // RunDelayedDestroys' list, kept for its memory
   uint64_t destroySequence_ = 0;
 
   std::unique_ptr<RoutineScheduler> routines_;

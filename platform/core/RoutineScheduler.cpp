@@ -138,6 +138,10 @@ RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine, int64_t s
   } else {
     index = static_cast<uint32_t>(records_.size());
     records_.emplace_back();
+    // Every record may come back to the free list; room for all of them now means a routine
+    // that ends never allocates.
+    if (free_.capacity() < records_.capacity())
+      free_.reserve(records_.capacity());
   }
   Record& r = records_[index];
   r.root = routine.Release();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
@@ -63,6 +64,16 @@ float Canvas::scaleFactor() const {
   const glm::vec2 screen = screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
     return 1.0f;
+  const ScaleInputs inputs{screen, referenceResolution, matchWidthOrHeight};
+  if (scaleKnown_ && std::memcmp(&inputs, &scaleInputs_, sizeof inputs) == 0)
+    return scale_;
+  scaleInputs_ = inputs;
+  scaleKnown_ = true;
+  scale_ = ComputeScale(screen);
+  return scale_;
+}
+
+float Canvas::ComputeScale(glm::vec2 screen) const {
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   const float logW = std::log2(screen.x / referenceResolution.x);
   const float logH = std::log2(screen.y / referenceResolution.y);

@@ -66,7 +66,19 @@ class Canvas : public Component {
   static bool MayBeOn(const GameObject& object);
 
  private:
+  float ComputeScale(glm::vec2 screen) const;
+
   glm::vec2 overrideSize_{0, 0};
+  // The last scale worked out and what it was worked out from (compared bit for bit): every
+  // frame of every element asks, and the logarithms cost more than the rest of a placement.
+  struct ScaleInputs {
+    glm::vec2 screen{0, 0};
+    glm::vec2 reference{0, 0};
+    float match = 0;
+  };
+  mutable ScaleInputs scaleInputs_;
+  mutable float scale_ = 0;
+  mutable bool scaleKnown_ = false;
 };
 
 }  // namespace kestrel::platform

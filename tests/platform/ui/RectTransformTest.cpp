@@ -35,6 +35,11 @@ TEST(CanvasScale, FollowsTheReferenceResolutionByMatch) {
     EXPECT_NEAR(scene.canvas->scaleFactor(), c.scale, 1e-4f)
         << c.w << "x" << c.h << " match " << c.match;
   }
+  // Each input on its own after the scale was last asked for: the kept answer must not stick.
+  scene.canvas->referenceResolution = {640, 360};
+  EXPECT_NEAR(scene.canvas->scaleFactor(), 2.82843f, 1e-4f) << "reference resolution";
+  scene.canvas->OverrideScreenSize({1280, 360});
+  EXPECT_NEAR(scene.canvas->scaleFactor(), 1.41421f, 1e-4f) << "pinned screen size";
   scene.canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
   scene.canvas->constantScaleFactor = 3;
   EXPECT_FLOAT_EQ(scene.canvas->scaleFactor(), 3);

@@ -39,36 +39,54 @@ glm::mat3 RotateZ(float degrees) {
   return m;
 }
 
+// Where an element lies in its parent's rectangle: its size and its pivot's position. Both the
+// frame and the rectangle on its own come from here, so they agree to the last bit.
+struct Placement {
+  glm::vec2 size;
+  glm::vec2 pivotPos;
+};
+
+Placement PlaceIn(const Rect& p, const RectTransform& e) {
+  const glm::vec2 amin = p.position() + e.anchorMin * p.size();
+  const glm::vec2 amax = p.position() + e.anchorMax * p.size();
+  const glm::vec2 size = (amax - amin) + e.sizeDelta;
+  const glm::vec2 reference = amin + (amax - amin) * e.pivot;
+  return Placement{size, reference + e.anchoredPosition};
+}
+
+Rect OwnRect(glm::vec2 pivot, glm::vec2 size) {
+  return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Rect CanvasAreaRect(const Canvas& canvas) {
+  const glm::vec2 size = canvas.size();
+  return Rect{0, 0, size.x, size.y};
+}
+
 }  // namespace
 
 namespace detail {
 
 RectFrame CanvasAreaFrame(const Canvas& canvas) {
-  const glm::vec2 size = canvas.size();
-  return Frame{Rect{0, 0, size.x, size.y}, Scale(glm::vec2(canvas.scaleFactor()))};
+  return Frame{CanvasAreaRect(canvas), Scale(glm::vec2(canvas.scaleFactor()))};
 }
 
 RectFrame CanvasOwnFrame(const RectTransform& e, const Canvas& canvas) {
   const glm::vec2 size = canvas.size();
   const glm::vec2 pivot = e.pivot;
-  return Frame{Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
+  return Frame{OwnRect(pivot, size),
                Scale(glm::vec2(canvas.scaleFactor())) * Translate(pivot * size)};
 }
 
 RectFrame ChildFrame(const RectFrame& parent, const RectTransform& e) {
-  const Rect& p = parent.rect;
-  const glm::vec2 amin = p.position() + e.anchorMin * p.size();
-  const glm::vec2 amax = p.position() + e.anchorMax * p.size();
-  const glm::vec2 size = (amax - amin) + e.sizeDelta;
-  const glm::vec2 reference = amin + (amax - amin) * e.pivot;
-  const glm::vec2 pivotPos = reference + e.anchoredPosition;
+  const auto [size, pivotPos] = PlaceIn(parent.rect, e);
   const glm::vec3 scale = e.transform().localScale();
   // Nearly every element is unrotated; reading angles off the quaternion costs trigonometry.
   const glm::quat& q = e.transform().localRotation();
   const float angle =
       q.x == 0.0f && q.y == 0.0f && q.z == 0.0f ? 0.0f : e.transform().localEulerAngles().z;
   Frame f;
-  f.rect = Rect{-e.pivot.x * size.x, -e.pivot.y * size.y, size.x, size.y};
+  f.rect = OwnRect(e.pivot, size);
   if (angle == 0.0f) {
     // Translate * Scale written out: the same sums without the products by zero.
     const glm::mat3& p = parent.toScreen;
@@ -145,6 +163,30 @@ std::optional<Frame> FrameOf(const RectTransform& e) {
   return FrameIn(e, *root);
 }
 
+// The rectangles alone, for callers that want no screen position: a rectangle depends only on
+// the rectangles above it, so no matrix needs working out.
+std::optional<Rect> RectIn(const RectTransform& e, const Canvas& root);
+
+std::optional<Rect> ParentRectOf(const RectTransform& e, const Canvas& root) {
+  for (const Transform* t = e.transform().parent(); t != nullptr; t = t->parent()) {
+    const GameObject& go = t->gameObject();
+    if (const RectTransform* rt = go.GetComponent<RectTransform>())
+      return RectIn(*rt, root);
+    if (&go == &root.gameObject())
+      return CanvasAreaRect(root);
+  }
+  return std::nullopt;
+}
+
+std::optional<Rect> RectIn(const RectTransform& e, const Canvas& canvas) {
+  if (&canvas.gameObject() == &e.gameObject())
+    return OwnRect(e.pivot, canvas.size());
+  std::optional<Rect> parent = ParentRectOf(e, canvas);
+  if (!parent)
+    return std::nullopt;
+  return OwnRect(e.pivot, PlaceIn(*parent, e).size);
+}
+
 }  // namespace
 
 void RectTransform::StretchToParent() {
@@ -182,8 +224,10 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
 }
 
 Rect RectTransform::rect() const {
-  if (std::optional<Frame> f = FrameOf(*this))
-    return f->rect;
+  if (const Canvas* root = Canvas::RootOf(gameObject())) {
+    if (std::optional<Rect> r = RectIn(*this, *root))
+      return *r;
+  }
   // Outside a canvas the anchors have nothing to span.
   return Rect{-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
 }
@@ -192,9 +236,7 @@ std::optional<Rect> RectTransform::parentRect() const {
   const Canvas* root = Canvas::RootOf(gameObject());
   if (root == nullptr)
     return std::nullopt;
-  if (std::optional<Frame> f = ParentFrameOf(*this, *root))
-    return f->rect;
-  return std::nullopt;
+  return ParentRectOf(*this, *root);
 }
 
 glm::mat3 RectTransform::localToScreenMatrix() const {

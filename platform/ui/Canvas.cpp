@@ -30,6 +30,15 @@ Registry& Canvases() {
 std::vector<Canvas*>& AllCanvases() {
   return Canvases().canvases;
 }
+
+// Marks the objects of canvases that came since the last look.
+void MarkCanvasHolders() {
+  Registry& r = Canvases();
+  if (r.stale) {
+    for (const Canvas* c : r.canvases) c->gameObject().AddLookupMarks(kMayHoldCanvas);
+    r.stale = false;
+  }
+}
 }  // namespace
 
 Canvas::Canvas() {
@@ -44,11 +53,7 @@ Canvas::~Canvas() {
 }
 
 bool Canvas::MayBeOn(const GameObject& object) {
-  Registry& r = Canvases();
-  if (r.stale) {
-    for (const Canvas* c : r.canvases) c->gameObject().AddLookupMarks(kMayHoldCanvas);
-    r.stale = false;
-  }
+  MarkCanvasHolders();
   return (object.lookupMarks() & kMayHoldCanvas) != 0;
 }
 
@@ -91,8 +96,9 @@ Rect Canvas::safeArea() const {
 
 Canvas* Canvas::RootOf(const GameObject& object) {
   Canvas* outermost = nullptr;
+  MarkCanvasHolders();
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    if (!MayBeOn(t->gameObject()))
+    if ((t->gameObject().lookupMarks() & kMayHoldCanvas) == 0)
       continue;
     if (Canvas* c = t->gameObject().GetComponent<Canvas>())
       outermost = c;

@@ -22,6 +22,15 @@ Registry& Groups() {
   return registry;
 }
 
+// Marks the objects of groups that came since the last look.
+void MarkGroupHolders() {
+  Registry& r = Groups();
+  if (r.stale) {
+    for (const CanvasGroup* g : r.groups) g->gameObject().AddLookupMarks(kMayHoldGroup);
+    r.stale = false;
+  }
+}
+
 }  // namespace
 
 CanvasGroup::CanvasGroup() {
@@ -37,11 +46,7 @@ CanvasGroup::~CanvasGroup() {
 }
 
 bool CanvasGroup::MayBeOn(const GameObject& object) {
-  Registry& r = Groups();
-  if (r.stale) {
-    for (const CanvasGroup* g : r.groups) g->gameObject().AddLookupMarks(kMayHoldGroup);
-    r.stale = false;
-  }
+  MarkGroupHolders();
   return (object.lookupMarks() & kMayHoldGroup) != 0;
 }
 
@@ -51,8 +56,9 @@ void CanvasGroup::SetAlpha(float a) {
 
 CanvasGroup::Effect CanvasGroup::Of(const GameObject& object) {
   Effect e;
+  MarkGroupHolders();
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    if (!MayBeOn(t->gameObject()))
+    if ((t->gameObject().lookupMarks() & kMayHoldGroup) == 0)
       continue;
     bool stop = false;
     for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {

@@ -35,7 +35,13 @@ void Collider::SetIsTrigger(bool trigger) {
   if (trigger == isTrigger_)
     return;
   isTrigger_ = trigger;
-  ShapeChanged();
+  if (state_ == nullptr)
+    return;
+  if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
+    // A switch between trigger and solid ends the collider's contacts without an exit.
+    impl->ForgetPairsOf(state_->id);
+    impl->MarkColliderDirty(*state_);
+  }
 }
 
 void Collider::SetMaterial(const PhysicsMaterial& material) {
@@ -53,8 +59,10 @@ void Collider::ShapeChanged() {
   if (state_ == nullptr)
     return;
   if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
-    impl->ForgetPairsOf(state_->id);
+    const bool wasDirty = state_->needsRebuild && !state_->shapeOnly;
     impl->MarkColliderDirty(*state_);
+    // A rebuild for another reason since the last step forgets the pairs, as that reason asks.
+    state_->shapeOnly = !wasDirty;
   }
 }
 

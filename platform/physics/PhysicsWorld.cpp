@@ -313,6 +313,39 @@ void LeaveWorld(Rigidbody& rb) {
 
 namespace detail {
 
+namespace {
+
+// The update counts of a pair's two objects, as one value. Bullet counts every change of an
+// object's pose, shape or material.
+void* PairRevision(const btCollisionObject* a, const btCollisionObject* b) {
+  const uint64_t packed =
+      (static_cast<uint64_t>(static_cast<uint32_t>(a->getUpdateRevisionInternal())) << 32) |
+      static_cast<uint32_t>(b->getUpdateRevisionInternal());
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(packed));
+}
+
+}  // namespace
+
+// A trigger that no step moves, over a collider that no step moves either (the ground under a
+// standing unit's zone), meets it the same way every step: the contact points in its manifold
+// are those the last test found, so the test is run again only once either has changed.
+void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                              const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const bool still = a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
+                     (!a->hasContactResponse() || !b->hasContactResponse());
+  if (!still) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (pair.m_algorithm != nullptr && pair.m_internalInfo1 == PairRevision(a, b) &&
+      dispatcher.needsCollision(a, b))
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  pair.m_internalInfo1 = PairRevision(a, b);
+}
+
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && a->hasContactResponse() &&
       b->hasContactResponse())
@@ -550,6 +583,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.setNearCallback(&detail::Dispatcher::NearCallback);
   world.setGravity(ToBt(detail::GlobalSettings().gravity));
   world.getSolverInfo().m_splitImpulse = true;
   world.getSolverInfo().m_numIterations = kSolverIterations;
@@ -562,6 +596,12 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   gContactAddedCallback = &CombineMaterials;
   spareColliders.reserve(kSpareStates);
   spareBodies.reserve(kSpareStates);
+  // Room for a busy fight's colliders and bodies up front, so pooled objects switching on and
+  // off do not grow the lists mid-fight.
+  colliders.reserve(256);
+  bodies.reserve(256);
+  parkedColliders.reserve(256);
+  parkedBodies.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -706,8 +746,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   PutIn(bodies, std::move(b));
   BodyState& state = *bodies.back();
   RebuildBody(state);
-  state.rb->setLinearVelocity(ToBt(rb.velocity_));
-  state.rb->setAngularVelocity(ToBt(rb.angularVelocity_));
+  state.rb->setLinearVelocity(ToBt(rb.velocity_) * state.rb->getLinearFactor());
+  state.rb->setAngularVelocity(ToBt(rb.angularVelocity_) * state.rb->getAngularFactor());
   MarkSubtreeDirty(rb.gameObject());
   ApplyPendingChanges();
 }
@@ -751,6 +791,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb, bool keepForReuse) {
 
 void PhysicsWorld::Impl::MarkColliderDirty(ColliderState& s) {
   s.needsRebuild = true;
+  s.shapeOnly = false;
   structureDirty = true;
 }
 
@@ -965,7 +1006,8 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderState& s) {
 void PhysicsWorld::Impl::RebuildCollider(ColliderState& s) {
   s.needsRebuild = false;
   Collider& c = *s.collider;
-  ForgetPairsOf(s.id);
+  if (!s.shapeOnly)
+    ForgetPairsOf(s.id);
 
   // Leave the old place.
   if (s.body != nullptr) {
@@ -1068,7 +1110,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     angular = b.rb->getAngularVelocity();
   }
   RemoveBodyFromWorld(b);
-  for (ColliderState* s : b.solids) ForgetPairsOf(s->id);
+  for (ColliderState* s : b.solids) {
+    if (!s->shapeOnly)
+      ForgetPairsOf(s->id);
+  }
 
   const Transform& t = r.transform();
   const glm::vec3 bodyPos = t.position();
@@ -1142,8 +1187,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   b.layer = r.gameObject().layer();
   ApplyBodySettings(b);
   if (!r.isKinematic_) {
-    b.rb->setLinearVelocity(linear);
-    b.rb->setAngularVelocity(angular);
+    b.rb->setLinearVelocity(linear * b.rb->getLinearFactor());
+    b.rb->setAngularVelocity(angular * b.rb->getAngularFactor());
   }
   b.writtenLocalPos = t.localPosition();
   b.writtenLocalRot = t.localRotation();
@@ -1200,6 +1245,10 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
   rb.setAngularFactor(btVector3(HasFlag(c, RC::FreezeRotationX) ? 0.0f : 1.0f,
                                 HasFlag(c, RC::FreezeRotationY) ? 0.0f : 1.0f,
                                 HasFlag(c, RC::FreezeRotationZ) ? 0.0f : 1.0f));
+  // Bullet's factors scale only what forces and impulses add; a locked axis keeps no speed of
+  // its own either, or it would go on moving.
+  rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+  rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
   if (r.collisionMode_ != CollisionDetectionMode::Discrete && !b.shapeless) {
     btVector3 lo, hi;
     rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
@@ -1229,6 +1278,11 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
+  if (b.asleepAside) {
+    b.asleepAside = false;
+    WakeBodiesNear(b.asideMin, b.asideMax);
+    return;
+  }
   if (!b.inWorld)
     return;
   const btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
@@ -1236,6 +1290,53 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
   world.removeRigidBody(b.rb.get());
   b.inWorld = false;
   WakeBodiesNear(lo, hi);
+}
+
+namespace {
+
+// A dynamic body without solid colliders, every axis frozen and at rest: forces reach it scaled
+// by its zero factors, it cannot touch anything, and its pose stays as it is. An exploded shot
+// waiting for its pool is one. Such a body costs Bullet a full body's work every step for
+// nothing, so it waits outside Bullet's world until one of these changes.
+bool CanRestAside(const BodyState& b) {
+  if (!b.shapeless || !b.wheels.empty())
+    return false;
+  const Rigidbody& r = *b.body;
+  const btRigidBody& rb = *b.rb;
+  const btVector3 none(0, 0, 0);
+  return r.constraints() == RigidbodyConstraints::FreezeAll && !r.isKinematic() &&
+         rb.getLinearVelocity() == none && rb.getAngularVelocity() == none &&
+         rb.getTotalForce() == none && rb.getTotalTorque() == none;
+}
+
+}  // namespace
+
+// Leaves Bullet's world without waking the bodies around: nothing rested on a body that
+// answers no contacts.
+void PhysicsWorld::Impl::RestAside(BodyState& b) {
+  const btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
+  b.asideMin = proxy->m_aabbMin;
+  b.asideMax = proxy->m_aabbMax;
+  const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+  b.asideLeafMin = leaf ? leaf->volume.Mins() : proxy->m_aabbMin;
+  b.asideLeafMax = leaf ? leaf->volume.Maxs() : proxy->m_aabbMax;
+  world.removeRigidBody(b.rb.get());
+  b.inWorld = false;
+  b.asleepAside = true;
+}
+
+// What Bullet's step does to a body at rest that is alone in its island: it may fall asleep.
+void PhysicsWorld::Impl::StepAside(BodyState& b, float dt) {
+  btRigidBody& rb = *b.rb;
+  if (rb.getActivationState() == WANTS_DEACTIVATION)
+    rb.setActivationState(ISLAND_SLEEPING);
+  rb.updateDeactivation(dt);
+  if (rb.wantsSleeping()) {
+    if (rb.getActivationState() == ACTIVE_TAG)
+      rb.setActivationState(WANTS_DEACTIVATION);
+  } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+    rb.setActivationState(ACTIVE_TAG);
+  }
 }
 
 void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
@@ -1249,7 +1350,16 @@ void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& lo, const btVector3& hi
     }
   } waker;
   const btVector3 pad(kContactOffset * 4, kContactOffset * 4, kContactOffset * 4);
-  broadphase.aabbTest(lo - pad, hi + pad, waker);
+  const btVector3 min = lo - pad, max = hi + pad;
+  broadphase.aabbTest(min, max, waker);
+  // Bodies resting aside would have been met there too.
+  for (auto& bp : bodies) {
+    const BodyState& b = *bp;
+    if (b.asleepAside && b.asideLeafMin.x() <= max.x() && b.asideLeafMax.x() >= min.x() &&
+        b.asideLeafMin.y() <= max.y() && b.asideLeafMax.y() >= min.y() &&
+        b.asideLeafMin.z() <= max.z() && b.asideLeafMax.z() >= min.z())
+      b.rb->activate(true);
+  }
 }
 
 void PhysicsWorld::Impl::ApplyPendingChanges() {
@@ -1264,6 +1374,7 @@ void PhysicsWorld::Impl::ApplyPendingChanges() {
     if (bodies[i]->needsRebuild)
       RebuildBody(*bodies[i]);
   }
+  for (auto& c : colliders) c->shapeOnly = false;
 }
 
 // ---- stepping -----------------------------------------------------------------------------
@@ -1420,6 +1531,15 @@ void PhysicsWorld::Impl::Step(float dt) {
   for (auto& bp : bodies) {
     BodyState& b = *bp;
     Rigidbody& r = *b.body;
+    if (b.asleepAside) {
+      if (CanRestAside(b))
+        continue;
+      b.asleepAside = false;
+      AddBodyToWorld(b);
+    } else if (b.inWorld && CanRestAside(b)) {
+      RestAside(b);
+      continue;
+    }
     if (r.isKinematic_) {
       SyncKinematic(b, dt);
     } else if (b.rb->isActive()) {
@@ -1441,6 +1561,10 @@ void PhysicsWorld::Impl::Step(float dt) {
 
   for (auto& bp : bodies) {
     BodyState& b = *bp;
+    if (b.asleepAside) {
+      StepAside(b, dt);
+      continue;
+    }
     const float maxW = b.body->maxAngularVelocity_;
     const btVector3 w = b.rb->getAngularVelocity();
     if (!b.body->isKinematic_ && w.length2() > maxW * maxW)

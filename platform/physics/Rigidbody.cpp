@@ -159,7 +159,7 @@ glm::vec3 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(const glm::vec3& v) {
   velocity_ = v;
   if (state_ != nullptr && !isKinematic_) {
-    state_->rb->setLinearVelocity(ToBt(v));
+    state_->rb->setLinearVelocity(ToBt(v) * state_->rb->getLinearFactor());
     if (glm::dot(v, v) > 0.0f)
       state_->rb->activate(true);
   }
@@ -176,7 +176,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
     clamped = w * (maxAngularVelocity_ / len);
   angularVelocity_ = clamped;
   if (state_ != nullptr && !isKinematic_) {
-    state_->rb->setAngularVelocity(ToBt(clamped));
+    state_->rb->setAngularVelocity(ToBt(clamped) * state_->rb->getAngularFactor());
     if (len > 0.0f)
       state_->rb->activate(true);
   }

@@ -71,6 +71,9 @@ struct ColliderState {
   glm::vec3 scale{1.0f};
   bool builtTrigger = false;
   bool needsRebuild = true;
+  // Only its size or shape changed since it was last built: its pairs are kept, so the next step
+  // reports the contacts that the change ended or began, and no second enter for those it kept.
+  bool shapeOnly = false;
   bool inCompound = false;  // part of the body's shape (solid colliders of a body)
   int layer = 0;
 
@@ -132,6 +135,13 @@ struct BodyState {
 
   bool needsRebuild = true;
   bool inWorld = false;
+  // Out of Bullet's world while nothing can move it or meet it (see RestAside), with the
+  // broadphase box it had, for the bodies that its leaving would wake.
+  bool asleepAside = false;
+  btVector3 asideMin{0, 0, 0};
+  btVector3 asideMax{0, 0, 0};
+  btVector3 asideLeafMin{0, 0, 0};  // its box as the broadphase tree held it
+  btVector3 asideLeafMax{0, 0, 0};
   // `rb` is left from an earlier enable and is made anew on the next rebuild.
   bool freshBody = false;
   int layer = 0;
@@ -165,6 +175,8 @@ class Dispatcher final : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
 };
 
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
@@ -249,6 +261,8 @@ struct PhysicsWorld::Impl {
   void RebuildBody(detail::BodyState& b);
   void AddBodyToWorld(detail::BodyState& b);
   void RemoveBodyFromWorld(detail::BodyState& b);
+  void RestAside(detail::BodyState& b);
+  void StepAside(detail::BodyState& b, float dt);
   void RemoveStandalone(detail::ColliderState& s);
   void ApplyBodySettings(detail::BodyState& b);
   void UpdateMassProperties(detail::BodyState& b);

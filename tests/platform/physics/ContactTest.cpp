@@ -173,6 +173,33 @@ TEST_F(ContactTest, KinematicBodyTurnedDynamicInsideTheGroundCollidesAtOnce) {
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "pushed out and resting on top";
 }
 
+// A still trigger over a still collider is not tested again every step; whatever changes
+// either of them (a move, a new size, a switch to solid) must be seen by the next step.
+TEST_F(ContactTest, AStillTriggerOverAStillColliderHearsEveryChangeOfEither) {
+  GameObject* rock = Box("Rock", {0, 0, 0}, {1, 1, 1});
+  GameObject* zone = Box("Zone", {0.9f, 0, 0}, {1, 1, 1});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  zone->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* log = zone->AddComponent<ContactLog>();
+  runtime.RunFrames(5);
+  EXPECT_EQ(log->Count("TriggerEnter"), 1);
+  EXPECT_EQ(log->Count("TriggerStay"), 4);
+
+  rock->transform().SetPosition({5, 0, 0});  // the collider moves out
+  runtime.RunFrames(2);
+  rock->transform().SetPosition({0, 0, 0});  // and back
+  runtime.RunFrames(2);
+  zone->GetComponent<BoxCollider>()->SetSize({0.1f, 0.1f, 0.1f});  // the trigger shrinks away
+  runtime.RunFrames(2);
+  zone->GetComponent<BoxCollider>()->SetSize({1, 1, 1});
+  runtime.RunFrames(2);
+  zone->transform().SetPosition({3, 0, 0});  // the trigger moves off
+  runtime.RunFrames(2);
+  EXPECT_EQ(log->Transitions(), (std::vector<std::string>{
+                                    "TriggerEnter:Rock", "TriggerExit:Rock", "TriggerEnter:Rock",
+                                    "TriggerExit:Rock", "TriggerEnter:Rock", "TriggerExit:Rock"}));
+}
+
 TEST_F(ContactTest, ContactsReachTheBodyObjectWhenTheColliderIsOnAChild) {
   Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
   GameObject* root = CreateObject("Crate");

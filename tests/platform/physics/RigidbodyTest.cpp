@@ -79,6 +79,63 @@ TEST_F(RigidbodyTest, ConstraintsFreezeAxes) {
   EXPECT_LT(glm::length(Body(go)->angularVelocity()), 1e-4f);
 }
 
+// Bullet's axis factors scale only what forces add; the speed a body already has, or is given,
+// must not carry it along a locked axis either.
+TEST_F(RigidbodyTest, LockedAxesKeepNoSpeedOfTheirOwn) {
+  Physics::SetGravity({0, 0, 0});
+  GameObject* go = Ball("B", {0, 5, 0}, 0.5f);
+  Body(go)->SetVelocity({3, 2, 1});
+  Body(go)->SetAngularVelocity({1, 2, 3});
+  runtime.RunFrame();
+  Body(go)->SetConstraints(RigidbodyConstraints::FreezeAll);
+  const glm::vec3 pos = go->transform().position();
+  const glm::quat rot = go->transform().rotation();
+  runtime.RunSeconds(0.5f);
+  EXPECT_EQ(go->transform().position(), pos);
+  // (Bullet renormalises the rotation every step, which may touch its last bits.)
+  EXPECT_GT(std::fabs(glm::dot(go->transform().rotation(), rot)), 1.0f - 1e-6f);
+  EXPECT_EQ(Body(go)->angularVelocity(), glm::vec3(0.0f));
+
+  Body(go)->SetConstraints(RigidbodyConstraints::FreezePositionY);
+  Body(go)->SetVelocity({0, 5, 3});
+  runtime.RunSeconds(0.5f);
+  EXPECT_EQ(go->transform().position().y, pos.y);
+  EXPECT_NEAR(go->transform().position().z, pos.z + 1.5f, 1e-3f);
+}
+
+// A body without solid colliders, locked on every axis and at rest (an exploded shot waiting for
+// its pool) is kept out of the simulation's work, and behaves as any other body meanwhile.
+TEST_F(RigidbodyTest, ALockedBodyWithoutCollidersAtRestStaysBehavesAndComesBack) {
+  GameObject* go = CreateObject("Shot");
+  go->transform().SetPosition({1, 2, 3});
+  Rigidbody* rb = go->AddComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezeAll);
+  runtime.RunSeconds(2.5f);
+  EXPECT_EQ(go->transform().position(), glm::vec3(1, 2, 3));  // gravity does not reach it
+  EXPECT_TRUE(rb->IsSleeping());                              // as a body at rest does
+  rb->WakeUp();
+  EXPECT_FALSE(rb->IsSleeping());
+
+  // Unlocked and sent off, it moves and falls again.
+  rb->SetConstraints(RigidbodyConstraints::None);
+  rb->SetVelocity({2, 0, 0});
+  runtime.RunSeconds(0.5f);
+  EXPECT_NEAR(go->transform().position().x, 2.0f, 1e-3f);
+  EXPECT_LT(go->transform().position().y, 1.0f);
+
+  // Locked again, it is woken by a body taken away beside it, as it would be in the simulation.
+  rb->SetConstraints(RigidbodyConstraints::FreezeAll);
+  rb->SetVelocity({0, 0, 0});
+  runtime.RunSeconds(2.5f);
+  ASSERT_TRUE(rb->IsSleeping());
+  GameObject* beside = Ball("Beside", go->transform().position() + glm::vec3(0.2f, 0, 0), 0.5f);
+  Body(beside)->SetUseGravity(false);
+  runtime.RunFrame();
+  Destroy(beside);
+  runtime.RunFrame();
+  EXPECT_FALSE(rb->IsSleeping());
+}
+
 TEST_F(RigidbodyTest, KinematicBodiesIgnoreForcesAndMoveWhereTold) {
   GameObject* go = Box("K", {0, 5, 0}, {1, 1, 1});
   Rigidbody* rb = go->AddComponent<Rigidbody>();

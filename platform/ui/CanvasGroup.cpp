@@ -61,8 +61,10 @@ CanvasGroup::Effect CanvasGroup::Of(const GameObject& object) {
     if ((t->gameObject().lookupMarks() & kMayHoldGroup) == 0)
       continue;
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-      if (!g->enabled())
+    // In place rather than through GetComponents: controls ask every frame.
+    for (const auto& c : t->gameObject().components()) {
+      const CanvasGroup* g = c->IsDestroyed() ? nullptr : ComponentCast<CanvasGroup>(c.get());
+      if (g == nullptr || !g->enabled())
         continue;
       e.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
       e.interactable = e.interactable && g->interactable;

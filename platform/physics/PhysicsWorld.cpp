@@ -1280,6 +1280,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
   if (b.asleepAside) {
     b.asleepAside = false;
+    --asideCount;
     WakeBodiesNear(b.asideMin, b.asideMax);
     return;
   }
@@ -1323,6 +1324,7 @@ void PhysicsWorld::Impl::RestAside(BodyState& b) {
   world.removeRigidBody(b.rb.get());
   b.inWorld = false;
   b.asleepAside = true;
+  ++asideCount;
 }
 
 // What Bullet's step does to a body at rest that is alone in its island: it may fall asleep.
@@ -1353,6 +1355,8 @@ void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& lo, const btVector3& hi
   const btVector3 min = lo - pad, max = hi + pad;
   broadphase.aabbTest(min, max, waker);
   // Bodies resting aside would have been met there too.
+  if (asideCount == 0)
+    return;
   for (auto& bp : bodies) {
     const BodyState& b = *bp;
     if (b.asleepAside && b.asideLeafMin.x() <= max.x() && b.asideLeafMax.x() >= min.x() &&
@@ -1535,6 +1539,7 @@ void PhysicsWorld::Impl::Step(float dt) {
       if (CanRestAside(b))
         continue;
       b.asleepAside = false;
+      --asideCount;
       AddBodyToWorld(b);
     } else if (b.inWorld && CanRestAside(b)) {
       RestAside(b);

@@ -304,6 +304,7 @@ struct PhysicsWorld::Impl {
   // objects enabled again allocate nothing; `slot` is the index in these lists.
   std::vector<std::unique_ptr<detail::ColliderState>> parkedColliders;
   std::vector<std::unique_ptr<detail::BodyState>> parkedBodies;
+  size_t asideCount = 0;  // bodies resting outside Bullet's world
   // States of destroyed components, made ready for the next new ones (see Recycle).
   static constexpr size_t kSpareStates = 64;
   std::vector<std::unique_ptr<detail::ColliderState>> spareColliders;

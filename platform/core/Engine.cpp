@@ -50,6 +50,11 @@ Engine::Engine(EngineOptions options)
   // in the middle of a fight.
   for (auto& list : lists_) list.reserve(1024);
   pendingStarts_.reserve(256);
+  destroyedObjects_.reserve(256);
+  destroyedComponents_.reserve(256);
+  flushObjects_.reserve(256);
+  flushComponents_.reserve(256);
+  destroyOrder_.reserve(256);
   pendingAwakes_.reserve(256);
   Random::Shared().SetSeed(options.randomSeed);
 }
@@ -370,10 +375,23 @@ void Engine::MarkDestroyed(Component& c) {
 }
 
 void Engine::FlushDestroyed() {
+  // The lists swapped in keep their memory from frame to frame; a flush that a callback of this
+  // one starts takes lists of its own.
+  std::vector<Component*> nestedComponents;
+  std::vector<GameObject*> nestedObjects;
+  const bool nested = flushing_;
+  flushing_ = true;
+  struct Done {
+    bool& flag;
+    bool was;
+    ~Done() { flag = was; }
+  } done{flushing_, nested};
+  std::vector<Component*>& components = nested ? nestedComponents : flushComponents_;
+  std::vector<GameObject*>& objects = nested ? nestedObjects : flushObjects_;
   for (int round = 0; round < kMaxCascade; ++round) {
     if (destroyedObjects_.empty() && destroyedComponents_.empty())
       return;
-    std::vector<Component*> components;
+    components.clear();
     components.swap(destroyedComponents_);
     for (Component* c : components) {
       GameObject& owner = *c->owner_;
@@ -390,7 +408,7 @@ void Engine::FlushDestroyed() {
       list.erase(
           std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }));
     }
-    std::vector<GameObject*> objects;
+    objects.clear();
     objects.swap(destroyedObjects_);
     for (GameObject* o : objects) {
       // A destroyed child of a destroyed parent goes with the parent.
@@ -408,15 +426,25 @@ void Engine::FlushDestroyed() {
   LogError("Destroy: objects kept destroying others for 64 rounds in one frame; the rest wait");
 }
 
+namespace {
+
+void CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
+  out.push_back(&go);
+  for (Transform* child : go.transform().children()) CollectSubtree(child->gameObject(), out);
+}
+
+}  // namespace
+
 void Engine::DestroyImmediate(GameObject& root) {
   // Callbacks first for the whole subtree, then free it, so OnDestroy can still look at parents.
-  std::vector<GameObject*> order;
-  std::function<void(GameObject&)> collect = [&](GameObject& go) {
-    order.push_back(&go);
-    for (Transform* child : go.transform_.children_) collect(child->gameObject());
-  };
-  collect(root);
-  for (GameObject* go : order) {
+  // The subtree goes on a list kept for its memory, used as a stack: a callback that destroys
+  // another tree at once puts that one above this one and takes it off again.
+  std::vector<GameObject*>& order = destroyOrder_;
+  const size_t first = order.size();
+  CollectSubtree(root, order);
+  const size_t end = order.size();
+  for (size_t k = first; k < end; ++k) {
+    GameObject* go = order[k];
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       c.destroyed_ = true;
@@ -432,8 +460,8 @@ void Engine::DestroyImmediate(GameObject& root) {
     }
   }
   root.transform_.DetachFromParent();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    GameObject* go = *it;
+  for (size_t k = end; k-- > first;) {
+    GameObject* go = order[k];
     for (auto& c : go->components_) FreeId(c->id());
     FreeId(go->id());
     go->transform_.children_.clear();
@@ -441,6 +469,7 @@ void Engine::DestroyImmediate(GameObject& root) {
     auto owned = TakeOwnership(*go);
     owned.reset();
   }
+  order.resize(first);
 }
 
 void Engine::RunDelayedDestroys() {

@@ -179,6 +179,11 @@ class Engine {
 
   std::vector<GameObject*> destroyedObjects_;
   std::vector<Component*> destroyedComponents_;
+  // FlushDestroyed's and DestroyImmediate's working lists, kept for their memory.
+  std::vector<GameObject*> flushObjects_;
+  std::vector<Component*> flushComponents_;
+  std::vector<GameObject*> destroyOrder_;
+  bool flushing_ = false;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<DelayedDestroy> dueDestroys_;  // RunDelayedDestroys' list, kept for its memory
   uint64_t destroySequence_ = 0;

@@ -112,6 +112,49 @@ TEST_F(EngineTest, DestroyingManyDuringIterationKeepsOthersRunning) {
   for (int i = 1; i < 50; i += 2) EXPECT_EQ(counters[i]->updates, 3);
 }
 
+class OnDestroyHook : public Component {
+ public:
+  std::function<void()> hook;
+  void OnDestroy() override {
+    if (hook)
+      hook();
+  }
+};
+
+// Teardown runs for a whole subtree, parents before children, and what OnDestroy starts (more
+// destroys, even a quit that tears everything down) finishes in the same frame.
+TEST_F(EngineTest, DestroyCallbacksMayDestroyMoreAndEvenQuit) {
+  GameObject* root = engine.CreateObject("root");
+  auto label = [&](GameObject* go, const char* name) {
+    go->AddComponent<Recorder>()->label = name;
+    return go;
+  };
+  label(root, "root");
+  GameObject* child = label(engine.CreateObject("child"), "child");
+  child->transform().SetParent(&root->transform());
+  GameObject* grandchild = label(engine.CreateObject("grandchild"), "grandchild");
+  grandchild->transform().SetParent(&child->transform());
+  GameObject* other = label(engine.CreateObject("other"), "other");
+  GameObject* last = label(engine.CreateObject("last"), "last");
+  root->AddComponent<OnDestroyHook>()->hook = [&] { Destroy(other); };
+  other->AddComponent<OnDestroyHook>()->hook = [&] { engine.Quit(); };
+  runtime.RunFrame();
+  g_events.clear();
+  Destroy(root);
+  runtime.RunFrame();
+  std::vector<std::string> teardown;
+  for (const std::string& e : g_events) {
+    if (e.find("OnDestroy") != std::string::npos)
+      teardown.push_back(e);
+  }
+  EXPECT_EQ(teardown,
+            (std::vector<std::string>{"root.OnDestroy", "child.OnDestroy", "grandchild.OnDestroy",
+                                      "other.OnDestroy", "last.OnDestroy"}));
+  for (const char* name : {"root", "child", "grandchild", "other", "last"})
+    EXPECT_EQ(engine.Find(name), nullptr) << name;
+  (void)last;
+}
+
 TEST_F(EngineTest, DelayedDestroyFollowsScaledTime) {
   GameObject* go = engine.CreateObject("a");
   Handle<GameObject> h(go);

@@ -19,6 +19,18 @@ struct GroupState {
   std::optional<Rect> clip;
 };
 
+// What one canvas group on an object does to the alpha and raycast blocking below it.
+void ApplyGroup(const CanvasGroup* g, GroupState& state) {
+  if (g == nullptr || g->IsDestroyed() || !g->enabled())
+    return;
+  if (g->ignoreParentGroups) {
+    state.alpha = 1.0f;
+    state.blocks = true;
+  }
+  state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+  state.blocks = state.blocks && g->blocksRaycasts;
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
   const glm::vec2 lo = glm::max(a.position(), b.position());
   const glm::vec2 hi =
@@ -40,17 +52,7 @@ void Visit(GameObject& go, GroupState state, int order, const detail::RectFrame&
   }
   // Most objects hold no group; their components need not be looked through for one.
   if (CanvasGroup::MayBeOn(go)) {
-    for (const auto& c : go.components()) {
-      auto* g = ComponentCast<CanvasGroup>(c.get());
-      if (g == nullptr || g->IsDestroyed() || !g->enabled())
-        continue;
-      if (g->ignoreParentGroups) {
-        state.alpha = 1.0f;
-        state.blocks = true;
-      }
-      state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-      state.blocks = state.blocks && g->blocksRaycasts;
-    }
+    for (const auto& c : go.components()) ApplyGroup(ComponentCast<CanvasGroup>(c.get()), state);
   }
   const RectTransform* rt = go.GetComponent<RectTransform>();
   const detail::RectFrame own = rootFrame != nullptr ? *rootFrame
@@ -243,17 +245,7 @@ struct Shape {
   }
 
   void ApplyGroups(const Node& n, GroupState& state) const {
-    for (uint32_t p = n.firstPart; p < n.partEnd; ++p) {
-      const CanvasGroup* g = parts[p].group;
-      if (g == nullptr || g->IsDestroyed() || !g->enabled())
-        continue;
-      if (g->ignoreParentGroups) {
-        state.alpha = 1.0f;
-        state.blocks = true;
-      }
-      state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-      state.blocks = state.blocks && g->blocksRaycasts;
-    }
+    for (uint32_t p = n.firstPart; p < n.partEnd; ++p) ApplyGroup(parts[p].group, state);
   }
 
   // The first mask not destroyed among the components that are no graphic clips the children.

@@ -31,6 +31,19 @@ void ApplyGroup(const CanvasGroup* g, GroupState& state) {
   state.blocks = state.blocks && g->blocksRaycasts;
 }
 
+UiGraphicEntry MakeEntry(Graphic& graphic, const GroupState& state, int order,
+                         const detail::RectFrame& frame) {
+  UiGraphicEntry e;
+  e.graphic = &graphic;
+  e.color = graphic.color * graphic.tint();
+  e.color.a *= state.alpha;
+  e.clip = state.clip;
+  e.blocksRaycasts = state.blocks;
+  e.canvasOrder = order;
+  e.frame = frame;
+  return e;
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
   const glm::vec2 lo = glm::max(a.position(), b.position());
   const glm::vec2 hi =
@@ -71,15 +84,7 @@ void Visit(GameObject& go, GroupState state, int order, const detail::RectFrame&
     }
     if (!graphic->enabled() || rt == nullptr)
       continue;
-    UiGraphicEntry e;
-    e.graphic = graphic;
-    e.color = graphic->color * graphic->tint();
-    e.color.a *= state.alpha;
-    e.clip = state.clip;
-    e.blocksRaycasts = state.blocks;
-    e.canvasOrder = order;
-    e.frame = own;
-    out.push_back(e);
+    out.push_back(MakeEntry(*graphic, state, order, own));
   }
   if (mask != nullptr && mask->enabled() && rt != nullptr) {
     const Rect r = detail::ScreenBounds(own);
@@ -280,14 +285,7 @@ struct Shape {
       Graphic* graphic = parts[p].graphic;
       if (graphic == nullptr || graphic->IsDestroyed() || !graphic->enabled() || rt == nullptr)
         continue;
-      UiGraphicEntry& e = out.emplace_back();
-      e.graphic = graphic;
-      e.color = graphic->color * graphic->tint();
-      e.color.a *= state.alpha;
-      e.clip = state.clip;
-      e.blocksRaycasts = state.blocks;
-      e.canvasOrder = order;
-      e.frame = own;
+      out.push_back(MakeEntry(*graphic, state, order, own));
     }
     ClipChildren(n, rt, own, state);
     for (uint32_t child = index + 1; child < n.end; child = nodes[child].end)

@@ -1278,8 +1278,8 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
-  if (b.asleepAside) {
-    b.asleepAside = false;
+  if (b.restingAside) {
+    b.restingAside = false;
     --asideCount;
     WakeBodiesNear(b.asideMin, b.asideMax);
     return;
@@ -1323,7 +1323,7 @@ void PhysicsWorld::Impl::RestAside(BodyState& b) {
   b.asideLeafMax = leaf ? leaf->volume.Maxs() : proxy->m_aabbMax;
   world.removeRigidBody(b.rb.get());
   b.inWorld = false;
-  b.asleepAside = true;
+  b.restingAside = true;
   ++asideCount;
 }
 
@@ -1359,7 +1359,7 @@ void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& lo, const btVector3& hi
     return;
   for (auto& bp : bodies) {
     const BodyState& b = *bp;
-    if (b.asleepAside && b.asideLeafMin.x() <= max.x() && b.asideLeafMax.x() >= min.x() &&
+    if (b.restingAside && b.asideLeafMin.x() <= max.x() && b.asideLeafMax.x() >= min.x() &&
         b.asideLeafMin.y() <= max.y() && b.asideLeafMax.y() >= min.y() &&
         b.asideLeafMin.z() <= max.z() && b.asideLeafMax.z() >= min.z())
       b.rb->activate(true);
@@ -1535,10 +1535,10 @@ void PhysicsWorld::Impl::Step(float dt) {
   for (auto& bp : bodies) {
     BodyState& b = *bp;
     Rigidbody& r = *b.body;
-    if (b.asleepAside) {
+    if (b.restingAside) {
       if (CanRestAside(b))
         continue;
-      b.asleepAside = false;
+      b.restingAside = false;
       --asideCount;
       AddBodyToWorld(b);
     } else if (b.inWorld && CanRestAside(b)) {
@@ -1566,7 +1566,7 @@ void PhysicsWorld::Impl::Step(float dt) {
 
   for (auto& bp : bodies) {
     BodyState& b = *bp;
-    if (b.asleepAside) {
+    if (b.restingAside) {
       StepAside(b, dt);
       continue;
     }

@@ -137,7 +137,7 @@ struct BodyState {
   bool inWorld = false;
   // Out of Bullet's world while nothing can move it or meet it (see RestAside), with the
   // broadphase box it had, for the bodies that its leaving would wake.
-  bool asleepAside = false;
+  bool restingAside = false;
   btVector3 asideMin{0, 0, 0};
   btVector3 asideMax{0, 0, 0};
   btVector3 asideLeafMin{0, 0, 0};  // its box as the broadphase tree held it

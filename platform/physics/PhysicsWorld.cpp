@@ -486,6 +486,103 @@ bool DynamicsWorld::BoxNear(const btRigidBody& body, const btVector3& from, cons
   return false;
 }
 
+namespace {
+
+// What the solver does to a body that no contact or joint reaches: its velocities gain the
+// step's forces (and the gyroscopic terms the body asks for), the impulses it adds are zero and
+// so is its split-impulse push, so its pose stays. Worked out here with the same operations in
+// the same order, so the result is the solver's to the bit (adding the zero impulses included:
+// it turns a negative zero positive).
+void FinishUntouched(btCollisionObject& object, const btContactSolverInfo& info) {
+  object.setCompanionId(-1);
+  btRigidBody* rb = btRigidBody::upcast(&object);
+  if (rb == nullptr || (rb->getInvMass() == 0.0f && !rb->isKinematicObject()))
+    return;  // the solver's fixed body, which it writes nothing back to
+  const btScalar dt = info.m_timeStep;
+  btVector3 linear = rb->getLinearVelocity();
+  btVector3 angular = rb->getAngularVelocity();
+  const btVector3 forceImpulse = rb->getTotalForce() * rb->getInvMass() * dt;
+  btVector3 torqueImpulse = rb->getTotalTorque() * rb->getInvInertiaTensorWorld() * dt;
+  if (rb->getInvMass() != 0.0f) {
+    const int flags = rb->getFlags();
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+      const btVector3 gyro = rb->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce);
+      torqueImpulse -= gyro * rb->getInvInertiaTensorWorld() * dt;
+    }
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+      torqueImpulse += rb->computeGyroscopicImpulseImplicit_World(dt);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+      torqueImpulse += rb->computeGyroscopicImpulseImplicit_Body(dt);
+  }
+  const btVector3 noImpulse(0.0f, 0.0f, 0.0f);
+  linear += noImpulse;
+  angular += noImpulse;
+  rb->setLinearVelocity(linear + forceImpulse);
+  rb->setAngularVelocity(angular + torqueImpulse);
+  if (info.m_splitImpulse) {
+    const btTransform pose = rb->getWorldTransform();
+    rb->setWorldTransform(pose);  // as the solver writes its copy back (a new update revision)
+  }
+}
+
+}  // namespace
+
+void DynamicsWorld::SolverBatch::processIsland(btCollisionObject** islandBodies, int numBodies,
+                                               btPersistentManifold** islandManifolds,
+                                               int numManifolds, int /*islandId*/) {
+  bodies.insert(bodies.end(), islandBodies, islandBodies + numBodies);
+  manifolds.insert(manifolds.end(), islandManifolds, islandManifolds + numManifolds);
+  if (info->m_minimumSolverBatchSize <= 1 ||
+      static_cast<int>(manifolds.size()) > info->m_minimumSolverBatchSize)
+    Solve();
+}
+
+void DynamicsWorld::SolverBatch::Solve() {
+  touched.clear();
+  for (btCollisionObject* body : bodies) {
+    bool reached = false;
+    for (const btPersistentManifold* m : manifolds) {
+      if (m->getBody0() == body || m->getBody1() == body) {
+        reached = true;
+        break;
+      }
+    }
+    if (reached)
+      touched.push_back(body);
+    else
+      FinishUntouched(*body, *info);
+  }
+  if (!touched.empty() || !manifolds.empty()) {
+    solver->solveGroup(touched.empty() ? nullptr : touched.data(), static_cast<int>(touched.size()),
+                       manifolds.empty() ? nullptr : manifolds.data(),
+                       static_cast<int>(manifolds.size()), nullptr, 0, *info, debugDrawer,
+                       dispatcher);
+  }
+  bodies.clear();
+  manifolds.clear();
+}
+
+// Bullet's solving of the awake islands, for a world without joints (the engine makes none):
+// the same islands in the same batches, with the bodies no contact reaches finished apart.
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  if (getNumConstraints() != 0 || m_islandManager == nullptr ||
+      !m_islandManager->getSplitIslands() || m_constraintSolver == nullptr ||
+      m_constraintSolver->getSolverType() != BT_SEQUENTIAL_IMPULSE_SOLVER) {
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    return;
+  }
+  batch_.solver = m_constraintSolver;
+  batch_.info = &info;
+  batch_.debugDrawer = getDebugDrawer();
+  batch_.dispatcher = getDispatcher();
+  batch_.bodies.clear();
+  batch_.manifolds.clear();
+  m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+  m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batch_);
+  batch_.Solve();
+  m_constraintSolver->allSolved(info, getDebugDrawer());
+}
+
 // Moves each dynamic body to its integrated pose, as Bullet does, but without predicting its
 // motion again when the solver left its velocity (and split impulses its pose) as they were.
 // Bullet also sweeps a fast body a second time, now with its solved velocity, to stop it short

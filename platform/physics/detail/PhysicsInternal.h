@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
@@ -188,7 +189,29 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void createPredictiveContacts(btScalar timeStep) override;
   void integrateTransforms(btScalar timeStep) override;
 
+ public:
+  void solveConstraints(btContactSolverInfo& info) override;
+
  private:
+  // Gathers the awake islands for the solver as Bullet's own island callback does, in batches
+  // of the same size, but hands the solver only the bodies that a contact or joint of the batch
+  // reaches. The others (a shot in flight) come out of the solver with their velocities plus
+  // the step's forces and nothing else; FinishUntouched does that without the solver's set-up
+  // and iterations.
+  struct SolverBatch final : btSimulationIslandManager::IslandCallback {
+    btConstraintSolver* solver = nullptr;
+    btContactSolverInfo* info = nullptr;
+    btIDebugDraw* debugDrawer = nullptr;
+    btDispatcher* dispatcher = nullptr;
+    std::vector<btCollisionObject*> bodies, touched;
+    std::vector<btPersistentManifold*> manifolds;
+    void processIsland(btCollisionObject** islandBodies, int numBodies,
+                       btPersistentManifold** islandManifolds, int numManifolds,
+                       int islandId) override;
+    void Solve();
+  };
+  SolverBatch batch_;
+
   // The step's unhindered motion of one dynamic body (by its index among the non-static
   // bodies): from which pose and velocities it was predicted, and where to.
   struct Motion {

@@ -69,6 +69,7 @@ glm::quat LookRotationLH(const glm::vec3& forward, const glm::vec3& up) {
 
 void Transform::MarkSubtreeDirty() {
   worldDirty_ = true;
+  rotationDirty_ = true;
   for (Transform* child : children_) child->MarkWorldDirty();
 }
 
@@ -86,29 +87,20 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   MarkWorldDirty();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  if (worldDirty_) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                            glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-    worldDirty_ = false;
-  }
-  return world_;
+void Transform::RefreshWorld() const {
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                          glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+  world_ = parent_ ? parent_->WorldMatrix() * local : local;
+  worldDirty_ = false;
+}
+
+void Transform::RefreshRotation() const {
+  worldRotation_ = parent_->rotation() * localRotation_;
+  rotationDirty_ = false;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
-}
-
-glm::vec3 Transform::position() const {
-  if (!parent_)
-    return localPosition_;
-  return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
-}
-
-glm::quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  return glm::inverse(WorldMatrix());
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -154,7 +146,7 @@ void Transform::SetForward(const glm::vec3& direction) {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+  return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
   return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
@@ -166,7 +158,7 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
   return glm::inverse(rotation()) * world;
 }
 glm::vec3 Transform::TransformVector(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 0.0f));
+  return glm::vec3(WorldMatrix() * glm::vec4(local, 0.0f));
 }
 glm::vec3 Transform::InverseTransformVector(const glm::vec3& world) const {
   return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 0.0f));

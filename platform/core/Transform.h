@@ -38,9 +38,24 @@ class Transform {
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
-  // World pose, derived through the parents.
-  glm::vec3 position() const;
-  glm::quat rotation() const;
+  // World pose, derived through the parents. Position and rotation are read all over every
+  // frame, mostly of transforms that did not move since the last read, so the world matrix and
+  // rotation are kept until something at or above the transform changes.
+  glm::vec3 position() const {
+    if (!parent_)
+      return localPosition_;
+    return glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f));
+  }
+  glm::quat rotation() const {
+    if (!parent_) {
+      // Children keep what they derived from this; a later change must mark them again.
+      rotationDirty_ = false;
+      return localRotation_;
+    }
+    if (rotationDirty_)
+      RefreshRotation();
+    return worldRotation_;
+  }
   glm::vec3 lossyScale() const;
   glm::vec3 eulerAngles() const;
   void SetPosition(const glm::vec3& world);
@@ -53,7 +68,7 @@ class Transform {
   glm::vec3 up() const;
   void SetForward(const glm::vec3& direction);
 
-  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 localToWorldMatrix() const { return WorldMatrix(); }
   glm::mat4 worldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -88,13 +103,21 @@ class Transform {
  private:
   friend class Engine;
   void DetachFromParent();
-  // The world matrix is kept until this transform or one above it changes. A dirty transform
-  // has only dirty transforms below it, so marking stops at the first one already dirty.
+  // The world matrix and rotation are kept until this transform or one above it changes. For
+  // each of the two marks, a dirty transform has only dirty transforms below it, so marking
+  // stops at the first transform on which both are already dirty.
   void MarkWorldDirty() {
-    if (!worldDirty_)
+    if (!worldDirty_ || !rotationDirty_)
       MarkSubtreeDirty();
   }
   void MarkSubtreeDirty();
+  const glm::mat4& WorldMatrix() const {
+    if (worldDirty_)
+      RefreshWorld();
+    return world_;
+  }
+  void RefreshWorld() const;
+  void RefreshRotation() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -103,7 +126,9 @@ class Transform {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool worldDirty_ = true;
+  mutable bool rotationDirty_ = true;
 };
 
 }  // namespace kestrel::platform

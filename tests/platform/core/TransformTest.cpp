@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/core/HeadlessRuntime.h"
@@ -105,6 +108,49 @@ TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveIt) {
   mid.SetParent(nullptr, false);
   ExpectNear(leaf.position(), {0, 0, 3});
   ExpectNear(leaf.TransformPoint({0, 0, 0}), leaf.position());
+}
+
+// The kept world rotation must be exactly the product of the local rotations down the chain,
+// bit for bit, after every kind of change above the transform that was read.
+TEST_F(TransformTest, KeptWorldRotationStaysExactAfterChangesAbove) {
+  Transform& top = engine.CreateObject("top")->transform();
+  Transform& mid = engine.CreateObject("mid", &top)->transform();
+  Transform& leaf = engine.CreateObject("leaf", &mid)->transform();
+  Transform& other = engine.CreateObject("other")->transform();
+  leaf.SetLocalEulerAngles({10, 20, 30});
+  mid.SetLocalEulerAngles({0, 45, 0});
+  other.SetLocalEulerAngles({5, 0, 70});
+  auto expectExact = [&](const Transform& t) {
+    // Each level turns what is above it: ((top * mid) * leaf), in that order.
+    std::vector<const Transform*> chain;
+    for (const Transform* p = &t; p; p = p->parent()) chain.push_back(p);
+    glm::quat expected = chain.back()->localRotation();
+    for (size_t i = chain.size() - 1; i-- > 0;) expected = expected * chain[i]->localRotation();
+    const glm::quat got = t.rotation();
+    EXPECT_EQ(got.x, expected.x);
+    EXPECT_EQ(got.y, expected.y);
+    EXPECT_EQ(got.z, expected.z);
+    EXPECT_EQ(got.w, expected.w);
+  };
+  // Each step changes something above the leaf after the leaf (and so its parents) was read.
+  const std::function<void()> changes[] = {
+      [&] { top.SetLocalEulerAngles({30, 0, 0}); },
+      [&] { top.SetRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3)))); },
+      [&] { mid.Rotate({0, 0, 15}); },
+      [&] { top.Rotate({0, 1, 0}, 33.0f, Space::World); },
+      [&] { mid.SetParent(&other, false); },
+      [&] { other.SetLocalEulerAngles({0, 90, 0}); },
+      [&] { mid.SetParent(&top, true); },
+      [&] { top.SetLocalPosition({4, 5, 6}); },  // moves, turns nothing: still exact
+      [&] { mid.SetParent(nullptr, false); },
+      [&] { mid.SetLocalEulerAngles({1, 2, 3}); },
+  };
+  expectExact(leaf);
+  for (const auto& change : changes) {
+    change();
+    expectExact(leaf);
+    expectExact(mid);
+  }
 }
 
 TEST_F(TransformTest, LookAtPointsForwardAtTarget) {

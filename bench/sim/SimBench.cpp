@@ -1,13 +1,14 @@
 // A whole fight played by the autopilot, headless: simulated seconds per wall second on one
-// core, and heap allocations per frame once the fight is under way. Allocations are counted by
-// replacing the global operator new of this program.
+// core, and heap allocations per frame once the fight is under way. Allocations are counted at
+// the C allocator, which this program replaces with counting wrappers around glibc's own, so
+// memory that libraries ask for themselves (Bullet's among them) counts as well as operator new.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 
 #include "combat/LevelHandler.h"
 #include "hud/FightSimulation.h"
@@ -16,56 +17,48 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
-}
 
-void* operator new(std::size_t size) {
+void Count() {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) {
-  return operator new(size);
+}  // namespace
+
+// glibc's allocator under its own names; the replacements below only count and pass on.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+
+void* malloc(size_t size) {
+  Count();
+  return __libc_malloc(size);
 }
-void* operator new(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-    return p;
-  throw std::bad_alloc();
+void* calloc(size_t count, size_t size) {
+  Count();
+  return __libc_calloc(count, size);
 }
-void* operator new[](std::size_t size, std::align_val_t align) {
-  return operator new(size, align);
+void* realloc(void* p, size_t size) {
+  Count();
+  return __libc_realloc(p, size);
 }
-// The replaced operator new takes its memory from malloc, so free is the matching release;
-// GCC cannot see through the replacement and warns once these are inlined into a delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  std::free(p);
+void* memalign(size_t alignment, size_t size) {
+  Count();
+  return __libc_memalign(alignment, size);
 }
-void operator delete[](void* p) noexcept {
-  std::free(p);
+void* aligned_alloc(size_t alignment, size_t size) {
+  Count();
+  return __libc_memalign(alignment, size);
 }
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
+int posix_memalign(void** out, size_t alignment, size_t size) {
+  Count();
+  void* p = __libc_memalign(alignment, size);
+  if (p == nullptr)
+    return ENOMEM;
+  *out = p;
+  return 0;
 }
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
 }
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace kestrel {
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/detail/BulletHeap.h"
 #include "platform/physics/detail/PhysicsInternal.h"
 
 namespace kestrel::platform {
@@ -675,6 +676,7 @@ void PhysicsWorld::OnFixedStep(float fixedDeltaTime) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+  detail::InstallBulletHeap();  // already done at start; this keeps it linked in
   filter.impl = this;
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);

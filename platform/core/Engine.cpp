@@ -31,8 +31,18 @@ constexpr uint8_t kListBits[3] = {detail::kFixedUpdate, detail::kUpdate, detail:
 constexpr int kMaxCascade = 64;
 }  // namespace
 
-Object* ResolveObject(ObjectId id) {
-  return g_current ? g_current->Resolve(id) : nullptr;
+namespace detail {
+ObjectTable g_objectTable;
+}  // namespace detail
+
+void Engine::PublishSlots() {
+  detail::g_objectTable = {slots_.data(), static_cast<uint32_t>(slots_.size())};
+}
+
+void Engine::EmptySlot(const Object& object) {
+  const ObjectId id = object.id();
+  if (id.index < slots_.size() && slots_[id.index].generation == id.generation)
+    slots_[id.index].object = nullptr;
 }
 
 Engine::Engine(EngineOptions options)
@@ -46,6 +56,7 @@ Engine::Engine(EngineOptions options)
   g_current = this;
   persistentScene_->persistent_ = true;
   slots_.emplace_back();  // slot 0 is never handed out, so a zero id is always null
+  PublishSlots();
   // Room for a busy scene up front: pooled objects coming and going then never grow the lists
   // in the middle of a fight.
   for (auto& list : lists_) list.reserve(1024);
@@ -66,6 +77,7 @@ Engine::~Engine() {
   DestroyEverything();
   routines_.reset();
   g_current = nullptr;
+  detail::g_objectTable = {};
 }
 
 Engine& Engine::Current() {
@@ -78,12 +90,10 @@ bool Engine::HasCurrent() {
 }
 
 Object* Engine::Resolve(ObjectId id) const {
-  if (id.index == 0 || id.index >= slots_.size())
+  if (id.index >= slots_.size())
     return nullptr;
   const Slot& s = slots_[id.index];
-  if (s.generation != id.generation || s.object == nullptr || s.object->destroyed_)
-    return nullptr;
-  return s.object;
+  return s.generation == id.generation ? s.object : nullptr;
 }
 
 ObjectId Engine::AllocateId(Object& object) {
@@ -94,6 +104,7 @@ ObjectId Engine::AllocateId(Object& object) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back(Slot{nullptr, NextGeneration()});
+    PublishSlots();
   }
   slots_[index].object = &object;
   object.id_ = ObjectId{index, slots_[index].generation};
@@ -361,6 +372,7 @@ void Engine::MarkDestroyed(GameObject& object) {
   if (object.destroyed_)
     return;
   object.destroyed_ = true;
+  EmptySlot(object);
   for (auto& c : object.components_) MarkDestroyed(*c);
   for (Transform* child : object.transform_.children_) MarkDestroyed(child->gameObject());
 }
@@ -369,6 +381,7 @@ void Engine::MarkDestroyed(Component& c) {
   if (c.destroyed_)
     return;
   c.destroyed_ = true;
+  EmptySlot(c);
   RemoveFromLists(c);
   routines_->StopAllOf(c.id(), true);
   invokes_->CancelAllOf(c.id());
@@ -448,6 +461,7 @@ void Engine::DestroyImmediate(GameObject& root) {
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       c.destroyed_ = true;
+      EmptySlot(c);
       if (c.callbacksLive_) {
         c.callbacksLive_ = false;
         RemoveFromLists(c);

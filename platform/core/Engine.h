@@ -125,10 +125,7 @@ class Engine {
 
  private:
   uint64_t nextSceneOrder_ = 0;  // stamps objects as they join a scene list (VisitOrder)
-  struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-  };
+  using Slot = detail::ObjectSlot;
   struct DelayedDestroy {
     double when;
     uint64_t sequence;
@@ -137,6 +134,10 @@ class Engine {
 
   ObjectId AllocateId(Object& object);
   void FreeId(ObjectId id);
+  // Every place that sets an object's destroyed flag empties its slot with it, so that a
+  // handle tests as gone from then on.
+  void EmptySlot(const Object& object);
+  void PublishSlots();
   void Wake(Component& c);
   void EnableCallbacks(Component& c);
   void DisableCallbacks(Component& c);

@@ -18,9 +18,31 @@ struct ObjectId {
   friend bool operator==(ObjectId, ObjectId) = default;
 };
 
+namespace detail {
+// One entry of the running engine's id table. A slot holds its thing from creation until the
+// thing is destroyed (not freed: from the Destroy call on); then it holds nullptr.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// The running engine's table, empty while none runs. Handles are resolved everywhere, many
+// thousand times a frame, so the lookup is inline and reads the table directly.
+struct ObjectTable {
+  const ObjectSlot* slots = nullptr;
+  uint32_t count = 0;
+};
+extern ObjectTable g_objectTable;
+}  // namespace detail
+
 // Looks an id up in the current engine; nullptr when the thing is gone (destroyed, even if the
 // end of the frame has not yet freed it) or when no engine is running.
-Object* ResolveObject(ObjectId id);
+inline Object* ResolveObject(ObjectId id) {
+  const detail::ObjectTable& table = detail::g_objectTable;
+  if (id.index >= table.count)
+    return nullptr;
+  const detail::ObjectSlot& slot = table.slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 // A reference to a scene object or component that tests as gone once its target is destroyed.
 // This is the only form in which a component may keep another object or component.

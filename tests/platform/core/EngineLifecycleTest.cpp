@@ -308,6 +308,55 @@ TEST_F(EngineTest, HandlesDoNotResolveToReusedSlots) {
   EXPECT_FALSE(h);
 }
 
+// Handles read the engine's id table directly: it must follow the table as it grows, and every
+// way of destroying must empty the slot at the moment of the call.
+TEST_F(EngineTest, HandlesFollowTheIdTableAndEveryKindOfDestroy) {
+  std::vector<Handle<GameObject>> early;
+  for (int i = 0; i < 8; ++i) early.emplace_back(engine.CreateObject("early"));
+  // Enough new ids that the table moves in memory more than once.
+  std::vector<Handle<GameObject>> late;
+  for (int i = 0; i < 5000; ++i) late.emplace_back(engine.CreateObject("late"));
+  for (const auto& h : early) EXPECT_TRUE(h);
+  for (const auto& h : late) ASSERT_TRUE(h);
+
+  GameObject* parent = engine.CreateObject("parent");
+  GameObject* child = engine.CreateObject("child", &parent->transform());
+  Handle<Recorder> onParent(parent->AddComponent<Recorder>());
+  Handle<Recorder> onChild(child->AddComponent<Recorder>());
+  Handle<GameObject> childHandle(child);
+  GameObject* other = engine.CreateObject("other");
+  Handle<Recorder> alone(other->AddComponent<Recorder>());
+  Handle<GameObject> otherHandle(other);
+
+  Destroy(alone.Get());  // a component by itself: its object stays
+  EXPECT_FALSE(alone);
+  EXPECT_TRUE(otherHandle);
+  Destroy(parent);  // an object takes its components and children, and theirs
+  EXPECT_FALSE(onParent);
+  EXPECT_FALSE(childHandle);
+  EXPECT_FALSE(onChild);
+  runtime.RunFrame();
+  EXPECT_FALSE(onParent);
+  EXPECT_TRUE(otherHandle);
+
+  // A component whose object is torn down at a scene load goes with it.
+  Handle<Recorder> atLoad(engine.CreateObject("loaded")->AddComponent<Recorder>());
+  engine.RegisterScene("next", [] {});
+  engine.LoadScene("next");
+  EXPECT_FALSE(atLoad);
+  EXPECT_FALSE(otherHandle);
+}
+
+TEST(EngineHandleTest, NothingResolvesWithoutAnEngine) {
+  Handle<GameObject> kept;
+  {
+    Engine engine;
+    kept = Handle<GameObject>(engine.CreateObject("a"));
+    EXPECT_TRUE(kept);
+  }
+  EXPECT_FALSE(kept);
+}
+
 }  // namespace
 }  // namespace kestrel::platform
 

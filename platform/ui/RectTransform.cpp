@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/base/MathUtil.h"
 #include "platform/ui/Canvas.h"
@@ -38,6 +39,8 @@ glm::mat3 RotateZ(float degrees) {
   m[1][1] = c;
   return m;
 }
+
+const glm::mat3 kNoTurn(1.0f);
 
 // Where an element lies in its parent's rectangle: its size and its pivot's position. Both the
 // frame and the rectangle on its own come from here, so they agree to the last bit.
@@ -83,8 +86,9 @@ RectFrame ChildFrame(const RectFrame& parent, const RectTransform& e) {
   const glm::vec3 scale = e.transform().localScale();
   // Nearly every element is unrotated; reading angles off the quaternion costs trigonometry.
   const glm::quat& q = e.transform().localRotation();
-  const float angle =
-      q.x == 0.0f && q.y == 0.0f && q.z == 0.0f ? 0.0f : e.transform().localEulerAngles().z;
+  const bool plain = q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
+  const RectTransform::Turn turn = plain ? RectTransform::Turn{0.0f, kNoTurn} : e.turn();
+  const float angle = turn.angle;
   Frame f;
   f.rect = OwnRect(e.pivot, size);
   if (angle == 0.0f) {
@@ -94,7 +98,7 @@ RectFrame ChildFrame(const RectFrame& parent, const RectTransform& e) {
         glm::mat3(p[0] * scale.x, p[1] * scale.y, p[0] * pivotPos.x + p[1] * pivotPos.y + p[2]);
     return f;
   }
-  f.toScreen = parent.toScreen * Translate(pivotPos) * RotateZ(angle) * Scale({scale.x, scale.y});
+  f.toScreen = parent.toScreen * Translate(pivotPos) * turn.matrix * Scale({scale.x, scale.y});
   return f;
 }
 
@@ -291,6 +295,17 @@ void RectTransform::SetPivotScreenPosition(glm::vec2 screen) {
   const glm::vec2 amin = p.position() + anchorMin * p.size();
   const glm::vec2 amax = p.position() + anchorMax * p.size();
   anchoredPosition = local - (amin + (amax - amin) * pivot);
+}
+
+RectTransform::Turn RectTransform::turn() const {
+  const glm::quat& q = transform().localRotation();
+  if (!turnKnown_ || std::memcmp(&q, &turnFor_, sizeof q) != 0) {
+    turnAngle_ = transform().localEulerAngles().z;
+    turnMatrix_ = RotateZ(turnAngle_);
+    turnFor_ = q;
+    turnKnown_ = true;
+  }
+  return Turn{turnAngle_, turnMatrix_};
 }
 
 Canvas* RectTransform::canvas() const {

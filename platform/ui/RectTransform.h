@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/ui/UiTypes.h"
@@ -69,6 +70,22 @@ class RectTransform : public Component {
 
   Canvas* canvas() const;
   RectTransform* parentRectTransform() const;
+
+  // The z turn of the local rotation as a matrix, worked out again only when the rotation
+  // changed (compared bit for bit): reading the angle off the quaternion and its sine and
+  // cosine is most of the cost of placing a turned element, and hit tests place the same
+  // turned markers several times a frame.
+  struct Turn {
+    float angle;
+    const glm::mat3& matrix;
+  };
+  Turn turn() const;
+
+ private:
+  mutable glm::quat turnFor_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::mat3 turnMatrix_{1.0f};
+  mutable float turnAngle_ = 0.0f;
+  mutable bool turnKnown_ = false;
 };
 
 }  // namespace kestrel::platform

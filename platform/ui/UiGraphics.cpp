@@ -115,6 +115,9 @@ struct Node {
   uint32_t end;  // index past the last node of this object's branch
   uint32_t firstPart;
   uint32_t partEnd;
+  // The branch's graphics in Shape::graphics, the object's own first.
+  uint32_t firstGraphic = 0;
+  uint32_t graphicEnd = 0;
   uint32_t lastChild = kNone;
   uint32_t previousSibling = kNone;
   // Which of canvas, group and mask any of its parts is, so most objects skip those looks.
@@ -166,10 +169,16 @@ struct Shape {
   uint64_t version = 0;
   std::vector<Node> nodes;
   std::vector<Part> parts;
+  // Every graphic in walk order, so a branch's graphics lie side by side.
+  std::vector<Graphic*> graphics;
+  // For a hit test: how many graphics before each one could take a press (see HitTargets).
+  mutable std::vector<uint32_t> targetsBefore;
+  mutable bool hitTesting = false;
 
   void Rebuild() {
     nodes.clear();
     parts.clear();
+    graphics.clear();
     version = GameObject::structureVersion(channel);
     Build(canvas->gameObject(), true);
   }
@@ -180,6 +189,7 @@ struct Shape {
     go.WatchStructure(channel);
     const uint32_t index = static_cast<uint32_t>(nodes.size());
     const uint32_t firstPart = static_cast<uint32_t>(parts.size());
+    const uint32_t firstGraphic = static_cast<uint32_t>(graphics.size());
     bool hasGraphic = false;
     uint8_t holds = 0;
     for (const auto& owned : go.components()) {
@@ -192,12 +202,15 @@ struct Shape {
                 ComponentCast<Canvas>(c)};
       if (part.rect || part.graphic || part.mask || part.group || part.canvas)
         parts.push_back(part);
+      if (part.graphic != nullptr)
+        graphics.push_back(part.graphic);
       hasGraphic = hasGraphic || part.graphic != nullptr;
       holds |= (part.canvas ? kHoldsCanvas : 0) | (part.group ? kHoldsGroup : 0) |
                (part.mask && !part.graphic ? kHoldsMask : 0);
     }
     nodes.push_back(Node{&go, 0, firstPart, static_cast<uint32_t>(parts.size())});
     nodes.back().holds = holds;
+    nodes.back().firstGraphic = firstGraphic;
     uint32_t last = kNone;
     for (Transform* child : go.transform().children()) {
       const uint32_t at = static_cast<uint32_t>(nodes.size());
@@ -210,9 +223,11 @@ struct Shape {
     if (!hasGraphic && !keep) {
       nodes.resize(index);
       parts.resize(firstPart);
+      graphics.resize(firstGraphic);
       return false;
     }
     nodes[index].end = static_cast<uint32_t>(nodes.size());
+    nodes[index].graphicEnd = static_cast<uint32_t>(graphics.size());
     nodes[index].lastChild = last;
     return hasGraphic;
   }
@@ -297,10 +312,36 @@ struct Shape {
   // of the tree in front of the topmost hit is looked at, and frames are worked out only where
   // a graphic that could take the press (or a mask) needs them. False once `onHit` asked to
   // stop.
+  // Counts the graphics that could take a press whatever lies above them, into
+  // targetsBefore: a branch holding none of them is passed over without a look at its flags or
+  // frames, which is what most of a HUD is (labels, bars, icons). False when a hit test on this
+  // tree is already running further up the stack (onHit asked for another): that one keeps
+  // its counts and this one looks at every branch.
+  bool HitTargets() const {
+    if (hitTesting)
+      return false;
+    targetsBefore.resize(graphics.size() + 1);
+    uint32_t count = 0;
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      targetsBefore[i] = count;
+      const Graphic& g = *graphics[i];
+      // Without branches: the three flags are read either way.
+      count += static_cast<uint32_t>(!g.IsDestroyed() & g.enabled() & g.raycastTarget);
+    }
+    targetsBefore[graphics.size()] = count;
+    hitTesting = true;
+    return true;
+  }
+
+  bool MayTakeAPress(const Node& n, bool counted) const {
+    return !counted || targetsBefore[n.graphicEnd] != targetsBefore[n.firstGraphic];
+  }
+
   bool HitBackToFront(uint32_t index, const GroupState& above, const LazyFrame& parent,
-                      glm::vec2 screen, detail::UiHitVisitor onHit, void* context) const {
+                      glm::vec2 screen, detail::UiHitVisitor onHit, void* context,
+                      bool counted) const {
     const Node& n = nodes[index];
-    if (!Passes(n))
+    if (!MayTakeAPress(n, counted) || !Passes(n))
       return true;
     // The state is copied only where a group changes it.
     GroupState changed;
@@ -312,12 +353,12 @@ struct Shape {
     }
     const RectTransform* rt = First(n, &Part::rect);
     const LazyFrame own(parent, rt);
-    return HitBranch(n, *state, own, rt, screen, onHit, context);
+    return HitBranch(n, *state, own, rt, screen, onHit, context, counted);
   }
 
   bool HitBranch(const Node& n, const GroupState& state, const LazyFrame& own,
                  const RectTransform* rt, glm::vec2 screen, detail::UiHitVisitor onHit,
-                 void* context) const {
+                 void* context, bool counted) const {
     if (n.lastChild != kNone) {
       GroupState clipped;
       const GroupState* inner = &state;
@@ -327,7 +368,7 @@ struct Shape {
         inner = &clipped;
       }
       for (uint32_t child = n.lastChild; child != kNone; child = nodes[child].previousSibling) {
-        if (!HitBackToFront(child, *inner, own, screen, onHit, context))
+        if (!HitBackToFront(child, *inner, own, screen, onHit, context, counted))
           return false;
       }
     }
@@ -407,6 +448,18 @@ void ForEachUiHit(glm::vec2 screen, UiHitVisitor onHit, void* context) {
       continue;
     const Shape& shape = ShapeOf(canvas);
     const Node& n = shape.nodes[0];
+    const bool counted = shape.HitTargets();
+    // Clears the running mark however this tree's walk ends.
+    struct Done {
+      const Shape& shape;
+      bool counted;
+      ~Done() {
+        if (counted)
+          shape.hitTesting = false;
+      }
+    } done{shape, counted};
+    if (!shape.MayTakeAPress(n, counted))
+      continue;
     GroupState state;
     const RectTransform* rt = nullptr;
     if (!shape.Enter(n, state, rt))
@@ -414,7 +467,7 @@ void ForEachUiHit(glm::vec2 screen, UiHitVisitor onHit, void* context) {
     // The root canvas's rectangle is the screen, whatever its RectTransform says.
     const LazyFrame own(rt != nullptr ? detail::CanvasOwnFrame(*rt, canvas)
                                       : detail::CanvasAreaFrame(canvas));
-    if (!shape.HitBranch(n, state, own, rt, screen, onHit, context))
+    if (!shape.HitBranch(n, state, own, rt, screen, onHit, context, counted))
       return;
   }
 }

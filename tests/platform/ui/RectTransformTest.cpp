@@ -110,6 +110,30 @@ TEST(RectTransformLayout, ScreenPointsMapBackThroughScaleAndRotation) {
   EXPECT_FALSE(rt->ContainsScreenPoint({640, 360}));
 }
 
+// A turned element keeps its turn between placements; every new rotation must still be seen,
+// including one back to none and one that leaves the angle about z at zero.
+TEST(RectTransformLayout, EachNewTurnMovesTheScreenRect) {
+  UiTestScene scene;
+  RectTransform* rt = scene.Rect("r", {0, 0}, {200, 100});
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+  struct Case {
+    glm::vec3 euler;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 90}, {590, 260, 100, 200}},  {{0, 0, 90}, {590, 260, 100, 200}},
+      {{0, 0, 0}, {540, 310, 200, 100}},   {{0, 0, 270}, {590, 260, 100, 200}},
+      {{0, 0, 180}, {540, 310, 200, 100}}, {{0, 0, 90}, {590, 260, 100, 200}},
+      {{180, 0, 0}, {540, 310, 200, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.euler.x << "," << c.euler.z);
+    rt->transform().SetLocalEulerAngles(c.euler);
+    ExpectRect(rt->GetScreenRect(), c.expected.x, c.expected.y, c.expected.width,
+               c.expected.height);
+  }
+}
+
 // Hit tests and drawing place elements by walking down the tree; each element must land
 // exactly where it places itself by climbing up to the canvas.
 TEST(RectTransformLayout, TheWalkDownTheTreeAgreesWithEachElement) {

@@ -144,6 +144,17 @@ TEST_F(UiGraphicsTest, KeptListMatchesAFreshWalkThroughEveryKindOfChange) {
          b1->SetTint(Color{0.5f, 0.5f, 0.5f, 1});
          late->GetComponent<Image>()->raycastTarget = false;
        }},
+      {"no raycast target left in a branch",
+       [&] {
+         for (Image* image : panelA->gameObject().GetComponentsInChildren<Image>(true))
+           image->raycastTarget = false;
+       }},
+      {"one raycast target back deep in that branch", [&] { p1->raycastTarget = true; }},
+      {"raycast targets back",
+       [&] {
+         for (Image* image : panelA->gameObject().GetComponentsInChildren<Image>(true))
+           image->raycastTarget = true;
+       }},
       {"rects moved, resized, scaled and turned",
        [&] {
          panelB->rectTransform()->anchoredPosition = {350, 280};

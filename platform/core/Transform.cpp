@@ -97,6 +97,9 @@ void Transform::RefreshWorld() const {
 void Transform::RefreshRotation() const {
   worldRotation_ = parent_->rotation() * localRotation_;
   rotationDirty_ = false;
+  // A parent with a parent of its own was refreshed just now; a root is marked clean here, as
+  // this now derives from it and a later change to it must mark this again.
+  parent_->rotationDirty_ = false;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {

@@ -47,11 +47,8 @@ class Transform {
     return glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f));
   }
   glm::quat rotation() const {
-    if (!parent_) {
-      // Children keep what they derived from this; a later change must mark them again.
-      rotationDirty_ = false;
+    if (!parent_)
       return localRotation_;
-    }
     if (rotationDirty_)
       RefreshRotation();
     return worldRotation_;

@@ -12,13 +12,9 @@ void PlaceAtScreenPoint(platform::RectTransform& element, glm::vec2 screen) {
   // Markers run this every frame. With both anchors on one point the anchor span is empty and
   // the element's own placement does the same sums, working out its parent's frame once
   // instead of twice. That holds when the parent that lays it out is its direct parent.
-  if (element.anchorMin == element.anchorMax && anchor == element.anchorMin) {
-    if (const platform::Transform* up = element.transform().parent();
-        up != nullptr && up->gameObject().GetComponent<platform::RectTransform>() != nullptr) {
-      element.SetPivotScreenPosition(screen);
-      return;
-    }
-  }
+  if (element.anchorMin == element.anchorMax && anchor == element.anchorMin &&
+      element.SetPivotScreenPositionInParentRect(screen))
+    return;
   if (platform::RectTransform* parent = element.parentRectTransform()) {
     const std::optional<glm::vec2> local = parent->ScreenPointToLocalPoint(screen);
     if (!local)
@@ -45,8 +41,11 @@ void SetGraphicsVisible(platform::GameObject& object, bool visible) {
     platform::Component* c = components[i].get();
     if (c->IsDestroyed())
       continue;
-    auto* g = platform::ComponentCast<platform::Graphic>(c);
-    if (g != nullptr && g->enabled() != visible)
+    // Graphic keeps Component's flag, so a component already in the state asked for needs
+    // no look at its type: that is nearly every call.
+    if (c->enabled() == visible)
+      continue;
+    if (auto* g = platform::ComponentCast<platform::Graphic>(c))
       g->SetEnabled(visible);
   }
 }

@@ -61,6 +61,12 @@ Rect OwnRect(glm::vec2 pivot, glm::vec2 size) {
   return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+// Canvas::size() with the scale factor it divides by, which the frame needs too: asking for it
+// twice costs a look at the screen and the reference each time.
+glm::vec2 CanvasSize(const Canvas& canvas, float scale) {
+  return canvas.screenSize() / scale;
+}
+
 Rect CanvasAreaRect(const Canvas& canvas) {
   const glm::vec2 size = canvas.size();
   return Rect{0, 0, size.x, size.y};
@@ -71,14 +77,16 @@ Rect CanvasAreaRect(const Canvas& canvas) {
 namespace detail {
 
 RectFrame CanvasAreaFrame(const Canvas& canvas) {
-  return Frame{CanvasAreaRect(canvas), Scale(glm::vec2(canvas.scaleFactor()))};
+  const float scale = canvas.scaleFactor();
+  const glm::vec2 size = CanvasSize(canvas, scale);
+  return Frame{Rect{0, 0, size.x, size.y}, Scale(glm::vec2(scale))};
 }
 
 RectFrame CanvasOwnFrame(const RectTransform& e, const Canvas& canvas) {
-  const glm::vec2 size = canvas.size();
+  const float scale = canvas.scaleFactor();
+  const glm::vec2 size = CanvasSize(canvas, scale);
   const glm::vec2 pivot = e.pivot;
-  return Frame{OwnRect(pivot, size),
-               Scale(glm::vec2(canvas.scaleFactor())) * Translate(pivot * size)};
+  return Frame{OwnRect(pivot, size), Scale(glm::vec2(scale)) * Translate(pivot * size)};
 }
 
 RectFrame ChildFrame(const RectFrame& parent, const RectTransform& e) {
@@ -281,20 +289,54 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
 }
 
 void RectTransform::SetPivotScreenPosition(glm::vec2 screen) {
-  const Canvas* root = Canvas::RootOf(gameObject());
-  if (root == nullptr || &root->gameObject() == &gameObject())
-    return;
-  std::optional<Frame> parent = ParentFrameOf(*this, *root);
+  PlacePivot(screen, false);
+}
+
+bool RectTransform::SetPivotScreenPositionInParentRect(glm::vec2 screen) {
+  return PlacePivot(screen, true);
+}
+
+// Markers move every frame, so the root canvas and the frame this element is laid out in come
+// from one climb: the canvases on the way (as Canvas::RootOf finds them) and the first
+// RectTransform above (as ParentFrameOf finds it).
+bool RectTransform::PlacePivot(glm::vec2 screen, bool onlyBelowARect) {
+  const Transform* up = transform().parent();
+  const RectTransform* above =
+      up != nullptr ? up->gameObject().GetComponent<RectTransform>() : nullptr;
+  if (onlyBelowARect && above == nullptr)
+    return false;
+  // A canvas on this object is the root only when none lies above, and then nothing moves
+  // either way: only the objects above are looked at.
+  const Canvas* root = nullptr;
+  bool rootBelowAbove = false;  // the root lies between this element and `above`
+  for (const Transform* t = up; t != nullptr; t = t->parent()) {
+    const GameObject& go = t->gameObject();
+    if (above == nullptr && t != up)
+      above = go.GetComponent<RectTransform>();
+    if (Canvas::MayBeOn(go)) {
+      if (const Canvas* c = go.GetComponent<Canvas>()) {
+        root = c;
+        rootBelowAbove = above == nullptr;
+      }
+    }
+  }
+  if (root == nullptr)
+    return true;
+  // Below the root only plain objects: the frame is the canvas area.
+  const std::optional<Frame> parent = above == nullptr || rootBelowAbove
+                                          ? std::optional<Frame>(CanvasFrame(*root))
+                                          : FrameIn(*above, *root);
   if (!parent)
-    return;
+    return true;
   const float det = glm::determinant(parent->toScreen);
   if (!std::isfinite(det) || std::fabs(det) < 1e-12f)
-    return;
+    return true;
   const glm::vec2 local = glm::vec2(glm::inverse(parent->toScreen) * glm::vec3(screen, 1.0f));
   const Rect& p = parent->rect;
   const glm::vec2 amin = p.position() + anchorMin * p.size();
   const glm::vec2 amax = p.position() + anchorMax * p.size();
   anchoredPosition = local - (amin + (amax - amin) * pivot);
+  return true;
 }
 
 RectTransform::Turn RectTransform::turn() const {

@@ -67,6 +67,9 @@ class RectTransform : public Component {
   // (markers and labels that follow world objects). Outside a canvas nothing moves.
   glm::vec2 pivotScreenPosition() const { return LocalToScreenPoint({0, 0}); }
   void SetPivotScreenPosition(glm::vec2 screen);
+  // The same for an element whose direct parent holds a RectTransform (a marker on its canvas);
+  // false, with nothing moved, for any other element.
+  bool SetPivotScreenPositionInParentRect(glm::vec2 screen);
 
   Canvas* canvas() const;
   RectTransform* parentRectTransform() const;
@@ -82,6 +85,8 @@ class RectTransform : public Component {
   Turn turn() const;
 
  private:
+  bool PlacePivot(glm::vec2 screen, bool onlyBelowARect);
+
   mutable glm::quat turnFor_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::mat3 turnMatrix_{1.0f};
   mutable float turnAngle_ = 0.0f;

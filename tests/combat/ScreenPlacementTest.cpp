@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace kestrel {
@@ -132,6 +133,25 @@ TEST_F(ScreenPlacementTest, CanvasWithoutARectTransformPlacesInCanvasUnits) {
     PlaceAtScreenPoint(*marker, screen);
     EXPECT_EQ(marker->anchoredPosition, screen / 3.0f - c->size() * 0.5f);
   }
+}
+
+// Only graphics are switched, whatever state the other components are in.
+TEST_F(ScreenPlacementTest, GraphicsAloneAreShownAndHidden) {
+  GameObject* go = engine.CreateObject("Marker", &canvas->transform());
+  RectTransform* rt = go->AddComponent<RectTransform>();
+  auto* shown = go->AddComponent<platform::Image>();
+  auto* hidden = go->AddComponent<platform::Image>();
+  hidden->SetEnabled(false);
+  rt->SetEnabled(false);
+  SetGraphicsVisible(*go, true);
+  EXPECT_TRUE(shown->enabled());
+  EXPECT_TRUE(hidden->enabled());
+  EXPECT_FALSE(rt->enabled()) << "not a graphic";
+  rt->SetEnabled(true);
+  SetGraphicsVisible(*go, false);
+  EXPECT_FALSE(shown->enabled());
+  EXPECT_FALSE(hidden->enabled());
+  EXPECT_TRUE(rt->enabled()) << "not a graphic";
 }
 
 }  // namespace

@@ -197,6 +197,56 @@ TEST(RectTransformLayout, PivotCanBePutOnAScreenPoint) {
   ExpectRect(marker->GetScreenRect(), 980, 700, 40, 40);
 }
 
+// Placing the pivot climbs once for both the root canvas and the frame the element lies in;
+// each way those two can stand to each other must still put the pivot on the point.
+TEST(RectTransformLayout, PivotLandsOnTheScreenPointWhereverTheRootCanvasIs) {
+  UiTestScene scene;
+  Screen::SetResolution(2560, 1440);  // scale factor 2
+  RectTransform* panel = scene.Rect("panel", {100, 50}, {400, 300});
+  panel->transform().SetLocalScale({1.5f, 0.5f, 1});
+  GameObject* plain = CreateObject("plain", &panel->transform());
+  RectTransform* nestedRt = scene.Rect("nested", {30, 20}, {200, 100}, &panel->transform());
+  nestedRt->gameObject().AddComponent<Canvas>();
+  // A rectangle above a canvas root without one: that canvas is the root, its area the frame.
+  GameObject* outside = CreateObject("outside");
+  RectTransform* outsideRt = outside->AddComponent<RectTransform>();
+  outsideRt->anchoredPosition = {-500, 900};
+  GameObject* bareRoot = CreateObject("bareRoot", &outside->transform());
+  Canvas* bare = bareRoot->AddComponent<Canvas>();
+  bare->referenceResolution = {1280, 720};
+  struct Case {
+    const char* name;
+    Transform* parent;
+    bool parentHoldsARect;
+  };
+  const Case cases[] = {
+      {"on the canvas", &scene.canvas->transform(), true},
+      {"in a scaled panel", &panel->transform(), true},
+      {"below a plain object", &plain->transform(), false},
+      {"in a nested canvas", &nestedRt->transform(), true},
+      {"on a canvas root below a rectangle", &bareRoot->transform(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RectTransform* marker = scene.Rect("marker", {0, 0}, {20, 20}, c.parent);
+    marker->anchorMin = marker->anchorMax = {0.25f, 0.75f};
+    marker->pivot = {0.5f, 0};
+    marker->SetPivotScreenPosition({1000, 700});
+    glm::vec2 at = marker->pivotScreenPosition();
+    EXPECT_NEAR(at.x, 1000, 1e-2f);
+    EXPECT_NEAR(at.y, 700, 1e-2f);
+    EXPECT_EQ(marker->SetPivotScreenPositionInParentRect({300, 200}), c.parentHoldsARect);
+    at = marker->pivotScreenPosition();
+    EXPECT_NEAR(at.x, c.parentHoldsARect ? 300 : 1000, 1e-2f);
+    EXPECT_NEAR(at.y, c.parentHoldsARect ? 200 : 700, 1e-2f);
+  }
+  // The root canvas itself stays where it is.
+  RectTransform* rootRt = scene.canvas->rectTransform();
+  const glm::vec2 before = rootRt->anchoredPosition;
+  rootRt->SetPivotScreenPosition({5, 5});
+  EXPECT_EQ(rootRt->anchoredPosition, before);
+}
+
 TEST(CanvasSafeArea, IsInCanvasUnits) {
   UiTestScene scene;
   Screen::SetResolution(2560, 1440);

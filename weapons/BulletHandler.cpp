@@ -141,12 +141,12 @@ void BulletHandler::FixedUpdate() {
   p.spiralRadius = spiralRadius;
   p.angularSpeed = angularSpeed;
   p.radiusGrowth = radiusGrowth;
-  p.waveDirection = waveDirection;
   p.waveAmplitude = waveAmplitude;
   p.waveFrequency = waveFrequency;
   p.spiralPhaseOffset = spiralPhaseOffset;
   p.wavePhaseOffset = wavePhaseOffset;
-  const glm::vec3 velocity = CorkscrewVelocity(forward, Time::time() - spawnTime, p);
+  const glm::vec3 velocity =
+      CorkscrewVelocity(frames_.For(forward, waveDirection), Time::time() - spawnTime, p);
   body->SetVelocity(velocity);
   if (glm::dot(velocity, velocity) > 0.001f)
     body->SetRotation(platform::LookRotation(velocity));

@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "weapons/CorkscrewFrameCache.h"
 
 namespace kestrel::platform {
 class BoxCollider;
@@ -91,6 +92,8 @@ class BulletHandler : public platform::Component, public Poolable {
   void SpawnFireEffect();
   void NewPhases();
   bool damageTaken_ = false;
+  // A shot on a straight course keeps its flight axes from step to step.
+  CorkscrewFrameCache frames_;
 };
 
 void RegisterWeaponComponents();

@@ -18,6 +18,23 @@ struct CorkscrewParams {
   float wavePhaseOffset = 0.0f;
 };
 
+// The axes of a flight: the unit forward, the two axes of the spiral across it and the unit
+// wave direction. They follow from the forward and the wave direction alone, which a shot on a
+// straight course keeps for its whole flight.
+struct CorkscrewFrame {
+  glm::vec3 forward{0.0f, 0.0f, 1.0f};
+  glm::vec3 right{1.0f, 0.0f, 0.0f};
+  glm::vec3 up{0.0f, 1.0f, 0.0f};
+  glm::vec3 wave{0.0f, 1.0f, 0.0f};
+};
+
+// `forward` must be a unit vector.
+CorkscrewFrame MakeCorkscrewFrame(const glm::vec3& forward, const glm::vec3& waveDirection);
+
+// `t` is seconds since launch. This form takes the wave direction from the frame and ignores
+// p.waveDirection.
+glm::vec3 CorkscrewVelocity(const CorkscrewFrame& frame, float t, const CorkscrewParams& p);
+
 // `forward` must be a unit vector; `t` is seconds since launch.
 glm::vec3 CorkscrewVelocity(const glm::vec3& forward, float t, const CorkscrewParams& p);
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
+#include "weapons/CorkscrewFrameCache.h"
 #include "weapons/ProjectileFlight.h"
 
 namespace kestrel {
@@ -51,6 +54,47 @@ TEST(ProjectileFlightTest, MeanMotionFollowsForward) {
   const glm::vec3 up = CorkscrewVelocity(glm::vec3(0, 1, 0), 0.2f, p);
   EXPECT_TRUE(std::isfinite(up.x) && std::isfinite(up.y) && std::isfinite(up.z));
   EXPECT_GT(up.y, 50.0f);
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
+// A shot keeps its flight axes between steps: whatever it is asked next, the kept frame must be
+// exactly the one worked out afresh, and the velocity from it exactly the plain formula's.
+TEST(ProjectileFlightTest, KeptFrameIsExactlyTheFreshOneAsInputsChange) {
+  const glm::vec3 tilted = glm::normalize(glm::vec3(0.3f, -0.2f, 1.0f));
+  struct Step {
+    glm::vec3 forward;
+    glm::vec3 wave;
+  };
+  const Step steps[] = {
+      {tilted, {0, 1, 0}},
+      {tilted, {0, 1, 0}},                                               // unchanged: kept
+      {tilted, {0, 0.5f, 0.5f}},                                         // only the wave turns
+      {glm::normalize(glm::vec3(0.31f, -0.2f, 1.0f)), {0, 0.5f, 0.5f}},  // only the course
+      {{0, 0, 1}, {0, 1, 0}},
+      {{-0.0f, 0, 1}, {0, 1, 0}},  // equal as numbers, not as bits: worked out again
+      {{0, 1, 0}, {0, 1, 0}},      // straight up: the other side axis
+      {{0, 1, 0}, {-0.0f, 1, 0}},
+      {tilted, {0, 1, 0}},
+  };
+  CorkscrewParams p;
+  p.radiusGrowth = 0.25f;
+  CorkscrewFrameCache cache;
+  for (const Step& step : steps) {
+    p.waveDirection = step.wave;
+    const CorkscrewFrame fresh = MakeCorkscrewFrame(step.forward, step.wave);
+    const CorkscrewFrame& kept = cache.For(step.forward, step.wave);
+    EXPECT_TRUE(SameBits(kept.forward, fresh.forward));
+    EXPECT_TRUE(SameBits(kept.right, fresh.right));
+    EXPECT_TRUE(SameBits(kept.up, fresh.up));
+    EXPECT_TRUE(SameBits(kept.wave, fresh.wave));
+    for (float t : {0.0f, 0.02f, 1.7f})
+      EXPECT_TRUE(SameBits(CorkscrewVelocity(kept, t, p), CorkscrewVelocity(step.forward, t, p)));
+  }
 }
 
 }  // namespace

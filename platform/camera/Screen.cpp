@@ -5,29 +5,19 @@
 namespace kestrel::platform {
 
 namespace {
-constexpr int kDefaultWidth = 1920;
-constexpr int kDefaultHeight = 1080;
 constexpr float kDefaultDpi = 160.0f;
-int g_width = kDefaultWidth;
-int g_height = kDefaultHeight;
 float g_dpi = kDefaultDpi;
-Rect g_safeArea{0.0f, 0.0f, kDefaultWidth, kDefaultHeight};
+Rect g_safeArea{0.0f, 0.0f, 1920, 1080};  // the whole default screen
 }  // namespace
 
-int Screen::width() {
-  return g_width;
-}
-int Screen::height() {
-  return g_height;
-}
 float Screen::dpi() {
   return g_dpi;
 }
 
 void Screen::SetResolution(int width, int height) {
-  g_width = std::max(1, width);
-  g_height = std::max(1, height);
-  g_safeArea = Rect{0.0f, 0.0f, static_cast<float>(g_width), static_cast<float>(g_height)};
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  g_safeArea = Rect{0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_)};
 }
 
 void Screen::SetDpi(float dpi) {
@@ -39,7 +29,7 @@ Rect Screen::safeArea() {
 }
 
 void Screen::SetSafeArea(const Rect& area) {
-  const float w = static_cast<float>(g_width), h = static_cast<float>(g_height);
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
   const float x0 = std::clamp(area.x, 0.0f, w), y0 = std::clamp(area.y, 0.0f, h);
   const float x1 = std::clamp(area.x + std::max(0.0f, area.width), x0, w);
   const float y1 = std::clamp(area.y + std::max(0.0f, area.height), y0, h);

@@ -305,9 +305,15 @@ void Engine::OnParentChanged(GameObject& object, bool wasActive) {
 }
 
 std::unique_ptr<GameObject> Engine::TakeOwnership(GameObject& object) {
+  // A scene list only ever appends objects stamped in rising order and erases in place, so it
+  // stays sorted by the stamp and the object is found by halving.
   auto& list = object.scene_->objects_;
-  auto it =
-      std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+  auto it = std::lower_bound(list.begin(), list.end(), object.sceneOrder_,
+                             [](const auto& p, uint64_t order) { return p->sceneOrder_ < order; });
+  if (it == list.end() || it->get() != &object) {
+    assert(false && "a scene list lost its order");
+    it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+  }
   assert(it != list.end());
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);

@@ -347,6 +347,21 @@ TEST_F(EngineTest, HandlesFollowTheIdTableAndEveryKindOfDestroy) {
   EXPECT_FALSE(otherHandle);
 }
 
+// Freeing takes each object out of its scene's list; whatever the order of destroys and moves
+// between scenes, exactly the destroyed ones go and the rest keep their order.
+TEST_F(EngineTest, DestroysInAnyOrderFreeExactlyThoseObjects) {
+  std::vector<GameObject*> all;
+  for (int i = 0; i < 12; ++i) all.push_back(engine.CreateObject("o" + std::to_string(i)));
+  engine.DontDestroyOnLoad(all[3]);
+  engine.DontDestroyOnLoad(all[8]);
+  all[5]->transform().SetParent(&all[8]->transform());  // joins the persistent scene's list
+  for (int i : {10, 0, 5, 3, 7}) Destroy(all[static_cast<size_t>(i)]);
+  runtime.RunFrame();
+  std::vector<std::string> left;
+  engine.ForEachObject([&](GameObject& o) { left.push_back(o.name()); });
+  EXPECT_EQ(left, (std::vector<std::string>{"o1", "o2", "o4", "o6", "o9", "o11", "o8"}));
+}
+
 TEST(EngineHandleTest, NothingResolvesWithoutAnEngine) {
   Handle<GameObject> kept;
   {

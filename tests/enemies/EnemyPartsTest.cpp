@@ -198,6 +198,30 @@ TEST_F(EnemyFixture, RollLockKeepsFlyersLevel) {
   EXPECT_NEAR(e.z, 10.0f, 1e-3f);
 }
 
+// The lock keeps the angles of the rotation it saw last; after a turn, a frame without one and
+// a turn back, it must level the unit exactly as working the angles out afresh would.
+TEST_F(EnemyFixture, RollLockLevelsExactlyAfterEveryTurnOrNone) {
+  Build();
+  runtime.RunFrame();
+  GameObject* flyer = platform::CreateObject("Flyer");
+  flyer->AddComponent<FreezRotation>();
+  platform::Transform& scratch = platform::CreateObject("Scratch")->transform();
+  const glm::vec3 turns[] = {{30, 40, 10}, {30, 40, 10}, {0, 0, 0}, {5, 200, -20}, {30, 40, 10}};
+  for (const glm::vec3& turn : turns) {
+    // Turning to the same angles again reads back the same rotation, bit for bit.
+    if (turn != glm::vec3(0.0f))
+      flyer->transform().SetEulerAngles(turn);
+    scratch.SetRotation(flyer->transform().rotation());
+    const glm::vec3 e = scratch.eulerAngles();
+    scratch.SetEulerAngles(glm::vec3(0.0f, e.y, e.z));
+    runtime.RunFrame();
+    const glm::quat got = flyer->transform().rotation();
+    const glm::quat want = scratch.rotation();
+    EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z && got.w == want.w)
+        << turn.x << " " << turn.y << " " << turn.z;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::testing
 

@@ -1,8 +1,11 @@
 #include "platform/ui/UiGraphics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
+#include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -126,32 +129,108 @@ struct Node {
 
 enum Holds : uint8_t { kHoldsCanvas = 1, kHoldsGroup = 2, kHoldsMask = 4 };
 
+// What the hit tests last worked out for one element's frame, and from what. Most of a HUD
+// stands still between presses, so an element whose parent frame and own placement are the
+// same bit for bit as last time takes the frame (and its inverse) kept here instead of the
+// arithmetic again; anything else is worked out as the walk that works out every frame does.
+struct FrameMemo {
+  bool valid = false;
+  bool inverseKnown = false;
+  bool invertible = false;
+  detail::RectFrame parent;
+  glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+  glm::vec3 scale;
+  glm::quat rotation;
+  detail::RectFrame frame;
+  glm::mat3 inverse;
+
+  template <class T>
+  static bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+
+  // Everything ChildFrame reads.
+  bool Holds(const detail::RectFrame& p, const RectTransform& e) const {
+    const Transform& t = e.transform();
+    return valid && Same(anchoredPosition, e.anchoredPosition) && Same(parent, p) &&
+           Same(anchorMin, e.anchorMin) && Same(anchorMax, e.anchorMax) && Same(pivot, e.pivot) &&
+           Same(sizeDelta, e.sizeDelta) && Same(scale, t.localScale()) &&
+           Same(rotation, t.localRotation());
+  }
+
+  void Keep(const detail::RectFrame& p, const RectTransform& e) {
+    const Transform& t = e.transform();
+    parent = p;
+    anchorMin = e.anchorMin;
+    anchorMax = e.anchorMax;
+    pivot = e.pivot;
+    sizeDelta = e.sizeDelta;
+    anchoredPosition = e.anchoredPosition;
+    scale = t.localScale();
+    rotation = t.localRotation();
+    frame = detail::ChildFrame(p, e);
+    valid = true;
+    inverseKnown = false;
+  }
+
+  // detail::FrameContainsScreenPoint with the inverse kept.
+  bool Contains(glm::vec2 screen) {
+    if (!inverseKnown) {
+      const float det = glm::determinant(frame.toScreen);
+      invertible = std::isfinite(det) && std::fabs(det) >= 1e-12f;
+      if (invertible)
+        inverse = glm::inverse(frame.toScreen);
+      inverseKnown = true;
+    }
+    return invertible && frame.rect.Contains(glm::vec2(inverse * glm::vec3(screen, 1.0f)));
+  }
+};
+
 // An element's frame, worked out from its parent's on first use (with the same arithmetic as
-// the walk that works out every frame).
+// the walk that works out every frame), through its memo when it has one.
 class LazyFrame {
  public:
   explicit LazyFrame(const detail::RectFrame& fixed) : ready_(true) {
     new (&frame_) detail::RectFrame(fixed);
+    at_ = &frame_;
   }
   // Most elements are passed over without their frame: it is not even set to a default.
-  LazyFrame(const LazyFrame& parent, const RectTransform* rt) : parent_(&parent), rt_(rt) {}
+  LazyFrame(const LazyFrame& parent, const RectTransform* rt, FrameMemo* memo = nullptr)
+      : parent_(&parent), rt_(rt), memo_(memo) {}
 
   const detail::RectFrame& Get() const {
     if (rt_ == nullptr && !ready_)
       return parent_->Get();  // an object without a RectTransform lies in its parent's frame
     if (!ready_) {
-      new (&frame_) detail::RectFrame(detail::ChildFrame(parent_->Get(), *rt_));
+      const detail::RectFrame& parent = parent_->Get();
+      if (memo_ != nullptr) {
+        if (!memo_->Holds(parent, *rt_))
+          memo_->Keep(parent, *rt_);
+        at_ = &memo_->frame;
+      } else {
+        new (&frame_) detail::RectFrame(detail::ChildFrame(parent, *rt_));
+        at_ = &frame_;
+      }
       ready_ = true;
     }
-    return frame_;
+    return *at_;
+  }
+
+  bool Contains(glm::vec2 screen) const {
+    const detail::RectFrame& f = Get();
+    if (memo_ != nullptr && rt_ != nullptr)
+      return memo_->Contains(screen);
+    return detail::FrameContainsScreenPoint(f, screen);
   }
 
  private:
   const LazyFrame* parent_ = nullptr;
   const RectTransform* rt_ = nullptr;
+  FrameMemo* memo_ = nullptr;
   union {
     mutable detail::RectFrame frame_;
   };
+  mutable const detail::RectFrame* at_ = nullptr;
   mutable bool ready_ = false;
 };
 
@@ -174,11 +253,14 @@ struct Shape {
   // For a hit test: how many graphics before each one could take a press (see HitTargets).
   mutable std::vector<uint32_t> targetsBefore;
   mutable bool hitTesting = false;
+  // One per node, read and written by the hit tests alone (not the nested one, see HitTargets).
+  mutable std::vector<FrameMemo> memos;
 
   void Rebuild() {
     nodes.clear();
     parts.clear();
     graphics.clear();
+    memos.clear();
     version = GameObject::structureVersion(channel);
     Build(canvas->gameObject(), true);
   }
@@ -329,6 +411,7 @@ struct Shape {
       count += static_cast<uint32_t>(!g.IsDestroyed() & g.enabled() & g.raycastTarget);
     }
     targetsBefore[graphics.size()] = count;
+    memos.resize(nodes.size());
     hitTesting = true;
     return true;
   }
@@ -352,7 +435,7 @@ struct Shape {
       state = &changed;
     }
     const RectTransform* rt = First(n, &Part::rect);
-    const LazyFrame own(parent, rt);
+    const LazyFrame own(parent, rt, counted ? &memos[index] : nullptr);
     return HitBranch(n, *state, own, rt, screen, onHit, context, counted);
   }
 
@@ -381,7 +464,7 @@ struct Shape {
           !graphic->raycastTarget)
         continue;
       if (!tested) {
-        inside = detail::FrameContainsScreenPoint(own.Get(), screen);
+        inside = own.Contains(screen);
         tested = true;
       }
       if (inside && !onHit(context, *graphic))

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UiTestScene.h"
+#include "platform/camera/Screen.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/UiGraphics.h"
@@ -161,6 +162,38 @@ TEST_F(UiGraphicsTest, KeptListMatchesAFreshWalkThroughEveryKindOfChange) {
          b1->rectTransform()->sizeDelta = {120, 80};
          holder->transform().SetLocalScale({2, 0.5f, 1});
          nestedRt->transform().SetLocalEulerAngles({0, 0, 30});
+       }},
+      // Hit tests keep each element's frame while nothing it is worked out from changes; each
+      // of those alone must be seen.
+      {"resized alone",
+       [&] {
+         deep->sizeDelta = {300, 300};
+       }},
+      {"anchors moved",
+       [&] {
+         b1->rectTransform()->anchorMin = {0.25f, 0};
+       }},
+      {"anchors spread",
+       [&] {
+         b1->rectTransform()->anchorMax = {1, 0.5f};
+       }},
+      {"pivot moved",
+       [&] {
+         panelB->rectTransform()->pivot = {0, 1};
+       }},
+      {"only the z scale changed",
+       [&] {
+         holder->transform().SetLocalScale({2, 0.5f, 3});
+       }},
+      {"turned again",
+       [&] {
+         nestedRt->transform().SetLocalEulerAngles({0, 0, -75});
+       }},
+      {"screen resized", [&] { Screen::SetResolution(1600, 900); }},
+      {"screen back", [&] { Screen::SetResolution(1280, 720); }},
+      {"canvas pivot moved",
+       [&] {
+         scene.canvas->rectTransform()->pivot = {0.2f, 0.7f};
        }},
       {"group alpha and blocking",
        [&] {

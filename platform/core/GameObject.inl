@@ -71,6 +71,17 @@ class CastTable {
   size_t count_ = 0;
 };
 
+// The first sight of a dynamic type: dynamic_cast answers, and the table keeps the answer. Kept
+// out of line so that the lookup that answers every later cast needs no stack frame.
+template <class Target>
+[[gnu::noinline, gnu::cold]] Target* FirstComponentCast(Component* component, CastTable& table,
+                                                        const std::type_info* type) {
+  Target* cast = dynamic_cast<Target*>(component);
+  table.Add(type, cast == nullptr
+                      ? kNotConvertible
+                      : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component));
+  return cast;
+}
 }  // namespace detail
 
 // dynamic_cast<T*> for components, answered from a per-thread table after the first sight of
@@ -86,13 +97,8 @@ T* ComponentCast(Component* component) {
   const std::type_info* type = &typeid(*component);
   thread_local detail::CastTable table;
   std::ptrdiff_t offset = 0;
-  if (!table.Find(type, offset)) {
-    Target* cast = dynamic_cast<Target*>(component);
-    table.Add(type, cast == nullptr
-                        ? detail::kNotConvertible
-                        : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component));
-    return cast;
-  }
+  if (!table.Find(type, offset)) [[unlikely]]
+    return detail::FirstComponentCast<Target>(component, table, type);
   if (offset == detail::kNotConvertible)
     return nullptr;
   return reinterpret_cast<Target*>(reinterpret_cast<char*>(component) + offset);

@@ -1,6 +1,7 @@
 #include "platform/ui/UiGraphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -120,6 +121,7 @@ struct Node {
   uint32_t partEnd;
   // The branch's graphics in Shape::graphics, the object's own first.
   uint32_t firstGraphic = 0;
+  uint32_t ownGraphicEnd = 0;  // past the object's own
   uint32_t graphicEnd = 0;
   uint32_t lastChild = kNone;
   uint32_t previousSibling = kNone;
@@ -144,9 +146,17 @@ struct FrameMemo {
   detail::RectFrame frame;
   glm::mat3 inverse;
 
+  // Bit for bit, word by word: memcmp is a call for sizes like these.
   template <class T>
   static bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+    constexpr size_t kWords = sizeof(T) / sizeof(uint32_t);
+    std::array<uint32_t, kWords> x, y;
+    std::memcpy(x.data(), &a, sizeof(T));
+    std::memcpy(y.data(), &b, sizeof(T));
+    uint32_t differ = 0;
+    for (size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
+    return differ == 0;
   }
 
   // Everything ChildFrame reads.
@@ -293,6 +303,7 @@ struct Shape {
     nodes.push_back(Node{&go, 0, firstPart, static_cast<uint32_t>(parts.size())});
     nodes.back().holds = holds;
     nodes.back().firstGraphic = firstGraphic;
+    nodes.back().ownGraphicEnd = static_cast<uint32_t>(graphics.size());
     uint32_t last = kNone;
     for (Transform* child : go.transform().children()) {
       const uint32_t at = static_cast<uint32_t>(nodes.size());
@@ -404,11 +415,24 @@ struct Shape {
       return false;
     targetsBefore.resize(graphics.size() + 1);
     uint32_t count = 0;
-    for (size_t i = 0; i < graphics.size(); ++i) {
-      targetsBefore[i] = count;
-      const Graphic& g = *graphics[i];
-      // Without branches: the three flags are read either way.
-      count += static_cast<uint32_t>(!g.IsDestroyed() & g.enabled() & g.raycastTarget);
+    for (uint32_t i = 0; i < nodes.size();) {
+      const Node& n = nodes[i];
+      // The walk stops at an inactive object, so its graphics (and a hidden menu's many) need
+      // no look.
+      if (!n.object->activeSelf() || n.object->IsDestroyed()) {
+        std::fill(targetsBefore.begin() + n.firstGraphic, targetsBefore.begin() + n.graphicEnd,
+                  count);
+        i = n.end;
+        continue;
+      }
+      for (uint32_t g = n.firstGraphic; g < n.ownGraphicEnd; ++g) {
+        targetsBefore[g] = count;
+        const Graphic& graphic = *graphics[g];
+        // Without branches: the three flags are read either way.
+        count += static_cast<uint32_t>(!graphic.IsDestroyed() & graphic.enabled() &
+                                       graphic.raycastTarget);
+      }
+      ++i;
     }
     targetsBefore[graphics.size()] = count;
     memos.resize(nodes.size());

@@ -121,7 +121,6 @@ struct Node {
   uint32_t partEnd;
   // The branch's graphics in Shape::graphics, the object's own first.
   uint32_t firstGraphic = 0;
-  uint32_t ownGraphicEnd = 0;  // past the object's own
   uint32_t graphicEnd = 0;
   uint32_t lastChild = kNone;
   uint32_t previousSibling = kNone;
@@ -146,16 +145,26 @@ struct FrameMemo {
   detail::RectFrame frame;
   glm::mat3 inverse;
 
-  // Bit for bit, word by word: memcmp is a call for sizes like these.
+  // Bit for bit, eight bytes at a time and in place: memcmp is a call for sizes like these.
   template <class T>
   static bool Same(const T& a, const T& b) {
     static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-    constexpr size_t kWords = sizeof(T) / sizeof(uint32_t);
-    std::array<uint32_t, kWords> x, y;
-    std::memcpy(x.data(), &a, sizeof(T));
-    std::memcpy(y.data(), &b, sizeof(T));
-    uint32_t differ = 0;
-    for (size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
+    const char* x = reinterpret_cast<const char*>(&a);
+    const char* y = reinterpret_cast<const char*>(&b);
+    uint64_t differ = 0;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= sizeof(T); i += sizeof(uint64_t)) {
+      uint64_t u, v;
+      std::memcpy(&u, x + i, sizeof u);
+      std::memcpy(&v, y + i, sizeof v);
+      differ |= u ^ v;
+    }
+    if constexpr (sizeof(T) % sizeof(uint64_t) != 0) {
+      uint32_t u, v;
+      std::memcpy(&u, x + i, sizeof u);
+      std::memcpy(&v, y + i, sizeof v);
+      differ |= u ^ v;
+    }
     return differ == 0;
   }
 
@@ -303,7 +312,6 @@ struct Shape {
     nodes.push_back(Node{&go, 0, firstPart, static_cast<uint32_t>(parts.size())});
     nodes.back().holds = holds;
     nodes.back().firstGraphic = firstGraphic;
-    nodes.back().ownGraphicEnd = static_cast<uint32_t>(graphics.size());
     uint32_t last = kNone;
     for (Transform* child : go.transform().children()) {
       const uint32_t at = static_cast<uint32_t>(nodes.size());
@@ -415,24 +423,11 @@ struct Shape {
       return false;
     targetsBefore.resize(graphics.size() + 1);
     uint32_t count = 0;
-    for (uint32_t i = 0; i < nodes.size();) {
-      const Node& n = nodes[i];
-      // The walk stops at an inactive object, so its graphics (and a hidden menu's many) need
-      // no look.
-      if (!n.object->activeSelf() || n.object->IsDestroyed()) {
-        std::fill(targetsBefore.begin() + n.firstGraphic, targetsBefore.begin() + n.graphicEnd,
-                  count);
-        i = n.end;
-        continue;
-      }
-      for (uint32_t g = n.firstGraphic; g < n.ownGraphicEnd; ++g) {
-        targetsBefore[g] = count;
-        const Graphic& graphic = *graphics[g];
-        // Without branches: the three flags are read either way.
-        count += static_cast<uint32_t>(!graphic.IsDestroyed() & graphic.enabled() &
-                                       graphic.raycastTarget);
-      }
-      ++i;
+    for (size_t i = 0; i < graphics.size(); ++i) {
+      targetsBefore[i] = count;
+      const Graphic& g = *graphics[i];
+      // Without branches: the three flags are read either way.
+      count += static_cast<uint32_t>(!g.IsDestroyed() & g.enabled() & g.raycastTarget);
     }
     targetsBefore[graphics.size()] = count;
     memos.resize(nodes.size());

@@ -54,6 +54,8 @@ Engine::Engine(EngineOptions options)
       fixedDeltaTime_(options.fixedDeltaTime) {
   assert(g_current == nullptr && "only one Engine may run at a time");
   g_current = this;
+  static uint64_t serialSource = 0;
+  serial_ = ++serialSource;
   persistentScene_->persistent_ = true;
   slots_.emplace_back();  // slot 0 is never handed out, so a zero id is always null
   PublishSlots();
@@ -819,13 +821,18 @@ void Engine::Quit() {
 }
 
 void Engine::AddSystem(EngineSystem* system) {
+  if (system->engineSerial_ == serial_)
+    return;
   if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) {
     systems_.push_back(system);
   }
+  system->engineSerial_ = serial_;
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
   systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+  if (system->engineSerial_ == serial_)
+    system->engineSerial_ = 0;
 }
 
 // ---- free functions ----------------------------------------------------------------------

@@ -192,6 +192,7 @@ class Engine {
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<InvokeScheduler> invokes_;
   std::vector<EngineSystem*> systems_;
+  uint64_t serial_ = 0;  // tells this engine from earlier ones that systems were added to
 
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kestrel::platform {
 
 class GameObject;
@@ -21,6 +23,12 @@ class EngineSystem {
   virtual void OnFrameEnd() {}
   // Before a scene's objects are destroyed by a scene load.
   virtual void OnSceneUnloading() {}
+
+ private:
+  friend class Engine;
+  // The engine that holds this in its list, by its serial (0: none). Systems make sure they
+  // are added whenever they are used, tens of thousands of times a fight.
+  uint64_t engineSerial_ = 0;
 };
 
 }  // namespace kestrel::platform

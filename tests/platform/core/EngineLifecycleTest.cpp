@@ -435,3 +435,36 @@ TEST(EngineTeardownTest, RemainingObjectsGetTheirTeardownCallbacks) {
 
 }  // namespace
 }  // namespace kestrel::platform
+
+namespace kestrel::platform {
+namespace {
+
+// Systems add themselves whenever they are used: each engine must tick a system once however
+// often it is added, again after a removal, and afresh in a later engine.
+TEST(EngineSystemTest, SystemJoinsEachEngineOnceAndAgainAfterRemoval) {
+  struct Counting : EngineSystem {
+    int frames = 0;
+    void OnFrameBegin() override { ++frames; }
+  } system;
+  {
+    Engine first;
+    first.AddSystem(&system);
+    first.AddSystem(&system);
+    first.Step(0.02f);
+    EXPECT_EQ(system.frames, 1);
+    first.RemoveSystem(&system);
+    first.Step(0.02f);
+    EXPECT_EQ(system.frames, 1);
+    first.AddSystem(&system);
+    first.AddSystem(&system);
+    first.Step(0.02f);
+    EXPECT_EQ(system.frames, 2);
+  }
+  Engine second;
+  second.AddSystem(&system);
+  second.Step(0.02f);
+  EXPECT_EQ(system.frames, 3);
+}
+
+}  // namespace
+}  // namespace kestrel::platform

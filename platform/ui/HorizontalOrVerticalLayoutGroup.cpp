@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace kestrel::platform {
@@ -65,8 +66,12 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
   const int cross = 1 - axis;
   const bool control[2] = {childControlWidth, childControlHeight};
   const bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
-  const glm::vec2 size = self->rect().size();
+  const Rect selfRect = self->rect();
+  const glm::vec2 size = selfRect.size();
   const float inner[2] = {size.x - padding.horizontal(), size.y - padding.vertical()};
+  // Every child is laid out in this rectangle. Under a canvas that is all a child's rectangle
+  // depends on (its root canvas is this one's), so each is worked out without its own climb.
+  const bool underACanvas = Canvas::RootOf(self->gameObject()) != nullptr;
   const float start[2] = {padding.left, padding.top};
 
   struct Item {
@@ -79,8 +84,9 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
   std::vector<Item> items;
   float minSum = 0, prefSum = 0, flexSum = 0;
   for (RectTransform* child : children) {
-    Item it{child, SizesOf(*child)};
-    const glm::vec2 own = child->rect().size();
+    const glm::vec2 own =
+        underACanvas ? child->RectInParentRect(selfRect).size() : child->rect().size();
+    Item it{child, SizesOf(*child, own)};
     const float mn = control[axis] ? it.sizes.min[axis] : own[axis];
     const float pf = control[axis] ? it.sizes.preferred[axis] : own[axis];
     const float fx =

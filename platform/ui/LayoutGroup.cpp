@@ -35,9 +35,12 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
 }
 
 LayoutSizes LayoutGroup::SizesOf(const RectTransform& element) {
+  return SizesOf(element, element.rect().size());
+}
+
+LayoutSizes LayoutGroup::SizesOf(const RectTransform& element, glm::vec2 own) {
   LayoutSizes s;
   const GameObject& go = element.gameObject();
-  const glm::vec2 own = element.rect().size();
   if (const LayoutGroup* group = go.GetComponent<LayoutGroup>(); group && group->enabled()) {
     s = group->CalculateSizes();
   } else if (const Text* text = go.GetComponent<Text>(); text && text->enabled()) {

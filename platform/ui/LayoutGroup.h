@@ -41,6 +41,8 @@ class LayoutGroup : public Component {
   // Sizes of any element: LayoutElement overrides, a nested group's needs, a text's preferred
   // size, else its current rectangle.
   static LayoutSizes SizesOf(const RectTransform& element);
+  // The same when the caller knows the element's rectangle size already.
+  static LayoutSizes SizesOf(const RectTransform& element, glm::vec2 ownSize);
 
  protected:
   // Places `child` with its top-left corner at (x, y) measured from this rectangle's top-left

@@ -244,6 +244,10 @@ Rect RectTransform::rect() const {
   return Rect{-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
 }
 
+Rect RectTransform::RectInParentRect(const Rect& parent) const {
+  return OwnRect(pivot, PlaceIn(parent, *this).size);
+}
+
 std::optional<Rect> RectTransform::parentRect() const {
   const Canvas* root = Canvas::RootOf(gameObject());
   if (root == nullptr)

@@ -46,6 +46,10 @@ class RectTransform : public Component {
   Rect rect() const;
   glm::vec2 size() const { return rect().size(); }
 
+  // The local rectangle for a given parent rectangle, without the climb to find it: layout
+  // groups place many children in the one rectangle they know.
+  Rect RectInParentRect(const Rect& parent) const;
+
   // The parent rectangle this element is laid out in: the parent RectTransform's, or the canvas
   // size when the parent is a canvas root without one; nullopt outside any canvas.
   std::optional<Rect> parentRect() const;

@@ -80,6 +80,24 @@ TEST_F(LayoutTest, HorizontalGroupSharesSpareRoomByFlexibleWeight) {
   EXPECT_FLOAT_EQ(one->GetScreenRect().height, 100);
 }
 
+// A child whose size the group leaves alone keeps the one its anchors give it in the list.
+TEST_F(LayoutTest, UncontrolledChildKeepsTheSizeItsAnchorsSpan) {
+  list->sizeDelta = {400, 100};
+  auto* group = list->gameObject().AddComponent<HorizontalLayoutGroup>();
+  group->childControlWidth = false;
+  group->childControlHeight = false;
+  group->childForceExpandWidth = false;
+  RectTransform* spread = Entry("spread", {10, 20});
+  spread->anchorMin = {0, 0};
+  spread->anchorMax = {0.25f, 1};
+  spread->pivot = {0.3f, 0.6f};
+  RectTransform* next = Entry("next", {50, 20});
+  LayoutRebuilder::ForceRebuildLayoutImmediate(*list);
+  // A quarter of the list's 400 plus its own 10, kept once the group anchors it top-left.
+  EXPECT_FLOAT_EQ(spread->GetScreenRect().width, 110);
+  EXPECT_FLOAT_EQ(next->GetScreenRect().x, 100 + 110);
+}
+
 TEST_F(LayoutTest, GridFillsRowsFromTheStartCorner) {
   auto* grid = list->gameObject().AddComponent<GridLayoutGroup>();
   grid->cellSize = {90, 50};

@@ -136,6 +136,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   scene->objects_.push_back(std::move(owned));
   if (parent) {
     go->transform_.parent_ = parent;
+    GameObject::NoteHierarchyChange();
     parent->children_.push_back(&go->transform_);
     go->transform_.MarkWorldDirty();
   }
@@ -380,6 +381,7 @@ void Engine::MarkDestroyed(GameObject& object) {
   if (object.destroyed_)
     return;
   object.destroyed_ = true;
+  GameObject::NoteHierarchyChange();
   EmptySlot(object);
   for (auto& c : object.components_) MarkDestroyed(*c);
   for (Transform* child : object.transform_.children_) MarkDestroyed(child->gameObject());
@@ -488,6 +490,7 @@ void Engine::DestroyImmediate(GameObject& root) {
     FreeId(go->id());
     go->transform_.children_.clear();
     go->transform_.parent_ = nullptr;
+    GameObject::NoteHierarchyChange();
     auto owned = TakeOwnership(*go);
     owned.reset();
   }

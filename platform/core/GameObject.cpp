@@ -30,12 +30,15 @@ void GameObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent()) {
+bool GameObject::WorkOutActiveInHierarchy() const {
+  bool active = !IsDestroyed();
+  for (const Transform* t = &transform_; t && active; t = t->parent()) {
     if (!t->gameObject().activeSelf_)
-      return false;
+      active = false;
   }
-  return !IsDestroyed();
+  activeInHierarchy_ = active;
+  activeVersion_ = hierarchyVersion_;
+  return active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -43,6 +46,7 @@ void GameObject::SetActive(bool active) {
     return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  NoteHierarchyChange();
   if (Engine::HasCurrent())
     Engine::Current().OnActiveChanged(*this, was);
 }

@@ -31,7 +31,13 @@ class GameObject final : public Object {
   void SetLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Asked for over and over, of every object, in every frame; an answer is kept until an
+  // object's active flag, parent or destroyed flag changes anywhere.
+  bool activeInHierarchy() const {
+    if (activeVersion_ == hierarchyVersion_)
+      return activeInHierarchy_;
+    return WorkOutActiveInHierarchy();
+  }
   void SetActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -83,6 +89,9 @@ class GameObject final : public Object {
   void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
   // A change below this object: counts when it or an object above it is watched.
   void NoteStructureChange() const;
+  bool WorkOutActiveInHierarchy() const;
+  // Every change that can turn an object's activeInHierarchy makes all kept answers stale.
+  static void NoteHierarchyChange() { ++hierarchyVersion_; }
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -93,6 +102,9 @@ class GameObject final : public Object {
   mutable uint8_t structureChannel_ = 0;  // 0: not watched
   mutable uint32_t lookupMarks_ = 0;
   static inline uint64_t structureVersions_[kStructureChannels] = {};
+  static inline uint64_t hierarchyVersion_ = 1;
+  mutable uint64_t activeVersion_ = 0;  // the hierarchy version activeInHierarchy_ is from
+  mutable bool activeInHierarchy_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -271,6 +271,7 @@ void Transform::DetachFromParent() {
   auto& s = parent_->children_;
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   parent_ = nullptr;
+  GameObject::NoteHierarchyChange();
   MarkWorldDirty();
 }
 
@@ -290,6 +291,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     owner_->NoteStructureChange();  // this object is watched, or the new branch is
     newParent->gameObject().NoteStructureChange();
     parent_ = newParent;
+    GameObject::NoteHierarchyChange();
     newParent->children_.push_back(this);
     MarkWorldDirty();
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,49 @@ TEST(EngineSystemTest, SystemJoinsEachEngineOnceAndAgainAfterRemoval) {
   second.AddSystem(&system);
   second.Step(0.02f);
   EXPECT_EQ(system.frames, 3);
+}
+
+}  // namespace
+}  // namespace kestrel::platform
+
+namespace kestrel::platform {
+namespace {
+
+// activeInHierarchy keeps its answer between changes; after each kind of change, read right
+// after an earlier read, it must give what walking up the parents gives.
+TEST_F(EngineTest, ActiveInHierarchyFollowsEveryChange) {
+  GameObject* top = engine.CreateObject("top");
+  GameObject* mid = engine.CreateObject("mid", &top->transform());
+  GameObject* leaf = engine.CreateObject("leaf", &mid->transform());
+  GameObject* other = engine.CreateObject("other");
+  auto walked = [](const GameObject* o) {
+    for (const Transform* t = &o->transform(); t; t = t->parent())
+      if (!t->gameObject().activeSelf())
+        return false;
+    return !o->IsDestroyed();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"top off", [&] { top->SetActive(false); }},
+      {"top on", [&] { top->SetActive(true); }},
+      {"mid off", [&] { mid->SetActive(false); }},
+      {"leaf to other", [&] { leaf->transform().SetParent(&other->transform()); }},
+      {"other off", [&] { other->SetActive(false); }},
+      {"leaf to root", [&] { leaf->transform().SetParent(nullptr); }},
+      {"leaf under mid", [&] { leaf->transform().SetParent(&mid->transform(), false); }},
+      {"mid on", [&] { mid->SetActive(true); }},
+      {"new child of leaf", [&] { engine.CreateObject("new", &leaf->transform()); }},
+      {"mid destroyed", [&] { Destroy(mid); }},
+  };
+  for (const Step& step : steps) {
+    for (const GameObject* o : {top, mid, leaf, other}) (void)o->activeInHierarchy();
+    step.change();
+    for (const GameObject* o : {top, mid, leaf, other})
+      EXPECT_EQ(o->activeInHierarchy(), walked(o)) << step.what << ": " << o->name();
+  }
 }
 
 }  // namespace

@@ -83,13 +83,16 @@ enum class WaitKind : uint8_t {
 // Registers the suspended coroutine with the running engine's scheduler.
 void SuspendCurrentRoutine(std::coroutine_handle<> h, WaitKind kind, double seconds,
                            std::function<bool()> predicate);
+// The same for every wait but Until, which alone needs a condition; routines wait tens of
+// thousands of times a fight.
+void SuspendCurrentRoutine(std::coroutine_handle<> h, WaitKind kind, double seconds);
 }  // namespace detail
 
 // Resume in the next frame, after Update.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) const {
-    detail::SuspendCurrentRoutine(h, detail::WaitKind::NextFrame, 0, {});
+    detail::SuspendCurrentRoutine(h, detail::WaitKind::NextFrame, 0);
   }
   void await_resume() const noexcept {}
 };
@@ -99,7 +102,7 @@ struct WaitForSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) const {
-    detail::SuspendCurrentRoutine(h, detail::WaitKind::ScaledSeconds, seconds, {});
+    detail::SuspendCurrentRoutine(h, detail::WaitKind::ScaledSeconds, seconds);
   }
   void await_resume() const noexcept {}
 };
@@ -109,7 +112,7 @@ struct WaitForSecondsRealtime {
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) const {
-    detail::SuspendCurrentRoutine(h, detail::WaitKind::RealSeconds, seconds, {});
+    detail::SuspendCurrentRoutine(h, detail::WaitKind::RealSeconds, seconds);
   }
   void await_resume() const noexcept {}
 };
@@ -118,7 +121,7 @@ struct WaitForSecondsRealtime {
 struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) const {
-    detail::SuspendCurrentRoutine(h, detail::WaitKind::EndOfFrame, 0, {});
+    detail::SuspendCurrentRoutine(h, detail::WaitKind::EndOfFrame, 0);
   }
   void await_resume() const noexcept {}
 };
@@ -127,7 +130,7 @@ struct WaitForEndOfFrame {
 struct WaitForFixedUpdate {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) const {
-    detail::SuspendCurrentRoutine(h, detail::WaitKind::FixedStep, 0, {});
+    detail::SuspendCurrentRoutine(h, detail::WaitKind::FixedStep, 0);
   }
   void await_resume() const noexcept {}
 };

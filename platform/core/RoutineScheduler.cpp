@@ -121,6 +121,11 @@ void detail::SuspendCurrentRoutine(std::coroutine_handle<> h, WaitKind kind, dou
   Engine::Current().routines().Suspend(h, kind, seconds, std::move(predicate));
 }
 
+void detail::SuspendCurrentRoutine(std::coroutine_handle<> h, WaitKind kind, double seconds) {
+  assert(Engine::HasCurrent() && "a routine waited with no engine running");
+  Engine::Current().routines().Suspend(h, kind, seconds);
+}
+
 // ---- RoutineScheduler ------------------------------------------------------------------------
 
 RoutineScheduler::~RoutineScheduler() {
@@ -233,6 +238,23 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 
 void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
                                std::function<bool()> predicate) {
+  if (kind != detail::WaitKind::Until) {
+    Suspend(leaf, kind, seconds);
+    return;
+  }
+  assert(current_ >= 0 && "co_await on a wait outside a routine started with StartRoutine");
+  if (current_ < 0)
+    return;
+  uint32_t index = static_cast<uint32_t>(current_);
+  Record& r = records_[index];
+  r.leaf = leaf;
+  if (r.stopRequested)
+    return;
+  until_.push_back({Ticket{index, r.generation, frame}, std::move(predicate)});
+}
+
+void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind,
+                               double seconds) {
   assert(current_ >= 0 && "co_await on a wait outside a routine started with StartRoutine");
   if (current_ < 0)
     return;
@@ -262,7 +284,8 @@ void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, detail::WaitKind ki
       std::push_heap(real_.begin(), real_.end(), TimedLater{});
       break;
     case WaitKind::Until:
-      until_.push_back({t, std::move(predicate)});
+      assert(false && "a condition wait needs its condition");
+      until_.push_back({t, std::function<bool()>()});
       break;
   }
 }

@@ -27,6 +27,8 @@ class RoutineScheduler {
 
   void Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind, double seconds,
                std::function<bool()> predicate);
+  // Every kind but Until.
+  void Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind, double seconds);
 
   // Resume what is due: next-frame waits registered in an earlier frame, scaled and real waits
   // whose time has come, conditions that now hold.

@@ -81,13 +81,29 @@ struct BodyView {
   float halfSize;
 };
 
-BodyView BodyOf(const Enemy& e) {
-  if (const platform::Collider* body = e.GetComponent<platform::Collider>()) {
+BodyView BodyOf(const Enemy& e, const platform::Collider* body) {
+  if (body != nullptr) {
     const platform::Bounds b = body->bounds();
     const glm::vec3 size = b.size();
     return {b.center, 0.5f * std::min(size.x, std::min(size.y, size.z))};
   }
   return {e.transform().position() + glm::vec3(0.0f, 0.8f, 0.0f), 0.5f};
+}
+
+BodyView BodyOf(const Enemy& e) {
+  return BodyOf(e, e.GetComponent<platform::Collider>());
+}
+
+// The unit's collider as GetComponent finds it (its first live one). Components are only ever
+// added at the end, so the one found stays the first for as long as it lives; once it is gone
+// the unit is asked again.
+BodyView BodyOf(const Enemy& e, platform::Handle<platform::Collider>& kept) {
+  platform::Collider* body = kept.Get();
+  if (body == nullptr) {
+    body = e.GetComponent<platform::Collider>();
+    kept = body;
+  }
+  return BodyOf(e, body);
 }
 
 glm::vec3 CentreOf(const Enemy& e) {
@@ -264,7 +280,9 @@ void Autopilot::ChooseTarget() {
       continue;
     looked = true;
     float threat = full;
-    if (!LineOfFire(from, *tracks_[static_cast<size_t>(c.index)].enemy.Get()))
+    Track& track = tracks_[static_cast<size_t>(c.index)];
+    const Enemy& unit = *track.enemy.Get();
+    if (!LineOfFire(from, unit, BodyOf(unit, track.body).centre))
       threat *= 0.2f;
     if (c.index == currentIndex)
       currentThreat = threat;
@@ -416,9 +434,9 @@ void Autopilot::Fight() {
   GameObject* point = weapons->firePoint.Get();
   const glm::vec3 from =
       point != nullptr ? point->transform().position() : weapons->transform().position();
-  const Track& track = tracks_[static_cast<size_t>(target_)];
+  Track& track = tracks_[static_cast<size_t>(target_)];
   // Nothing moves the unit during this frame's decisions: its body is measured once.
-  const BodyView body = BodyOf(*enemy);
+  const BodyView body = BodyOf(*enemy, track.body);
   const glm::vec3 aim = Predict(track, body.centre, from, weapons->bulletSpeed);
   // The camera trails a turning target by about its two smoothing times: lead it by as much.
   if (camera_.Get() == nullptr)

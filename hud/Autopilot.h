@@ -7,6 +7,10 @@
 
 #include "platform/core/Component.h"
 
+namespace kestrel::platform {
+class Collider;
+}
+
 namespace kestrel {
 
 class CameraController;
@@ -36,6 +40,7 @@ class Autopilot : public platform::Component {
     platform::Handle<Enemy> enemy;
     glm::vec3 lastPosition{0.0f};
     glm::vec3 velocity{0.0f};
+    platform::Handle<platform::Collider> body;  // the unit's collider, once looked up
   };
   void PressPlay();
   void Fight();

@@ -77,5 +77,25 @@ TEST_P(AutopilotChoiceTest, ChoosesTheMostThreateningUnitItCanHit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutopilotChoiceTest, ::testing::ValuesIn(kChoices));
 
+// The autopilot keeps each unit's collider once looked up. When that collider is destroyed and
+// another takes its place, the body it measures must be the new one: here the new box sits
+// behind the wall, so the unit drops out of the line of fire and a soldier in sight wins.
+TEST_F(CombatFixture, AutopilotMeasuresAReplacedColliderAfresh) {
+  Build(true);
+  Box("Wall", {0, 2, -20}, {8, 12, 1});
+  // Tank03 at 18: 18.8 full, 3.8 hidden. Soldier at 8: 8.1, more than 1.5 times the hidden tank.
+  Enemy* tank = AddEnemy(EnemyType::Tank03, {15, 0, -10}, 100.0f);
+  Enemy* soldier = AddEnemy(EnemyType::Soldier, {8, 0, 0}, 100.0f);
+  level->gameStarted = true;
+  Autopilot* pilot = platform::CreateObject("Autopilot")->AddComponent<Autopilot>();
+  runtime.RunFrames(2);
+  ASSERT_EQ(pilot->target(), tank);
+  platform::Destroy(tank->GetComponent<platform::BoxCollider>());
+  auto* moved = tank->gameObject().AddComponent<platform::BoxCollider>();
+  moved->SetCenter({-15, 0, 0});  // world (0, 0, -10): the wall stands between it and the guns
+  RunSeconds(0.6f);
+  EXPECT_EQ(pilot->target(), soldier);
+}
+
 }  // namespace
 }  // namespace kestrel::testing

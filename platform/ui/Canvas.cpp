@@ -94,13 +94,31 @@ Rect Canvas::safeArea() const {
   return Rect{area.x / s, area.y / s, area.width / s, area.height / s};
 }
 
+Canvas* Canvas::FirstOn(const GameObject& object) {
+  // Beyond a handful the components of the one object are the shorter list.
+  constexpr size_t kFew = 8;
+  const std::vector<Canvas*>& all = AllCanvases();
+  if (all.size() > kFew)
+    return object.GetComponent<Canvas>();
+  Canvas* found = nullptr;
+  for (Canvas* c : all) {
+    if (&c->gameObject() != &object || c->IsDestroyed())
+      continue;
+    // Which of two comes first is the components' order, which the list does not keep.
+    if (found != nullptr)
+      return object.GetComponent<Canvas>();
+    found = c;
+  }
+  return found;
+}
+
 Canvas* Canvas::RootOf(const GameObject& object) {
   Canvas* outermost = nullptr;
   MarkCanvasHolders();
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
     if ((t->gameObject().lookupMarks() & kMayHoldCanvas) == 0)
       continue;
-    if (Canvas* c = t->gameObject().GetComponent<Canvas>())
+    if (Canvas* c = FirstOn(t->gameObject()))
       outermost = c;
   }
   return outermost;

@@ -61,6 +61,10 @@ class Canvas : public Component {
 
   RectTransform* rectTransform() const;
 
+  // object.GetComponent<Canvas>(), answered from the list of canvases while there are few: a
+  // marker's climb to its root canvas asks on every canvas holder above it each frame.
+  static Canvas* FirstOn(const GameObject& object);
+
   // Whether `object` may hold a canvas (true for every object holding one, destroyed or not),
   // so walks over UI trees look through the components of only those objects.
   static bool MayBeOn(const GameObject& object);

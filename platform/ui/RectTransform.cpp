@@ -318,7 +318,7 @@ bool RectTransform::PlacePivot(glm::vec2 screen, bool onlyBelowARect) {
     if (above == nullptr && t != up)
       above = go.GetComponent<RectTransform>();
     if (Canvas::MayBeOn(go)) {
-      if (const Canvas* c = go.GetComponent<Canvas>()) {
+      if (const Canvas* c = Canvas::FirstOn(go)) {
         root = c;
         rootBelowAbove = above == nullptr;
       }

@@ -247,6 +247,30 @@ TEST(RectTransformLayout, PivotLandsOnTheScreenPointWhereverTheRootCanvasIs) {
   EXPECT_EQ(rootRt->anchoredPosition, before);
 }
 
+// The canvas on an object is read from the list of canvases while that is short; it must be
+// the one GetComponent finds whatever else is about.
+TEST(CanvasLookup, FindsWhatGetComponentFinds) {
+  UiTestScene scene;
+  GameObject* two = CreateObject("two");
+  Canvas* first = two->AddComponent<Canvas>();
+  two->AddComponent<RectTransform>();
+  Canvas* second = two->AddComponent<Canvas>();
+  GameObject* none = CreateObject("none", &two->transform());
+  const auto expectSame = [&](const char* step) {
+    for (const GameObject* go : {&scene.canvas->gameObject(), two, none})
+      EXPECT_EQ(Canvas::FirstOn(*go), go->GetComponent<Canvas>()) << step << " " << go->name();
+  };
+  expectSame("two on one object");
+  EXPECT_EQ(Canvas::FirstOn(*two), first);
+  Destroy(first);
+  expectSame("the first destroyed");
+  EXPECT_EQ(Canvas::FirstOn(*two), second);
+  for (int i = 0; i < 10; ++i) CreateObject("more")->AddComponent<Canvas>();
+  expectSame("many canvases");
+  scene.runtime.RunFrame();
+  expectSame("the first freed");
+}
+
 TEST(CanvasSafeArea, IsInCanvasUnits) {
   UiTestScene scene;
   Screen::SetResolution(2560, 1440);

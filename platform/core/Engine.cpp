@@ -271,7 +271,7 @@ void Engine::SetSubtreeActive(GameObject& go, bool nowActive) {
     return;
   // Callbacks may reparent children, so walk a copy; pooled objects toggle every few frames and
   // have few children, so the copy sits on the stack unless the list is long.
-  const std::vector<Transform*>& live = go.transform_.children_;
+  const Transform::ChildList& live = go.transform_.children_;
   constexpr size_t kInlineChildren = 16;
   std::array<Transform*, kInlineChildren> inlineCopy;
   std::vector<Transform*> heapCopy;
@@ -280,7 +280,7 @@ void Engine::SetSubtreeActive(GameObject& go, bool nowActive) {
   if (count <= kInlineChildren) {
     std::copy(live.begin(), live.end(), inlineCopy.begin());
   } else {
-    heapCopy = live;
+    heapCopy.assign(live.begin(), live.end());
     children = heapCopy.data();
   }
   for (size_t i = 0; i < count; ++i) {

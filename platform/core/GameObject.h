@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -63,7 +64,9 @@ class GameObject final : public Object {
   Component* GetComponentByTypeName(std::string_view typeName) const;
   Component* AddComponentByTypeName(std::string_view typeName);
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  using ComponentList =
+      std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>>;
+  const ComponentList& components() const { return components_; }
 
   // Caches built over a branch of the scene (the UI keeps the shape of each canvas tree) mark
   // every object they read with a channel of their own, 1 to kStructureChannels - 1. A component
@@ -106,7 +109,7 @@ class GameObject final : public Object {
   mutable uint64_t activeVersion_ = 0;  // the hierarchy version activeInHierarchy_ is from
   mutable bool activeInHierarchy_ = false;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 }  // namespace kestrel::platform

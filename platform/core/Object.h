@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Handle.h"
 
 namespace kestrel::platform {
@@ -11,6 +14,11 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() = default;
+
+  // Scene objects and components live in the block heap, so a unit spawned mid-fight takes the
+  // memory of one that is gone instead of asking the system.
+  static void* operator new(std::size_t size) { return block_heap::Allocate(size); }
+  static void operator delete(void* p) noexcept { block_heap::Release(p); }
 
   ObjectId id() const { return id_; }
   // True from the moment Destroy is called, although the memory lives to the end of the frame.

@@ -21,6 +21,31 @@ struct PendingFields {
 GameObject* BuildNode(const ObjectRecipe& node, Transform* parent, GameObject* contextRoot,
                       std::vector<PendingFields>& pending, int depth);
 
+// The field lists of finished builds, kept so that instantiating allocates no list. A build
+// started while another applies its fields (a field that instantiates) leases a list of its own.
+class PendingLease {
+ public:
+  PendingLease() {
+    auto& spares = Spares();
+    if (!spares.empty()) {
+      list_ = std::move(spares.back());
+      spares.pop_back();
+    }
+  }
+  ~PendingLease() {
+    list_.clear();
+    Spares().push_back(std::move(list_));
+  }
+  std::vector<PendingFields>& list() { return list_; }
+
+ private:
+  static std::vector<std::vector<PendingFields>>& Spares() {
+    static thread_local std::vector<std::vector<PendingFields>> spares;
+    return spares;
+  }
+  std::vector<PendingFields> list_;
+};
+
 void ApplyNodeSettings(const ObjectRecipe& node, GameObject& go, bool poseOnly) {
   go.transform().SetLocalPosition(node.position);
   go.transform().SetLocalRotation(detail::QuatFromEulerDegrees(node.eulerAngles));
@@ -82,7 +107,8 @@ GameObject* BuildNode(const ObjectRecipe& node, Transform* parent, GameObject* c
 GameObject* BuildFromTemplate(const ObjectTemplate& recipe, Transform* parent) {
   Engine& engine = Engine::Current();
   engine.BeginConstruction();
-  std::vector<PendingFields> pending;
+  PendingLease lease;
+  std::vector<PendingFields>& pending = lease.list();
   GameObject* root = BuildNode(recipe.root(), parent, nullptr, pending, 0);
   for (const PendingFields& p : pending) {
     InstantiationContext ctx(*p.contextRoot);

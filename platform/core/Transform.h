@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/BlockHeap.h"
+
 namespace kestrel::platform {
 
 class GameObject;
@@ -87,7 +89,8 @@ class Transform {
   void SetParent(Transform* newParent, bool keepWorldPose = true);
   size_t childCount() const { return children_.size(); }
   Transform* GetChild(size_t index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  using ChildList = std::vector<Transform*, BlockAllocator<Transform*>>;
+  const ChildList& children() const { return children_; }
   // A direct child by name, or a path of names separated by '/'.
   Transform* Find(std::string_view path) const;
   // True when this is `other` or lies anywhere below it.
@@ -118,7 +121,7 @@ class Transform {
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  ChildList children_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

@@ -156,9 +156,9 @@ void ResetForReuse(BodyState& b) {
   std::unique_ptr<btRigidBody> rb = std::move(b.rb);
   std::unique_ptr<btCompoundShape> compound = std::move(b.compound);
   std::unique_ptr<btCollisionShape> placeholder = std::move(b.placeholder);
-  std::vector<ColliderState*> solids = std::move(b.solids);
-  std::vector<ColliderState*> followers = std::move(b.followers);
-  std::vector<ColliderState*> wheels = std::move(b.wheels);
+  BodyState::ColliderList solids = std::move(b.solids);
+  BodyState::ColliderList followers = std::move(b.followers);
+  BodyState::ColliderList wheels = std::move(b.wheels);
   b = BodyState{};
   b.freshBody = rb != nullptr;
   b.rb = std::move(rb);

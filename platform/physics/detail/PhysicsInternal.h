@@ -14,7 +14,9 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
+
 #include <glm/gtc/quaternion.hpp>
+#include "platform/base/BlockHeap.h"
 
 #include "platform/core/Handle.h"
 #include "platform/physics/Collider.h"
@@ -54,6 +56,9 @@ inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) {
 enum class ObjectRole : int { StandaloneCollider = 1, Body = 2 };
 
 struct ColliderState {
+  // States come and go with colliders; like components they live in the block heap.
+  static void* operator new(std::size_t size) { return block_heap::Allocate(size); }
+  static void operator delete(void* p) noexcept { block_heap::Release(p); }
   static ColliderState*& Of(Collider& c) { return c.state_; }
   static ColliderState* Of(const Collider& c) { return c.state_; }
   static ColliderState*& ParkedOf(Collider& c) { return c.parked_; }
@@ -106,6 +111,9 @@ struct ColliderState {
 };
 
 struct BodyState {
+  static void* operator new(std::size_t size) { return block_heap::Allocate(size); }
+  static void operator delete(void* p) noexcept { block_heap::Release(p); }
+  using ColliderList = std::vector<ColliderState*, BlockAllocator<ColliderState*>>;
   static BodyState*& Of(Rigidbody& rb) { return rb.state_; }
   static BodyState* Of(const Rigidbody& rb) { return rb.state_; }
   static BodyState*& ParkedOf(Rigidbody& rb) { return rb.parked_; }
@@ -118,9 +126,9 @@ struct BodyState {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> placeholder;  // for a body without solid colliders
   bool shapeless = true;
-  std::vector<ColliderState*> solids;     // compound order
-  std::vector<ColliderState*> followers;  // triggers and concave meshes that ride along
-  std::vector<ColliderState*> wheels;
+  ColliderList solids;     // compound order
+  ColliderList followers;  // triggers and concave meshes that ride along
+  ColliderList wheels;
   glm::vec3 com{0.0f};  // centre of mass in the body's local axes
 
   // The transform's local pose as this world last wrote or read it, to notice teleports.

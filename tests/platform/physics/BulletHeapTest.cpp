@@ -1,4 +1,4 @@
-// Bullet's memory comes from the engine's free lists (see BulletHeap.h): blocks are usable as
+// Bullet's memory comes from the engine's block heap (see BulletHeap.h): blocks are usable as
 // Bullet expects, and objects going in and out of the world reuse memory.
 
 #include <cstdint>
@@ -8,12 +8,12 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "PhysicsFixture.h"
-#include "platform/physics/detail/BulletHeap.h"
+#include "platform/base/BlockHeap.h"
 
 namespace kestrel::platform::testing {
 namespace {
 
-using detail::GetBulletHeapStats;
+using block_heap::GetStats;
 
 TEST(BulletHeapTest, BlocksAreZeroedAlignedAndTheirOwn) {
   struct Case {
@@ -58,10 +58,10 @@ TEST_F(BulletHeapWorldTest, ABodyComingAndGoingReusesItsMemory) {
     runtime.RunFrames(2);
   };
   for (int i = 0; i < 5; ++i) cycle();
-  const auto before = GetBulletHeapStats();
-  ASSERT_GT(before.smallBlocks, 0u) << "Bullet's world should live in the engine's free lists";
+  const auto before = GetStats();
+  ASSERT_GT(before.smallBlocks, 0u) << "Bullet's world should live in the block heap";
   for (int i = 0; i < 300; ++i) cycle();
-  const auto after = GetBulletHeapStats();
+  const auto after = GetStats();
   EXPECT_EQ(after.chunks, before.chunks);
   EXPECT_EQ(after.smallBlocks, before.smallBlocks);
   EXPECT_EQ(after.largeBlocks, before.largeBlocks);

@@ -1,0 +1,134 @@
+#include "platform/base/BlockHeap.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTREL_BLOCK_HEAP_PASSES_THROUGH 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define KESTREL_BLOCK_HEAP_PASSES_THROUGH 1
+#endif
+#endif
+
+namespace kestrel::platform::block_heap {
+namespace {
+
+// Each block starts with a header naming its size class, so a block finds its way back to its
+// list. Sixteen bytes keep what follows as aligned as malloc's.
+constexpr std::size_t kHeader = 16;
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kLargestSmall = 1024;  // payload bytes
+constexpr std::size_t kClasses = kLargestSmall / kGranule;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr uint32_t kLarge = 0xFFFFFFFFu;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Heap {
+  std::mutex mutex;
+  std::array<FreeBlock*, kClasses> free{};
+  std::vector<void*> chunks;  // kept so they stay reachable; they live as long as the program
+  Stats stats;
+};
+
+Heap& TheHeap() {
+  // Never destroyed: objects in static storage may give memory back during exit.
+  static Heap* heap = new Heap();
+  return *heap;
+}
+
+std::size_t ClassOf(std::size_t size) {
+  return size == 0 ? 0 : (size - 1) / kGranule;
+}
+
+std::size_t BlockBytes(std::size_t cls) {
+  return kHeader + (cls + 1) * kGranule;
+}
+
+void Refill(Heap& heap, std::size_t cls) {
+  void* chunk = std::malloc(kChunkBytes);
+  if (chunk == nullptr)
+    throw std::bad_alloc();
+  heap.chunks.push_back(chunk);
+  ++heap.stats.chunks;
+  const std::size_t step = BlockBytes(cls);
+  auto* base = static_cast<unsigned char*>(chunk);
+  // Threaded back to front, so blocks are handed out in address order.
+  for (std::size_t at = (kChunkBytes / step) * step; at >= step; at -= step) {
+    auto* block = reinterpret_cast<FreeBlock*>(base + at - step);
+    block->next = heap.free[cls];
+    heap.free[cls] = block;
+  }
+}
+
+}  // namespace
+
+void* Allocate(std::size_t size, bool zeroed) {
+  Heap& heap = TheHeap();
+#if KESTREL_BLOCK_HEAP_PASSES_THROUGH
+  const bool small = false;
+#else
+  const bool small = size <= kLargestSmall;
+#endif
+  if (!small) {
+    void* raw = zeroed ? std::calloc(1, kHeader + size) : std::malloc(kHeader + size);
+    if (raw == nullptr)
+      throw std::bad_alloc();
+    std::memcpy(raw, &kLarge, sizeof kLarge);
+    {
+      std::lock_guard lock(heap.mutex);
+      ++heap.stats.largeBlocks;
+    }
+    return static_cast<unsigned char*>(raw) + kHeader;
+  }
+  const std::size_t cls = ClassOf(size);
+  unsigned char* raw = nullptr;
+  {
+    std::lock_guard lock(heap.mutex);
+    if (heap.free[cls] == nullptr)
+      Refill(heap, cls);
+    FreeBlock* block = heap.free[cls];
+    heap.free[cls] = block->next;
+    ++heap.stats.smallBlocks;
+    raw = reinterpret_cast<unsigned char*>(block);
+  }
+  if (zeroed)
+    std::memset(raw + kHeader, 0, BlockBytes(cls) - kHeader);
+  const uint32_t tag = static_cast<uint32_t>(cls);
+  std::memcpy(raw, &tag, sizeof tag);
+  return raw + kHeader;
+}
+
+void Release(void* p) noexcept {
+  if (p == nullptr)
+    return;
+  unsigned char* raw = static_cast<unsigned char*>(p) - kHeader;
+  uint32_t tag = 0;
+  std::memcpy(&tag, raw, sizeof tag);
+  Heap& heap = TheHeap();
+  std::lock_guard lock(heap.mutex);
+  if (tag == kLarge) {
+    --heap.stats.largeBlocks;
+    std::free(raw);
+    return;
+  }
+  auto* block = reinterpret_cast<FreeBlock*>(raw);
+  block->next = heap.free[tag];
+  heap.free[tag] = block;
+  --heap.stats.smallBlocks;
+}
+
+Stats GetStats() {
+  Heap& heap = TheHeap();
+  std::lock_guard lock(heap.mutex);
+  return heap.stats;
+}
+
+}  // namespace kestrel::platform::block_heap

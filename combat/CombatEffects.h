@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Handle.h"
@@ -35,7 +36,7 @@ class DestroyExplosion : public platform::Component {
 // Switches on one random entry of `Obj` when enabled.
 class FxRandomActivator : public platform::Component {
  public:
-  std::vector<platform::Handle<platform::GameObject>> Obj;
+  platform::BlockVector<platform::Handle<platform::GameObject>> Obj;
   float timer = 0.0f;
   bool destroy = false;
   bool deactive = false;

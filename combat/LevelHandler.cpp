@@ -89,7 +89,9 @@ void LevelHandler::Start() {
   friendly = platform::FindWithTag("Friendly");
 
   std::vector<std::string> icons;
+  size_t units = 0;
   for (const EnemyWave& wave : enemyWaves) {
+    units += wave.enemyItems.size();
     for (const EnemyItem& item : wave.enemyItems) {
       const UnitTemplateInfo info = DescribeUnitTemplate(item.Obj);
       if (!info.isUnit)
@@ -100,6 +102,9 @@ void LevelHandler::Start() {
   }
   for (EnemyWave& wave : enemyWaves) SortEnemyItemsByStartTime(wave.enemyItems);
   enemyIcon = icons;
+  // A kill adds an icon; room for the level's units (and as many follow-ups) keeps kills from
+  // growing the list mid-fight.
+  enemyDieIcon.reserve(2 * units);
   if (CombatHud* hud = CombatHud::Current())
     hud->SetEnemyStartList(enemyIcon);
   SetFirendlyHpBar();

@@ -25,6 +25,22 @@ std::optional<OffScreenArrow::Placement> OffScreenArrow::PlaceFor(glm::vec3 v, f
   return p;
 }
 
+namespace {
+
+// The first image under `t`, in the order GetComponentsInChildren lists them (inactive ones
+// too), without building that list.
+platform::Image* FirstImageBelow(const platform::Transform& t) {
+  for (platform::Transform* child : t.children()) {
+    if (auto* image = child->gameObject().GetComponent<platform::Image>())
+      return image;
+    if (platform::Image* deeper = FirstImageBelow(*child))
+      return deeper;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void OffScreenArrow::Start() {
   const int k = platform::Random::Shared().Range(0, 3);
   arrowRadius = arrowRadiusTelorance * static_cast<float>(k) + arrowRadiusMin;
@@ -32,14 +48,8 @@ void OffScreenArrow::Start() {
     worldCamera = platform::Camera::main();
   if (arrowRoot.Get() == nullptr)
     arrowRoot = GetComponent<platform::RectTransform>();
-  if (arrowImage.Get() == nullptr) {
-    for (platform::Image* image : gameObject().GetComponentsInChildren<platform::Image>(true)) {
-      if (&image->gameObject() != &gameObject()) {
-        arrowImage = image;
-        break;
-      }
-    }
-  }
+  if (arrowImage.Get() == nullptr)
+    arrowImage = FirstImageBelow(transform());
 }
 
 void OffScreenArrow::SetShown(bool shown) {

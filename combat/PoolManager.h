@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Handle.h"
@@ -88,8 +89,14 @@ class PoolManager : public platform::Component {
     std::string recipe;
     bool idle = false;
   };
-  std::unordered_map<platform::ObjectId, Owned> instanceToTemplate;
-  using PendingReturns = std::unordered_map<platform::ObjectId, platform::RoutineHandle>;
+  // Both maps grow with the pools, mid-fight: their nodes and buckets live in the block heap.
+  template <class Value>
+  using IdMap =
+      std::unordered_map<platform::ObjectId, Value, std::hash<platform::ObjectId>,
+                         std::equal_to<platform::ObjectId>,
+                         platform::BlockAllocator<std::pair<const platform::ObjectId, Value>>>;
+  IdMap<Owned> instanceToTemplate;
+  using PendingReturns = IdMap<platform::RoutineHandle>;
   PendingReturns pendingReturns;
   // Nodes of finished or cancelled returns, handed to the next one so timed returns (every shot
   // and effect) do not allocate a map node each.

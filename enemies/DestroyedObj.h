@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -14,7 +15,7 @@ class DestroyedObj : public platform::Component {
   float rediuse = 2.0f;
   float upwardsModifier = 0.0f;
   float timerDestroy = 6.0f;
-  std::vector<platform::Handle<platform::GameObject>> objs;
+  platform::BlockVector<platform::Handle<platform::GameObject>> objs;
 
   void Start() override;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "platform/core/Handle.h"
 
@@ -15,7 +15,7 @@ namespace kestrel {
 class DrivenVehicle {
  public:
   virtual ~DrivenVehicle();
-  virtual void SetWaypoints(const std::vector<platform::Handle<platform::GameObject>>& points) = 0;
+  virtual void SetWaypoints(std::span<const platform::Handle<platform::GameObject>> points) = 0;
   // A helicopter controller: the unit also counts as a helicopter for bonus damage.
   virtual bool isHelicopter() const { return false; }
 };

@@ -10,6 +10,7 @@
 #include "combat/LevelRecords.h"
 #include "combat/WaveUnit.h"
 #include "enemies/EnemyType.h"
+#include "platform/base/BlockHeap.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
@@ -43,7 +44,10 @@ class Enemy : public WaveUnit {
   float damage = 0.0f;
   float moveSpeed = 3.0f;
   float rotationSpeed = 120.0f;
-  std::vector<platform::Handle<platform::GameObject>> pathPoints;
+  // Units come and go all fight long; their lists live in the block heap with them.
+  std::vector<platform::Handle<platform::GameObject>,
+              platform::BlockAllocator<platform::Handle<platform::GameObject>>>
+      pathPoints;
   std::string uiIcon;
   platform::Handle<platform::Image> currentHpbar;
   platform::Handle<platform::GameObject> currentPointer;
@@ -112,7 +116,7 @@ class Enemy : public WaveUnit {
   platform::Handle<platform::GameObject> hpBarRoot_;
   // World positions of the path points and the shooting point, read once at start: they are
   // fixed points of the level controller, and every unit reads them every frame.
-  std::vector<glm::vec3> pathPositions_;
+  std::vector<glm::vec3, platform::BlockAllocator<glm::vec3>> pathPositions_;
   std::optional<glm::vec3> shootingPosition_;
   platform::Handle<platform::Component> rollLock_;
 };

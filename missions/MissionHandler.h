@@ -9,6 +9,7 @@
 
 #include "combat/MissionCounters.h"
 #include "enemies/EnemyType.h"
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 
 namespace kestrel {
@@ -31,7 +32,10 @@ class MissionHandler : public platform::Component, public MissionCounters {
   // Counter name -> counter, for writing and for reading.
   std::map<std::string, int32_t MissionHandler::*, std::less<>> setters;
   std::map<std::string, int32_t MissionHandler::*, std::less<>> getters;
-  std::unordered_set<std::string> singleShotKilledIds;
+  // One entry per killing shot, added all fight long: entries live in the block heap.
+  std::unordered_set<std::string, std::hash<std::string>, std::equal_to<std::string>,
+                     platform::BlockAllocator<std::string>>
+      singleShotKilledIds;
   bool done = false;
   // Kills reported in this fight by unit kind (for the fight summary).
   std::array<int32_t, kEnemyTypeCount> killsByKind{};

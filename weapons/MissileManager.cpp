@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "platform/base/Log.h"
 
 namespace kestrel {
 
 namespace {
-void ShowAll(std::vector<platform::Handle<platform::GameObject>>& list, bool show) {
-  for (auto& h : list) {
+void ShowAll(std::span<const platform::Handle<platform::GameObject>> list, bool show) {
+  for (const auto& h : list) {
     if (platform::GameObject* go = h.Get())
       go->SetActive(show);
   }

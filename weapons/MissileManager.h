@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "combat/PoolManager.h"
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 
 namespace kestrel {
@@ -11,8 +12,8 @@ namespace kestrel {
 // use and hidden when it hits or goes back to the pool.
 class MissileManager : public platform::Component, public Poolable {
  public:
-  std::vector<platform::Handle<platform::GameObject>> subParticles;
-  std::vector<platform::Handle<platform::GameObject>> otherEquipments;
+  platform::BlockVector<platform::Handle<platform::GameObject>> subParticles;
+  platform::BlockVector<platform::Handle<platform::GameObject>> otherEquipments;
 
   void DontShowSubParticles();
   void OnReturnedToPool() override { DontShowSubParticles(); }

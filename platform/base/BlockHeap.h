@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace kestrel::platform {
 
@@ -47,5 +48,9 @@ struct BlockAllocator {
     return true;
   }
 };
+
+// A list that comes and goes with scene objects (a component's list field).
+template <class T>
+using BlockVector = std::vector<T, BlockAllocator<T>>;
 
 }  // namespace kestrel::platform

@@ -1,5 +1,7 @@
 #include "platform/base/TextFormat.h"
 
+#include <array>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -345,8 +347,21 @@ std::string Custom(Decimal d, std::string_view section, bool withSign) {
   return out;
 }
 
-std::vector<std::string_view> Sections(std::string_view format) {
-  std::vector<std::string_view> sections;
+// The sections of a custom format, of which only the first three mean anything. Kept in place:
+// the HUD formats numbers every frame.
+struct FormatSections {
+  std::array<std::string_view, 3> parts;
+  size_t count = 0;
+  size_t size() const { return count; }
+  std::string_view operator[](size_t i) const { return parts[i]; }
+  void push_back(std::string_view part) {
+    if (count < parts.size())
+      parts[count++] = part;
+  }
+};
+
+FormatSections Sections(std::string_view format) {
+  FormatSections sections;
   size_t start = 0;
   for (size_t i = 0; i < format.size(); ++i) {
     const char c = format[i];
@@ -385,7 +400,7 @@ int SectionDecimals(std::string_view section) {
 }
 
 std::string CustomFormat(const Decimal& d, std::string_view format) {
-  const std::vector<std::string_view> sections = Sections(format);
+  const FormatSections sections = Sections(format);
   if (sections.size() == 1)
     return Custom(d, sections[0], true);
   std::string_view chosen = sections[0];

@@ -223,7 +223,7 @@ struct FieldCodec<Handle<GameObject>> {
   static std::string TypeName() { return "object path"; }
   static std::string Check(const Json& j) { return j.is_string() ? "" : "expected an object path"; }
   static Handle<GameObject> Read(const Json& j, const InstantiationContext& ctx) {
-    return Handle<GameObject>(ctx.ResolvePath(j.get<std::string>()));
+    return Handle<GameObject>(ctx.ResolvePath(j.get_ref<const std::string&>()));
   }
   static std::vector<std::string> TemplateRefs(const Json&) { return {}; }
 };
@@ -234,14 +234,15 @@ struct FieldCodec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> 
   static std::string TypeName() { return "object path"; }
   static std::string Check(const Json& j) { return j.is_string() ? "" : "expected an object path"; }
   static Handle<C> Read(const Json& j, const InstantiationContext& ctx) {
-    GameObject* go = ctx.ResolvePath(j.get<std::string>());
+    GameObject* go = ctx.ResolvePath(j.get_ref<const std::string&>());
     return Handle<C>(go ? go->GetComponent<C>() : nullptr);
   }
   static std::vector<std::string> TemplateRefs(const Json&) { return {}; }
 };
 
-template <class V>
-struct FieldCodec<std::vector<V>> {
+// Lists with any allocator: components that come and go mid-fight keep theirs in the block heap.
+template <class V, class A>
+struct FieldCodec<std::vector<V, A>> {
   static std::string TypeName() { return "list of " + FieldCodec<V>::TypeName(); }
   static std::string Check(const Json& j) {
     if (!j.is_array())
@@ -253,8 +254,8 @@ struct FieldCodec<std::vector<V>> {
     }
     return "";
   }
-  static std::vector<V> Read(const Json& j, const InstantiationContext& ctx) {
-    std::vector<V> out;
+  static std::vector<V, A> Read(const Json& j, const InstantiationContext& ctx) {
+    std::vector<V, A> out;
     out.reserve(j.size());
     for (const auto& e : j) out.push_back(FieldCodec<V>::Read(e, ctx));
     return out;
@@ -297,7 +298,7 @@ FieldList<T>& FieldList<T>::Enum(std::string name, E T::*member,
       return;
     }
     for (const auto& [n, v] : *table) {
-      if (n == j.get<std::string>())
+      if (n == j.get_ref<const std::string&>())
         static_cast<T&>(c).*member = v;
     }
   };

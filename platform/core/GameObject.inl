@@ -58,7 +58,9 @@ class CastTable {
 
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    // Room for 32 dynamic types from the start, so a new kind of unit seen mid-fight
+    // seldom grows the table.
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
     mask_ = slots_.size() - 1;
     for (const Slot& s : old) {
       if (s.type != nullptr)

@@ -213,7 +213,7 @@ void RoutineScheduler::StopAllOf(ObjectId owner, bool ownerGone) {
     return;
   // Stopping edits the owner's list, so walk a copy (in a kept buffer; a stop that reaches
   // here again finds it taken and uses a fresh one).
-  std::vector<uint32_t> indices = std::move(stopping_);
+  auto indices = std::move(stopping_);
   indices.assign(it->second.begin(), it->second.end());
   for (uint32_t index : indices) Stop({index + 1, records_[index].generation});
   indices.clear();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
@@ -80,8 +81,14 @@ class RoutineScheduler {
   std::vector<Record> records_;
   std::vector<uint32_t> free_;
   // Routine indices per owner. An entry lives until its owner is destroyed, even when empty.
-  std::unordered_map<ObjectId, std::vector<uint32_t>> byOwner_;
-  std::vector<uint32_t> stopping_;  // kept for its capacity
+  // An entry per owner that ever ran a routine, until the owner is gone: units come and go all
+  // fight long, so entries and lists live in the block heap.
+  using IndexList = std::vector<uint32_t, BlockAllocator<uint32_t>>;
+  std::unordered_map<ObjectId, IndexList, std::hash<ObjectId>, std::equal_to<ObjectId>,
+                     BlockAllocator<std::pair<const ObjectId, IndexList>>>
+      byOwner_;
+  // Kept for its capacity; owners stopping with their routines (units dying) grow it.
+  std::vector<uint32_t, BlockAllocator<uint32_t>> stopping_;
   int64_t current_ = -1;
   uint64_t sequence_ = 0;
 

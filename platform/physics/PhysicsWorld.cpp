@@ -528,6 +528,12 @@ void FinishUntouched(btCollisionObject& object, const btContactSolverInfo& info)
 
 }  // namespace
 
+void DynamicsWorld::ReserveSolverBatch(size_t objects) {
+  batch_.bodies.reserve(objects);
+  batch_.touched.reserve(objects);
+  batch_.manifolds.reserve(objects);
+}
+
 void DynamicsWorld::SolverBatch::processIsland(btCollisionObject** islandBodies, int numBodies,
                                                btPersistentManifold** islandManifolds,
                                                int numManifolds, int /*islandId*/) {
@@ -701,6 +707,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   bodies.reserve(256);
   parkedColliders.reserve(256);
   parkedBodies.reserve(256);
+  // And for a busy step's contacts and their reports.
+  pairs.reserve(128);
+  collected.reserve(128);
+  endedPairs.reserve(64);
+  reportEvents.reserve(256);
+  deliveryScratch.listeners.reserve(16);
+  deliveryScratch.collision.contacts.reserve(16);
+  world.ReserveSolverBatch(128);
 }
 
 PhysicsWorld::Impl::~Impl() {

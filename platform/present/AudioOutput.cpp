@@ -21,7 +21,11 @@ struct State {
 };
 
 State& S() {
-  static State s;
+  static State s = [] {
+    State fresh;
+    fresh.requests.reserve(AudioOutput::kMaxRecorded);  // the record never grows mid-fight
+    return fresh;
+  }();
   return s;
 }
 

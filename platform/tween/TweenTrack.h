@@ -26,12 +26,9 @@ class TweenTrack {
 
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
-  // Over-aligned tracks bypass the free lists.
+  // Over-aligned tracks bypass the block heap.
   static void* operator new(std::size_t size, std::align_val_t align);
   static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
-
-  // Blocks waiting in this thread's free lists (for tests).
-  static std::size_t SpareBlocks();
 };
 
 }  // namespace kestrel::platform

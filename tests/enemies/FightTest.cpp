@@ -30,9 +30,7 @@ using platform::PlayerPrefs;
 class FakeDriver : public platform::Component, public DrivenVehicle {
  public:
   size_t points = 0;
-  void SetWaypoints(const std::vector<platform::Handle<GameObject>>& p) override {
-    points = p.size();
-  }
+  void SetWaypoints(std::span<const platform::Handle<GameObject>> p) override { points = p.size(); }
 };
 
 class FightTest : public ::testing::Test {

@@ -136,7 +136,9 @@ class TestDriver : public platform::Component, public DrivenVehicle {
   std::vector<platform::Handle<GameObject>> points;
   size_t next = 0;
   float speed = 8.0f;
-  void SetWaypoints(const std::vector<platform::Handle<GameObject>>& p) override { points = p; }
+  void SetWaypoints(std::span<const platform::Handle<GameObject>> p) override {
+    points.assign(p.begin(), p.end());
+  }
   void Update() override {
     if (next >= points.size())
       return;

@@ -164,8 +164,8 @@ struct PairContact {
   Collider* rawA = nullptr;
   Collider* rawB = nullptr;
   bool trigger = false;
-  std::vector<ContactPoint> points;  // normals from b towards a
-  glm::vec3 impulse{0.0f};           // on a
+  std::vector<ContactPoint, BlockAllocator<ContactPoint>> points;  // normals from b towards a
+  glm::vec3 impulse{0.0f};                                         // on a
   glm::vec3 relativeVelocity{0.0f};  // b's velocity minus a's, at the first point
 };
 
@@ -199,6 +199,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  public:
   void solveConstraints(btContactSolverInfo& info) override;
+  // Room for the bodies and contacts of a busy step's solver batches.
+  void ReserveSolverBatch(size_t objects);
 
  private:
   // Gathers the awake islands for the solver as Bullet's own island callback does, in batches

@@ -528,6 +528,32 @@ void FinishUntouched(btCollisionObject& object, const btContactSolverInfo& info)
 
 }  // namespace
 
+void DynamicsWorld::NoteKinematicVelocity(const btRigidBody& body, btScalar timeStep) {
+  kinematicNotes_.push_back({&body, body.getUpdateRevisionInternal(), timeStep});
+}
+
+// Bullet derives every awake kinematic body's velocity from its previous and current pose at the
+// start of a step. The engine has just done that for the bodies it moved (SyncKinematic), with
+// the same function on the same poses and time step, so for those only the rest of Bullet's
+// bookkeeping remains: the poses and velocities it interpolates from next.
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING ||
+        !body->isKinematicObject())
+      continue;
+    const bool noted =
+        timeStep != 0.0f && body->getMotionState() == nullptr &&
+        std::any_of(kinematicNotes_.begin(), kinematicNotes_.end(), [&](const KinematicNote& n) {
+          return n.body == body && n.revision == body->getUpdateRevisionInternal() &&
+                 n.timeStep == timeStep;
+        });
+    if (!noted)
+      body->saveKinematicState(timeStep);
+  }
+  kinematicNotes_.clear();
+}
+
 void DynamicsWorld::ReserveSolverBatch(size_t objects) {
   batch_.bodies.reserve(objects);
   batch_.touched.reserve(objects);
@@ -715,6 +741,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   deliveryScratch.listeners.reserve(16);
   deliveryScratch.collision.contacts.reserve(16);
   world.ReserveSolverBatch(128);
+  world.ForgetKinematicNotes();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -1547,10 +1574,10 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b, float dt) {
   // Bullet derives the kinematic velocity from the previous pose on its step.
   b.rb->setInterpolationWorldTransform(current);
   b.rb->setWorldTransform(target);
-  btVector3 lin, ang;
-  btTransformUtil::calculateVelocity(current, target, dt, lin, ang);
-  b.rb->setLinearVelocity(lin);
-  b.rb->setAngularVelocity(ang);
+  // Bullet's own derivation (which the step then skips, see DynamicsWorld::saveKinematicState):
+  // the same function compiled here can round differently.
+  b.rb->saveKinematicState(dt);
+  world.NoteKinematicVelocity(*b.rb, dt);
   b.writtenLocalPos = t.localPosition();
   b.writtenLocalRot = t.localRotation();
 }
@@ -1628,6 +1655,7 @@ void PhysicsWorld::Impl::WriteBackBody(BodyState& b) {
 
 void PhysicsWorld::Impl::Step(float dt) {
   lastDt = dt;
+  world.ForgetKinematicNotes();
   // Components destroyed this frame leave before the step, although their OnDisable comes at
   // the end of the frame.
   for (size_t i = colliders.size(); i-- > 0;) {

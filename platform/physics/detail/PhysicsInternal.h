@@ -201,6 +201,14 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void solveConstraints(btContactSolverInfo& info) override;
   // Room for the bodies and contacts of a busy step's solver batches.
   void ReserveSolverBatch(size_t objects);
+  // A kinematic body whose velocity the engine has just derived from its last pose, exactly as
+  // Bullet would at the start of the step: Bullet need not derive it again (see
+  // saveKinematicState). Holds until the next step.
+  void NoteKinematicVelocity(const btRigidBody& body, btScalar timeStep);
+  void ForgetKinematicNotes() { kinematicNotes_.clear(); }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   // Gathers the awake islands for the solver as Bullet's own island callback does, in batches
@@ -221,6 +229,12 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     void Solve();
   };
   SolverBatch batch_;
+  struct KinematicNote {
+    const btRigidBody* body;
+    int revision;  // the body's update count when noted: nothing changed it since
+    btScalar timeStep;
+  };
+  std::vector<KinematicNote> kinematicNotes_;
 
   // The step's unhindered motion of one dynamic body (by its index among the non-static
   // bodies): from which pose and velocities it was predicted, and where to.

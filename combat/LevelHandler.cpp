@@ -11,6 +11,7 @@
 #include "combat/MissionCounters.h"
 #include "combat/OffScreenArrow.h"
 #include "combat/WaveUnit.h"
+#include "platform/base/BlockHeap.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/core/Engine.h"
@@ -105,6 +106,8 @@ void LevelHandler::Start() {
   // A kill adds an icon; room for the level's units (and as many follow-ups) keeps kills from
   // growing the list mid-fight.
   enemyDieIcon.reserve(2 * units);
+  // The fight's units, effects and lists grow from memory taken now, at the start.
+  platform::block_heap::ReserveHeadroom();
   if (CombatHud* hud = CombatHud::Current())
     hud->SetEnemyStartList(enemyIcon);
   SetFirendlyHpBar();

@@ -36,7 +36,8 @@ FieldBinding CurveField(const char* name, AnimationCurve BulletHandler::*member)
     return "";
   };
   b.apply = [member](platform::Component& c, const Json& j, const platform::InstantiationContext&) {
-    std::vector<platform::Keyframe> keys;
+    AnimationCurve::KeyList keys;
+    keys.reserve(j.size());
     for (const Json& k : j) {
       platform::Keyframe key;
       key.time = k[0].get<float>();

@@ -6,9 +6,29 @@
 
 namespace kestrel::platform {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-  std::stable_sort(keys_.begin(), keys_.end(),
-                   [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys)
+    : keys_(keys.begin(), keys.end()) {
+  SortKeys();
+}
+
+AnimationCurve::AnimationCurve(const std::vector<Keyframe>& keys)
+    : keys_(keys.begin(), keys.end()) {
+  SortKeys();
+}
+
+AnimationCurve::AnimationCurve(KeyList keys) : keys_(std::move(keys)) {
+  SortKeys();
+}
+
+// By time, keys of equal time keeping their order. Curves have a handful of keys, so an
+// insertion sort does, without the buffer a library stable sort takes from the heap.
+void AnimationCurve::SortKeys() {
+  for (size_t i = 1; i < keys_.size(); ++i) {
+    const Keyframe key = keys_[i];
+    size_t j = i;
+    for (; j > 0 && key.time < keys_[j - 1].time; --j) keys_[j] = keys_[j - 1];
+    keys_[j] = key;
+  }
 }
 
 float AnimationCurve::Evaluate(float time) const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
+
+#include "platform/base/BlockHeap.h"
 
 namespace kestrel::platform {
 
@@ -18,7 +21,13 @@ struct Keyframe {
 class AnimationCurve {
  public:
   AnimationCurve() = default;
-  explicit AnimationCurve(std::vector<Keyframe> keys);
+  // Curves are made with the components that hold them (shots built mid-fight among them), so
+  // their keys live in the block heap.
+  using KeyList = BlockVector<Keyframe>;
+
+  explicit AnimationCurve(std::initializer_list<Keyframe> keys);
+  explicit AnimationCurve(const std::vector<Keyframe>& keys);
+  explicit AnimationCurve(KeyList keys);
 
   float Evaluate(float time) const;
 
@@ -27,7 +36,7 @@ class AnimationCurve {
   int AddKey(const Keyframe& key);
   int AddKey(float time, float value);
   void RemoveKey(int index);
-  const std::vector<Keyframe>& keys() const { return keys_; }
+  const KeyList& keys() const { return keys_; }
   int length() const { return static_cast<int>(keys_.size()); }
 
   // A straight line from (t0, v0) to (t1, v1).
@@ -38,7 +47,8 @@ class AnimationCurve {
   static AnimationCurve Constant(float t0, float t1, float value);
 
  private:
-  std::vector<Keyframe> keys_;
+  void SortKeys();
+  KeyList keys_;
 };
 
 }  // namespace kestrel::platform

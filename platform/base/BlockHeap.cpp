@@ -26,6 +26,7 @@ constexpr std::size_t kLargestSmall = 1024;  // payload bytes
 constexpr std::size_t kClasses = kLargestSmall / kGranule;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr uint32_t kLarge = 0xFFFFFFFFu;
+constexpr std::size_t kSpareUnused = 8;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -34,6 +35,8 @@ struct FreeBlock {
 struct Heap {
   std::mutex mutex;
   std::array<FreeBlock*, kClasses> free{};
+  std::array<std::size_t, kClasses> freeCount{};
+  std::array<bool, kClasses> used{};
   std::vector<void*> chunks;  // kept so they stay reachable; they live as long as the program
   Stats stats;
 };
@@ -52,8 +55,13 @@ std::size_t BlockBytes(std::size_t cls) {
   return kHeader + (cls + 1) * kGranule;
 }
 
-void Refill(Heap& heap, std::size_t cls) {
-  void* chunk = std::malloc(kChunkBytes);
+std::size_t BlocksPerChunk(std::size_t cls) {
+  return kChunkBytes / BlockBytes(cls);
+}
+
+// Adds a chunk of `bytes` (at least one block) to a size class's free list.
+void Refill(Heap& heap, std::size_t cls, std::size_t bytes = kChunkBytes) {
+  void* chunk = std::malloc(bytes);
   if (chunk == nullptr)
     throw std::bad_alloc();
   heap.chunks.push_back(chunk);
@@ -61,11 +69,12 @@ void Refill(Heap& heap, std::size_t cls) {
   const std::size_t step = BlockBytes(cls);
   auto* base = static_cast<unsigned char*>(chunk);
   // Threaded back to front, so blocks are handed out in address order.
-  for (std::size_t at = (kChunkBytes / step) * step; at >= step; at -= step) {
+  for (std::size_t at = (bytes / step) * step; at >= step; at -= step) {
     auto* block = reinterpret_cast<FreeBlock*>(base + at - step);
     block->next = heap.free[cls];
     heap.free[cls] = block;
   }
+  heap.freeCount[cls] += bytes / step;
 }
 
 }  // namespace
@@ -96,6 +105,8 @@ void* Allocate(std::size_t size, bool zeroed) {
       Refill(heap, cls);
     FreeBlock* block = heap.free[cls];
     heap.free[cls] = block->next;
+    --heap.freeCount[cls];
+    heap.used[cls] = true;
     ++heap.stats.smallBlocks;
     raw = reinterpret_cast<unsigned char*>(block);
   }
@@ -122,7 +133,30 @@ void Release(void* p) noexcept {
   auto* block = reinterpret_cast<FreeBlock*>(raw);
   block->next = heap.free[tag];
   heap.free[tag] = block;
+  ++heap.freeCount[tag];
   --heap.stats.smallBlocks;
+}
+
+void ReserveHeadroom() {
+#if !KESTREL_BLOCK_HEAP_PASSES_THROUGH
+  Heap& heap = TheHeap();
+  std::lock_guard lock(heap.mutex);
+  for (std::size_t cls = 0; cls < kClasses; ++cls) {
+    // Classes in use may grow by half a chunk; the others (a list that will first reach this
+    // size mid-fight) get a few blocks.
+    const std::size_t wanted = heap.used[cls] ? BlocksPerChunk(cls) / 2 : kSpareUnused;
+    if (heap.freeCount[cls] < wanted)
+      Refill(heap, cls, (wanted - heap.freeCount[cls]) * BlockBytes(cls));
+  }
+#endif
+}
+
+std::size_t FreeBlocksFor(std::size_t size) {
+  if (size > kLargestSmall)
+    return 0;
+  Heap& heap = TheHeap();
+  std::lock_guard lock(heap.mutex);
+  return heap.freeCount[ClassOf(size)];
 }
 
 Stats GetStats() {

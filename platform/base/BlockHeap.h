@@ -20,6 +20,14 @@ void* Allocate(std::size_t size, bool zeroed = false);
 // Gives back a block from Allocate (null is fine).
 void Release(void* p) noexcept;
 
+// Makes sure every size class in use has at least half a chunk of free blocks, and every other
+// class a few, so the growth of a scene about to run (a fight's units, effects and lists) comes
+// from memory already taken. Costs at most half a chunk per size class in use and a few blocks
+// of each other one; call it where a pause does not matter.
+void ReserveHeadroom();
+// Free blocks waiting in the list that serves `size` bytes (0 beyond the largest small size).
+std::size_t FreeBlocksFor(std::size_t size);
+
 struct Stats {
   std::size_t chunks = 0;       // chunks taken from the system for small blocks
   std::size_t smallBlocks = 0;  // small blocks handed out and not yet given back

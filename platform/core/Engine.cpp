@@ -54,6 +54,8 @@ Engine::Engine(EngineOptions options)
       fixedDeltaTime_(options.fixedDeltaTime) {
   assert(g_current == nullptr && "only one Engine may run at a time");
   g_current = this;
+  // Room for the ids a busy fight frees at once, so destroying does not grow the list.
+  freeSlots_.reserve(256);
   static uint64_t serialSource = 0;
   serial_ = ++serialSource;
   persistentScene_->persistent_ = true;

@@ -1,4 +1,5 @@
 #include "platform/core/RoutineScheduler.h"
+#include "platform/base/BlockHeap.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,67 +11,14 @@ namespace kestrel::platform {
 
 namespace {
 
-// Freed routine frames by size class (64-byte steps up to 1 KiB), each a list threaded through
-// the frames themselves, a few dozen per class at most. The cache itself has no destructor, so a
-// frame freed during thread or program teardown (an engine held in a static) still finds it; a
-// separate guard returns the cached frames to the heap at thread exit and closes the cache.
-constexpr std::size_t kFrameStep = 64;
-constexpr std::size_t kFrameClasses = 16;
-constexpr int kMaxFramesPerClass = 64;
-
-struct FrameNode {
-  FrameNode* next;
-};
-
-struct FrameCache {
-  FrameNode* free[kFrameClasses];
-  int count[kFrameClasses];
-  bool closed;
-};
-
-thread_local FrameCache t_frames{};
-
-struct FrameCacheGuard {
-  ~FrameCacheGuard() {
-    for (FrameNode*& head : t_frames.free) {
-      while (head != nullptr) {
-        FrameNode* next = head->next;
-        ::operator delete(head);
-        head = next;
-      }
-    }
-    t_frames.closed = true;
-  }
-};
-
-std::size_t FrameClass(std::size_t size) {
-  return (size + kFrameStep - 1) / kFrameStep - 1;
-}
-
+// Routine frames come and go with every timed wait (each pooled shot's return among them):
+// they live in the block heap, which keeps freed frames for the next ones.
 void* TakeFrame(std::size_t size) {
-  const std::size_t c = FrameClass(size);
-  if (c >= kFrameClasses || t_frames.closed)
-    return ::operator new(size);
-  thread_local FrameCacheGuard guard;
-  (void)guard;
-  if (FrameNode* n = t_frames.free[c]) {
-    t_frames.free[c] = n->next;
-    --t_frames.count[c];
-    return n;
-  }
-  return ::operator new((c + 1) * kFrameStep);
+  return block_heap::Allocate(size);
 }
 
-void GiveFrame(void* frame, std::size_t size) noexcept {
-  const std::size_t c = FrameClass(size);
-  if (c >= kFrameClasses || t_frames.closed || t_frames.count[c] >= kMaxFramesPerClass) {
-    ::operator delete(frame);
-    return;
-  }
-  FrameNode* n = static_cast<FrameNode*>(frame);
-  n->next = t_frames.free[c];
-  t_frames.free[c] = n;
-  ++t_frames.count[c];
+void GiveFrame(void* frame, std::size_t) noexcept {
+  block_heap::Release(frame);
 }
 
 }  // namespace
@@ -127,6 +75,12 @@ void detail::SuspendCurrentRoutine(std::coroutine_handle<> h, WaitKind kind, dou
 }
 
 // ---- RoutineScheduler ------------------------------------------------------------------------
+
+// Room for a busy fight's routines (every pooled shot waits on one) up front.
+RoutineScheduler::RoutineScheduler() {
+  records_.reserve(256);
+  free_.reserve(256);
+}
 
 RoutineScheduler::~RoutineScheduler() {
   StopAll();

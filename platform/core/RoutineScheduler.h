@@ -14,7 +14,7 @@ namespace kestrel::platform {
 
 class RoutineScheduler {
  public:
-  RoutineScheduler() = default;
+  RoutineScheduler();
   ~RoutineScheduler();
 
   RoutineHandle Start(ObjectId owner, Routine routine, int64_t frame);

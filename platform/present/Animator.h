@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 
 namespace kestrel::platform {
@@ -43,10 +44,15 @@ class Animator : public Component {
   void Update() override;
 
  private:
-  std::map<std::string, int32_t, std::less<>> ints_;
-  std::map<std::string, float, std::less<>> floats_;
-  std::map<std::string, bool, std::less<>> bools_;
-  std::map<std::string, bool, std::less<>> triggers_;
+  // Parameters appear as scripts first set them, on units made mid-fight: their entries live in
+  // the block heap.
+  template <class V>
+  using Parameters =
+      std::map<std::string, V, std::less<>, BlockAllocator<std::pair<const std::string, V>>>;
+  Parameters<int32_t> ints_;
+  Parameters<float> floats_;
+  Parameters<bool> bools_;
+  Parameters<bool> triggers_;
   std::string state_;
   float stateTime_ = 0.0f;
   int restartCount_ = 0;

@@ -55,6 +55,22 @@ TEST(BlockHeapTest, AGivenBackBlockServesTheNextOfItsSize) {
   EXPECT_EQ(block_heap::GetStats().chunks, chunks);
   block_heap::Release(second);
 }
+
+TEST(BlockHeapTest, HeadroomRefillsSizeClassesBeforeTheyRunDry) {
+  // Drain the free list of 1000-byte blocks (a size little else uses), then ask for headroom.
+  std::vector<void*> blocks{block_heap::Allocate(1000)};
+  while (block_heap::FreeBlocksFor(1000) > 0) blocks.push_back(block_heap::Allocate(1000));
+  ASSERT_EQ(block_heap::FreeBlocksFor(1000), 0u);
+  block_heap::ReserveHeadroom();
+  // 1024 bytes a block with its header, 64 to a chunk: half a chunk waits now.
+  EXPECT_GE(block_heap::FreeBlocksFor(1000), 32u);
+  const size_t chunks = block_heap::GetStats().chunks;
+  for (int i = 0; i < 32; ++i) blocks.push_back(block_heap::Allocate(1000));
+  EXPECT_EQ(block_heap::GetStats().chunks, chunks);
+  // A size never asked for gets a few blocks too.
+  EXPECT_GT(block_heap::FreeBlocksFor(1016), 0u);
+  for (void* p : blocks) block_heap::Release(p);
+}
 #endif
 
 }  // namespace

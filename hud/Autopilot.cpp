@@ -228,8 +228,8 @@ void Autopilot::ChooseTarget() {
   std::sort(newcomers_.begin(), newcomers_.end(),
             [](const Newcomer& a, const Newcomer& b) { return a.order < b.order; });
   for (const Newcomer& n : newcomers_) {
-    tracks_.push_back(
-        Track{platform::Handle<Enemy>(n.enemy), n.enemy->transform().position(), glm::vec3(0.0f)});
+    tracks_.push_back(Track{
+        platform::Handle<Enemy>(n.enemy), n.enemy->transform().position(), glm::vec3(0.0f), {}});
   }
   DroneWeaponsController* weapons = DroneWeaponsController::instance();
   GameObject* point = weapons != nullptr ? weapons->firePoint.Get() : nullptr;

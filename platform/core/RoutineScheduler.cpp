@@ -196,28 +196,29 @@ void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, detail::WaitKind ki
     Suspend(leaf, kind, seconds);
     return;
   }
+  if (const std::optional<Ticket> t = SuspendCurrent(leaf))
+    until_.push_back({*t, std::move(predicate)});
+}
+
+std::optional<RoutineScheduler::Ticket> RoutineScheduler::SuspendCurrent(
+    std::coroutine_handle<> leaf) {
   assert(current_ >= 0 && "co_await on a wait outside a routine started with StartRoutine");
   if (current_ < 0)
-    return;
-  uint32_t index = static_cast<uint32_t>(current_);
+    return std::nullopt;
+  const uint32_t index = static_cast<uint32_t>(current_);
   Record& r = records_[index];
   r.leaf = leaf;
   if (r.stopRequested)
-    return;
-  until_.push_back({Ticket{index, r.generation, frame}, std::move(predicate)});
+    return std::nullopt;  // finished once it is back on the scheduler's side
+  return Ticket{index, r.generation, frame};
 }
 
 void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, detail::WaitKind kind,
                                double seconds) {
-  assert(current_ >= 0 && "co_await on a wait outside a routine started with StartRoutine");
-  if (current_ < 0)
+  const std::optional<Ticket> ticket = SuspendCurrent(leaf);
+  if (!ticket)
     return;
-  uint32_t index = static_cast<uint32_t>(current_);
-  Record& r = records_[index];
-  r.leaf = leaf;
-  if (r.stopRequested)
-    return;
-  Ticket t{index, r.generation, frame};
+  const Ticket t = *ticket;
   using detail::WaitKind;
   switch (kind) {
     case WaitKind::NextFrame:

@@ -3,6 +3,7 @@
 
 #include <coroutine>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,6 +58,9 @@ class RoutineScheduler {
     uint32_t generation;
     int64_t frame;
   };
+  // Points the running routine at the frame that waits; its ticket, or none when no routine
+  // runs or it was told to stop.
+  std::optional<Ticket> SuspendCurrent(std::coroutine_handle<> leaf);
   struct TimedTicket {
     double wake;
     uint64_t sequence;

@@ -556,13 +556,18 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
 
 void DynamicsWorld::ReserveSolverBatch(size_t objects) {
   batch_.bodies.reserve(objects);
-  batch_.touched.reserve(objects);
   batch_.manifolds.reserve(objects);
 }
 
 void DynamicsWorld::SolverBatch::processIsland(btCollisionObject** islandBodies, int numBodies,
                                                btPersistentManifold** islandManifolds,
                                                int numManifolds, int /*islandId*/) {
+  // An island without contacts (a shot in flight) is finished here; one with contacts goes to
+  // the solver whole, which is exact for any of its bodies a contact does not reach too.
+  if (numManifolds == 0) {
+    for (int i = 0; i < numBodies; ++i) FinishUntouched(*islandBodies[i], *info);
+    return;
+  }
   bodies.insert(bodies.end(), islandBodies, islandBodies + numBodies);
   manifolds.insert(manifolds.end(), islandManifolds, islandManifolds + numManifolds);
   if (info->m_minimumSolverBatchSize <= 1 ||
@@ -571,22 +576,8 @@ void DynamicsWorld::SolverBatch::processIsland(btCollisionObject** islandBodies,
 }
 
 void DynamicsWorld::SolverBatch::Solve() {
-  touched.clear();
-  for (btCollisionObject* body : bodies) {
-    bool reached = false;
-    for (const btPersistentManifold* m : manifolds) {
-      if (m->getBody0() == body || m->getBody1() == body) {
-        reached = true;
-        break;
-      }
-    }
-    if (reached)
-      touched.push_back(body);
-    else
-      FinishUntouched(*body, *info);
-  }
-  if (!touched.empty() || !manifolds.empty()) {
-    solver->solveGroup(touched.empty() ? nullptr : touched.data(), static_cast<int>(touched.size()),
+  if (!bodies.empty() || !manifolds.empty()) {
+    solver->solveGroup(bodies.empty() ? nullptr : bodies.data(), static_cast<int>(bodies.size()),
                        manifolds.empty() ? nullptr : manifolds.data(),
                        static_cast<int>(manifolds.size()), nullptr, 0, *info, debugDrawer,
                        dispatcher);

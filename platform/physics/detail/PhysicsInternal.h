@@ -212,16 +212,15 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  private:
   // Gathers the awake islands for the solver as Bullet's own island callback does, in batches
-  // of the same size, but hands the solver only the bodies that a contact or joint of the batch
-  // reaches. The others (a shot in flight) come out of the solver with their velocities plus
-  // the step's forces and nothing else; FinishUntouched does that without the solver's set-up
-  // and iterations.
+  // of the same size, but keeps the islands without contacts from the solver. Their bodies (a
+  // shot in flight) come out of the solver with their velocities plus the step's forces and
+  // nothing else; FinishUntouched does that without the solver's set-up and iterations.
   struct SolverBatch final : btSimulationIslandManager::IslandCallback {
     btConstraintSolver* solver = nullptr;
     btContactSolverInfo* info = nullptr;
     btIDebugDraw* debugDrawer = nullptr;
     btDispatcher* dispatcher = nullptr;
-    std::vector<btCollisionObject*> bodies, touched;
+    std::vector<btCollisionObject*> bodies;
     std::vector<btPersistentManifold*> manifolds;
     void processIsland(btCollisionObject** islandBodies, int numBodies,
                        btPersistentManifold** islandManifolds, int numManifolds,

@@ -14,6 +14,9 @@
 #define KESTREL_BLOCK_HEAP_PASSES_THROUGH 1
 #endif
 #endif
+#ifndef KESTREL_BLOCK_HEAP_PASSES_THROUGH
+#define KESTREL_BLOCK_HEAP_PASSES_THROUGH 0
+#endif
 
 namespace kestrel::platform::block_heap {
 namespace {
@@ -26,6 +29,8 @@ constexpr std::size_t kLargestSmall = 1024;  // payload bytes
 constexpr std::size_t kClasses = kLargestSmall / kGranule;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr uint32_t kLarge = 0xFFFFFFFFu;
+// Under a sanitizer every block goes to malloc, where misuse is caught.
+constexpr bool kPassesThrough = KESTREL_BLOCK_HEAP_PASSES_THROUGH != 0;
 constexpr std::size_t kSpareUnused = 8;
 
 struct FreeBlock {
@@ -81,12 +86,7 @@ void Refill(Heap& heap, std::size_t cls, std::size_t bytes = kChunkBytes) {
 
 void* Allocate(std::size_t size, bool zeroed) {
   Heap& heap = TheHeap();
-#if KESTREL_BLOCK_HEAP_PASSES_THROUGH
-  const bool small = false;
-#else
-  const bool small = size <= kLargestSmall;
-#endif
-  if (!small) {
+  if (kPassesThrough || size > kLargestSmall) {
     void* raw = zeroed ? std::calloc(1, kHeader + size) : std::malloc(kHeader + size);
     if (raw == nullptr)
       throw std::bad_alloc();
@@ -138,7 +138,8 @@ void Release(void* p) noexcept {
 }
 
 void ReserveHeadroom() {
-#if !KESTREL_BLOCK_HEAP_PASSES_THROUGH
+  if (kPassesThrough)
+    return;
   Heap& heap = TheHeap();
   std::lock_guard lock(heap.mutex);
   for (std::size_t cls = 0; cls < kClasses; ++cls) {
@@ -148,7 +149,10 @@ void ReserveHeadroom() {
     if (heap.freeCount[cls] < wanted)
       Refill(heap, cls, (wanted - heap.freeCount[cls]) * BlockBytes(cls));
   }
-#endif
+}
+
+bool PoolsSmallBlocks() {
+  return !kPassesThrough;
 }
 
 std::size_t FreeBlocksFor(std::size_t size) {

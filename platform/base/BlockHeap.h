@@ -27,6 +27,8 @@ void Release(void* p) noexcept;
 void ReserveHeadroom();
 // Free blocks waiting in the list that serves `size` bytes (0 beyond the largest small size).
 std::size_t FreeBlocksFor(std::size_t size);
+// False in sanitizer builds, where every block goes to malloc.
+bool PoolsSmallBlocks();
 
 struct Stats {
   std::size_t chunks = 0;       // chunks taken from the system for small blocks

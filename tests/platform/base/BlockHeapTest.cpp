@@ -45,8 +45,9 @@ TEST(BlockHeapTest, ContainersOverTheHeapGiveEverythingBack) {
   EXPECT_EQ(after.largeBlocks, before.largeBlocks);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 TEST(BlockHeapTest, AGivenBackBlockServesTheNextOfItsSize) {
+  if (!block_heap::PoolsSmallBlocks())
+    GTEST_SKIP() << "sanitizer build: blocks go to malloc";
   void* first = block_heap::Allocate(72);
   block_heap::Release(first);
   const size_t chunks = block_heap::GetStats().chunks;
@@ -57,6 +58,8 @@ TEST(BlockHeapTest, AGivenBackBlockServesTheNextOfItsSize) {
 }
 
 TEST(BlockHeapTest, HeadroomRefillsSizeClassesBeforeTheyRunDry) {
+  if (!block_heap::PoolsSmallBlocks())
+    GTEST_SKIP() << "sanitizer build: blocks go to malloc";
   // Drain the free list of 1000-byte blocks (a size little else uses), then ask for headroom.
   std::vector<void*> blocks{block_heap::Allocate(1000)};
   while (block_heap::FreeBlocksFor(1000) > 0) blocks.push_back(block_heap::Allocate(1000));
@@ -71,7 +74,5 @@ TEST(BlockHeapTest, HeadroomRefillsSizeClassesBeforeTheyRunDry) {
   EXPECT_GT(block_heap::FreeBlocksFor(1016), 0u);
   for (void* p : blocks) block_heap::Release(p);
 }
-#endif
-
 }  // namespace
 }  // namespace kestrel::platform

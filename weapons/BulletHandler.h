@@ -7,6 +7,7 @@
 
 #include "combat/PoolManager.h"
 #include "platform/base/AnimationCurve.h"
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -39,7 +40,7 @@ class BulletHandler : public platform::Component, public Poolable {
   int32_t damageLayer = platform::kAllLayers;
   float explosionForce = 600.0f;
   float upwardsModifier = 0.0f;
-  std::vector<platform::TemplateRef> bulletEffects;
+  platform::BlockVector<platform::TemplateRef> bulletEffects;  // shots are built mid-fight
   bool missile = true;
   bool applyDamageOnce = true;
   bool hasExploded = false;

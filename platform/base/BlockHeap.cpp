@@ -24,9 +24,14 @@ namespace {
 // Each block starts with a header naming its size class, so a block finds its way back to its
 // list. Sixteen bytes keep what follows as aligned as malloc's.
 constexpr std::size_t kHeader = 16;
+// Payload sizes of the free lists: steps of 16 bytes up to 1 KB, then of 256 bytes up to 4 KB
+// (a shot's trail points, a busy list's room).
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargestSmall = 1024;  // payload bytes
-constexpr std::size_t kClasses = kLargestSmall / kGranule;
+constexpr std::size_t kFineLimit = 1024;
+constexpr std::size_t kCoarseGranule = 256;
+constexpr std::size_t kLargestSmall = 4096;
+constexpr std::size_t kFineClasses = kFineLimit / kGranule;
+constexpr std::size_t kClasses = kFineClasses + (kLargestSmall - kFineLimit) / kCoarseGranule;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr uint32_t kLarge = 0xFFFFFFFFu;
 // Under a sanitizer every block goes to malloc, where misuse is caught.
@@ -53,11 +58,16 @@ Heap& TheHeap() {
 }
 
 std::size_t ClassOf(std::size_t size) {
-  return size == 0 ? 0 : (size - 1) / kGranule;
+  if (size <= kFineLimit)
+    return size == 0 ? 0 : (size - 1) / kGranule;
+  return kFineClasses + (size - kFineLimit - 1) / kCoarseGranule;
 }
 
 std::size_t BlockBytes(std::size_t cls) {
-  return kHeader + (cls + 1) * kGranule;
+  const std::size_t payload = cls < kFineClasses
+                                  ? (cls + 1) * kGranule
+                                  : kFineLimit + (cls - kFineClasses + 1) * kCoarseGranule;
+  return kHeader + payload;
 }
 
 std::size_t BlocksPerChunk(std::size_t cls) {

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 #include "platform/ui/UiTypes.h"
 
@@ -29,7 +30,7 @@ class TrailRenderer : public Component {
     glm::vec3 position;
     float age;
   };
-  const std::vector<Point>& points() const { return points_; }
+  const BlockVector<Point>& points() const { return points_; }
   int positionCount() const { return static_cast<int>(points_.size()); }
   glm::vec3 GetPosition(int index) const;
   void Clear() { points_.clear(); }
@@ -41,7 +42,7 @@ class TrailRenderer : public Component {
   static constexpr size_t kBuiltRoom = 128;
   void ReserveForLifetime(float dt);
 
-  std::vector<Point> points_;  // oldest first
+  BlockVector<Point> points_;  // oldest first; trails are built with shots, mid-fight
   bool sized_ = false;
 };
 

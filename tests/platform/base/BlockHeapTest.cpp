@@ -10,7 +10,7 @@ namespace kestrel::platform {
 namespace {
 
 TEST(BlockHeapTest, BlocksAreAlignedDisjointAndComeBackZeroedWhenAsked) {
-  const size_t sizes[] = {0, 1, 15, 16, 17, 200, 1023, 1024, 1025, 100000};
+  const size_t sizes[] = {0, 1, 15, 16, 17, 200, 1023, 1024, 1025, 1280, 1281, 4096, 4097, 100000};
   std::vector<std::pair<unsigned char*, size_t>> live;
   for (size_t size : sizes) {
     for (int copy = 0; copy < 4; ++copy) {

@@ -27,6 +27,10 @@ namespace {
 // Query buffers, one set per nesting level (a death may set off another explosion), kept
 // between explosions so that an explosion in steady combat allocates nothing.
 struct Scratch {
+  Scratch() {
+    found.reserve(64);  // room for a crowded blast from the start
+    hits.reserve(64);
+  }
   std::vector<Collider*> found;
   std::vector<platform::Handle<Collider>> hits;
 };

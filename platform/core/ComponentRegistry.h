@@ -285,7 +285,7 @@ FieldList<T>& FieldList<T>::Enum(std::string name, E T::*member,
       return "";
     if (j.is_string()) {
       for (const auto& [n, v] : *table) {
-        if (n == j.get<std::string>())
+        if (n == j.get_ref<const std::string&>())
           return "";
       }
       return "unknown value \"" + j.get<std::string>() + "\"";

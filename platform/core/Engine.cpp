@@ -54,7 +54,9 @@ Engine::Engine(EngineOptions options)
       fixedDeltaTime_(options.fixedDeltaTime) {
   assert(g_current == nullptr && "only one Engine may run at a time");
   g_current = this;
-  // Room for the ids a busy fight frees at once, so destroying does not grow the list.
+  // Room for a busy fight's ids, and for those it frees at once, so making and destroying
+  // objects does not grow the lists.
+  slots_.reserve(8192);
   freeSlots_.reserve(256);
   static uint64_t serialSource = 0;
   serial_ = ++serialSource;

@@ -13,7 +13,10 @@ using Kind = InputEvent::Kind;
 
 void Queue(Kind kind, int32_t id, glm::vec2 value = glm::vec2(0.0f), bool hasValue = false) {
   InputSystem::EnsureInstalled();
-  detail::State().queue.push_back(InputEvent{kind, id, value, hasValue});
+  auto& queue = detail::State().queue;
+  if (queue.capacity() == 0)
+    queue.reserve(64);  // a frame's worth of injected input, so injecting seldom grows it
+  queue.push_back(InputEvent{kind, id, value, hasValue});
 }
 
 bool ValidButton(int button) {

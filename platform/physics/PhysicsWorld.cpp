@@ -557,6 +557,8 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
 void DynamicsWorld::ReserveSolverBatch(size_t objects) {
   batch_.bodies.reserve(objects);
   batch_.manifolds.reserve(objects);
+  motions_.reserve(objects);
+  boxes_.reserve(objects);
 }
 
 void DynamicsWorld::SolverBatch::processIsland(btCollisionObject** islandBodies, int numBodies,
@@ -731,6 +733,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   reportEvents.reserve(256);
   deliveryScratch.listeners.reserve(16);
   deliveryScratch.collision.contacts.reserve(16);
+  overlapCandidates.reserve(128);
   world.ReserveSolverBatch(128);
   world.ForgetKinematicNotes();
 }

@@ -199,7 +199,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  public:
   void solveConstraints(btContactSolverInfo& info) override;
-  // Room for the bodies and contacts of a busy step's solver batches.
+  // Room for the bodies and contacts of a busy step's solver batches and sweeps.
   void ReserveSolverBatch(size_t objects);
   // A kinematic body whose velocity the engine has just derived from its last pose, exactly as
   // Bullet would at the start of the step: Bullet need not derive it again (see

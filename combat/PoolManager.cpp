@@ -43,7 +43,7 @@ void PoolManager::IdleQueue::reserve(size_t count) {
   if (count <= ring_.size())
     return;
   // Unrolled into the larger buffer, oldest first.
-  std::vector<Handle<GameObject>> grown(std::max({size_t{8}, ring_.size() * 2, count}));
+  platform::BlockVector<Handle<GameObject>> grown(std::max({size_t{8}, ring_.size() * 2, count}));
   for (size_t i = 0; i < count_; ++i) grown[i] = ring_[(head_ + i) % ring_.size()];
   ring_.swap(grown);
   head_ = 0;

@@ -63,7 +63,7 @@ class PoolManager : public platform::Component {
     void reserve(size_t count);
 
    private:
-    std::vector<platform::Handle<platform::GameObject>> ring_;
+    platform::BlockVector<platform::Handle<platform::GameObject>> ring_;  // grows mid-fight
     size_t head_ = 0;
     size_t count_ = 0;
   };
@@ -82,7 +82,10 @@ class PoolManager : public platform::Component {
   // so neither grows later in a frame that would otherwise not allocate.
   void CountMade(Pool& pool);
   size_t madeTotal = 0;
-  std::map<std::string, Pool, std::less<>> pools;
+  // A pool appears with the first shot or effect of its kind, often mid-fight.
+  std::map<std::string, Pool, std::less<>,
+           platform::BlockAllocator<std::pair<const std::string, Pool>>>
+      pools;
   // Every instance the pool made, with its template; `idle` marks the ones waiting in a queue
   // (a flag here instead of a set of its own, so a round trip through the pool adds no node).
   struct Owned {

@@ -39,7 +39,8 @@ void InvokeScheduler::Run(double time, int64_t frame) {
   if (entries_.empty() || running_)
     return;
   running_ = true;
-  std::vector<size_t> due;
+  std::vector<size_t>& due = due_;  // kept between frames; a run never starts inside another
+  due.clear();
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     if (!e.cancelled && e.frame < frame && e.when <= time)
@@ -54,10 +55,14 @@ void InvokeScheduler::Run(double time, int64_t frame) {
     // A call may schedule more (entries_ grows) or cancel others; index access stays valid.
     if (entries_[i].cancelled)
       continue;
-    std::function<void()> call = entries_[i].call;
+    // A one-off call is done with its entry and takes the function along; a repeating one
+    // leaves it for the next time.
+    std::function<void()> call;
     if (entries_[i].rate > 0) {
+      call = entries_[i].call;
       entries_[i].when += entries_[i].rate;
     } else {
+      call = std::move(entries_[i].call);
       entries_[i].cancelled = true;
     }
     call();

@@ -36,6 +36,7 @@ class InvokeScheduler {
   std::vector<Entry> entries_;
   uint64_t sequence_ = 0;
   bool running_ = false;
+  std::vector<size_t> due_;  // the entries due in the run under way
 };
 
 }  // namespace kestrel::platform

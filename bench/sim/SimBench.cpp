@@ -100,8 +100,8 @@ void BM_Fight(benchmark::State& state) {
 }
 BENCHMARK(BM_Fight)->Arg(9)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Frames in steady combat: from 20 s of level time for 15 s, counting allocations. Level 10 is
-// the longest fight; level 5 has pools still growing to their peak in that stretch.
+// Frames in steady combat: from 20 s of level time for 15 s, counting allocations, on every
+// level whose fight lasts that long (level 10 is the longest).
 void BM_SteadyCombatFrames(benchmark::State& state) {
   platform::SetLogEcho(false);
   const int level = static_cast<int>(state.range(0));
@@ -136,12 +136,7 @@ void BM_SteadyCombatFrames(benchmark::State& state) {
   // how many frames have any.
   state.counters["allocatingFrames"] = static_cast<double>(allocatingFrames);
 }
-BENCHMARK(BM_SteadyCombatFrames)
-    ->Arg(10)
-    ->Arg(9)
-    ->Arg(5)
-    ->Iterations(750)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyCombatFrames)->DenseRange(3, 10)->Iterations(750)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestrel

@@ -58,6 +58,8 @@ Engine::Engine(EngineOptions options)
   // objects does not grow the lists.
   slots_.reserve(8192);
   freeSlots_.reserve(256);
+  delayedDestroys_.reserve(128);
+  dueDestroys_.reserve(128);
   static uint64_t serialSource = 0;
   serial_ = ++serialSource;
   persistentScene_->persistent_ = true;

@@ -559,6 +559,7 @@ void DynamicsWorld::ReserveSolverBatch(size_t objects) {
   batch_.manifolds.reserve(objects);
   motions_.reserve(objects);
   boxes_.reserve(objects);
+  kinematicNotes_.reserve(objects);
 }
 
 void DynamicsWorld::SolverBatch::processIsland(btCollisionObject** islandBodies, int numBodies,
@@ -735,7 +736,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   deliveryScratch.collision.contacts.reserve(16);
   overlapCandidates.reserve(128);
   world.ReserveSolverBatch(128);
-  world.ForgetKinematicNotes();
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "combat/LevelRecords.h"
-#include "enemies/EnemyType.h"
+#include "combat/EnemyType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 

@@ -9,7 +9,7 @@
 
 #include "combat/LevelRecords.h"
 #include "combat/WaveUnit.h"
-#include "enemies/EnemyType.h"
+#include "combat/EnemyType.h"
 #include "platform/base/BlockHeap.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Handle.h"

@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "combat/MissionCounters.h"
-#include "enemies/EnemyType.h"
+#include "combat/EnemyType.h"
 #include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
-#include "hud/FightSimulation.h"
+#include "sim/FightSimulation.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
-#include "hud/FightSimulation.h"
-#include "hud/FightSummary.h"
+#include "sim/FightSimulation.h"
+#include "sim/FightSummary.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 #include "platform/base/TextFormat.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "combat/LevelHandler.h"
-#include "hud/FightSimulation.h"
+#include "sim/FightSimulation.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
 

@@ -4,10 +4,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/camera/Bounds.h"
-#include "platform/camera/Plane.h"
-#include "platform/camera/Ray.h"
-#include "platform/camera/Rect.h"
+#include "platform/base/Bounds.h"
+#include "platform/base/Plane.h"
+#include "platform/base/Ray.h"
+#include "platform/base/Rect.h"
 #include "platform/core/Component.h"
 
 namespace kestrel::platform {

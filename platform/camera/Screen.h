@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/camera/Rect.h"
+#include "platform/base/Rect.h"
 
 namespace kestrel::platform {
 

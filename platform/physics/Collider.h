@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/camera/Bounds.h"
-#include "platform/camera/Ray.h"
+#include "platform/base/Bounds.h"
+#include "platform/base/Ray.h"
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RaycastHit.h"

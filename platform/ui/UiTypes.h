@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/camera/Rect.h"
+#include "platform/base/Rect.h"
 
 namespace kestrel::platform {
 
@@ -27,7 +27,7 @@ inline constexpr Color Gray{0.5f, 0.5f, 0.5f, 1};
 // "#rrggbb" or "#rrggbbaa" (the '#' optional); nullopt for anything else.
 std::optional<Color> ParseHtmlColor(std::string_view text);
 
-// Rect (platform/camera/Rect.h) is the rectangle type of screens and UI alike: x, y of the
+// Rect (platform/base/Rect.h) is the rectangle type of screens and UI alike: x, y of the
 // lower-left corner, width and height, y up.
 inline Rect RectFromMinMax(glm::vec2 min, glm::vec2 max) {
   return {min.x, min.y, max.x - min.x, max.y - min.y};

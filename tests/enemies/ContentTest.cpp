@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/LevelContent.h"
-#include "enemies/EnemyType.h"
+#include "combat/EnemyType.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "tests/enemies/FightSupport.h"

@@ -12,7 +12,7 @@
 #include "combat/LevelHandler.h"
 #include "combat/PoolManager.h"
 #include "enemies/Enemy.h"
-#include "hud/FightSimulation.h"
+#include "sim/FightSimulation.h"
 #include "missions/MissionHandler.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"

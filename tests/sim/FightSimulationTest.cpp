@@ -1,4 +1,4 @@
-#include "hud/FightSimulation.h"
+#include "sim/FightSimulation.h"
 
 #include <gtest/gtest.h>
 

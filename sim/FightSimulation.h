@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "hud/FightSummary.h"
+#include "sim/FightSummary.h"
 #include "platform/base/Result.h"
 #include "platform/core/ContentError.h"
 

@@ -1,4 +1,4 @@
-#include "hud/FightSummary.h"
+#include "sim/FightSummary.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/camera/Bounds.h"
-#include "platform/camera/Plane.h"
+#include "platform/base/Bounds.h"
+#include "platform/base/Plane.h"
 
 namespace kestrel::platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hud/Autopilot.h"
+#include "sim/Autopilot.h"
 #include "tests/weapons/CombatFixture.h"
 
 namespace kestrel::testing {

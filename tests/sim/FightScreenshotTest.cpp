@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "enemies/Enemy.h"
-#include "hud/FightSimulation.h"
+#include "sim/FightSimulation.h"
 #include "hud/GameMenuHandler.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"

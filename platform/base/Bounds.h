@@ -2,7 +2,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/camera/Ray.h"
+#include "platform/base/Ray.h"
 
 namespace kestrel::platform {
 

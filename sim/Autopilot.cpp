@@ -1,4 +1,4 @@
-#include "hud/Autopilot.h"
+#include "sim/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "enemies/Enemy.h"
 #include "hud/GameMenuHandler.h"
 #include "platform/base/MathUtil.h"
-#include "platform/camera/Bounds.h"
+#include "platform/base/Bounds.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "hud/FightSimulation.h"
+#include "sim/FightSimulation.h"
 
 #include <chrono>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "combat/LevelHandler.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyComponents.h"
-#include "hud/Autopilot.h"
+#include "sim/Autopilot.h"
 #include "hud/GameMenuHandler.h"
 #include "missions/MissionHandler.h"
 #include "missions/MissionStore.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera/Bounds.h"
-#include "platform/camera/Plane.h"
+#include "platform/base/Bounds.h"
+#include "platform/base/Plane.h"
 
 namespace kestrel::platform {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "enemies/EnemyType.h"
+#include "combat/EnemyType.h"
 
 namespace kestrel {
 

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/camera/Screen.h"
-#include "platform/camera/detail/PropertyField.h"
+#include "platform/core/PropertyField.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/camera/detail/PropertyField.h"
+#include "platform/core/PropertyField.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -1,5 +1,8 @@
 #include "platform/base/ContentReader.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/base/ContentFile.h"
 #include "platform/base/JsonLocator.h"
 
@@ -36,6 +39,15 @@ void ContentReader::Error(std::string jsonPath, std::string message) {
 
 std::optional<Json> LoadContentJson(const std::string& file, ContentErrors& errors,
                                     std::string* text, const JsonLimits& limits) {
+  // Refused before it is read: an oversized file would otherwise be held in memory whole.
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > limits.maxBytes) {
+    errors.push_back({file, "",
+                      "refused: " + std::to_string(size) + " bytes is more than the limit of " +
+                          std::to_string(limits.maxBytes)});
+    return std::nullopt;
+  }
   Result<std::string> read = ReadContentFile(file);
   if (!read) {
     errors.push_back({file, "", "cannot be read"});

@@ -11,11 +11,18 @@ namespace kestrel::platform {
 namespace {
 
 // nlohmann's messages start with "[json.exception.parse_error.101] parse error at line 1,
-// column 2: "; the position is reported separately, so only the reason is kept.
-std::string Reason(const std::string& what) {
-  const size_t colon = what.find(": ");
-  std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-  return reason;
+// column 2: " (or just the bracketed id); the position is reported separately, so only the
+// reason is kept.
+std::string Reason(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    if (const size_t close = what.find("] "); close != std::string_view::npos)
+      what.remove_prefix(close + 2);
+  }
+  if (what.starts_with("parse error")) {
+    if (const size_t colon = what.find(": "); colon != std::string_view::npos)
+      what.remove_prefix(colon + 2);
+  }
+  return std::string(what);
 }
 
 template <class T>
@@ -102,6 +109,31 @@ size_t FindTooDeep(std::string_view text, int maxDepth) {
   return std::string_view::npos;
 }
 
+// Builds the tree as the library's own parser does, but hears about every fault with its
+// position: a number too large for a double is reported as an exception without one.
+class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit DomBuilder(Json& document) : json_sax_dom_parser(document, false) {}
+
+  bool parse_error(std::size_t at, const std::string& /*token*/,
+                   const nlohmann::detail::exception& e) {
+    Fail(at, e.what());
+    return false;
+  }
+
+  void Fail(std::size_t at, std::string message) {
+    if (failed)
+      return;
+    failed = true;
+    position = at;
+    what = std::move(message);
+  }
+
+  bool failed = false;
+  std::size_t position = 0;
+  std::string what;
+};
+
 void Place(std::string_view text, size_t offset, JsonFault& fault) {
   const TextPosition at = PositionOfOffset(text, offset);
   fault.line = at.line;
@@ -130,18 +162,20 @@ std::optional<Json> ParseJsonText(std::string_view text, JsonFault& fault,
     Place(text, deep, fault);
     return std::nullopt;
   }
+  Json document;
+  DomBuilder builder(document);
+  bool parsed = false;
   try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    fault.kind = JsonFault::Kind::Syntax;
-    fault.reason = Reason(e.what());
-    // e.byte is 1-based and points just past the offending character.
-    Place(text, e.byte > 0 ? e.byte - 1 : 0, fault);
+    parsed = Json::sax_parse(text.begin(), text.end(), &builder);
   } catch (const std::exception& e) {
-    fault.kind = JsonFault::Kind::Syntax;
-    fault.reason = e.what();
-    Place(text, 0, fault);
+    builder.Fail(0, e.what());
   }
+  if (parsed && !builder.failed)
+    return document;
+  fault.kind = JsonFault::Kind::Syntax;
+  fault.reason = Reason(builder.what);
+  // The position is 1-based and points just past the offending character.
+  Place(text, builder.position > 0 ? builder.position - 1 : 0, fault);
   return std::nullopt;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/base/ContentReader.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "platform/base/DataFolder.h"
 
 #include "platform/base/JsonLocator.h"
 
@@ -157,6 +161,24 @@ TEST(ContentReader, SyntaxErrorsAndRefusalsNameTheFileOnce) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].ToString(), c.expected);
   }
+}
+
+TEST(ContentReader, LoadContentJsonNamesTheFileAndKeepsTheText) {
+  ScopedTempDataFolder temp;
+  const std::string file = (temp.path() / "t.json").string();
+  std::ofstream(file) << "{\"a\": [1, 2]}";
+  ContentErrors errors;
+  std::string text;
+  const std::optional<Json> doc = LoadContentJson(file, errors, &text);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ((*doc)["a"][1], 2);
+  EXPECT_EQ(text, "{\"a\": [1, 2]}");
+
+  EXPECT_FALSE(LoadContentJson(file, errors, nullptr, {.maxBytes = 12}));
+  EXPECT_FALSE(LoadContentJson(file + ".missing", errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].ToString(), file + ": refused: 13 bytes is more than the limit of 12");
+  EXPECT_EQ(errors[1].ToString(), file + ".missing: cannot be read");
 }
 
 TEST(JsonLocator, FindsPathsThroughArraysObjectsAndStrings) {

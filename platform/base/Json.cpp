@@ -75,7 +75,7 @@ std::optional<T> AsIntegral(const Json& value, std::optional<T> (*parse)(std::st
 namespace {
 
 // The offset of the first bracket that opens level maxDepth + 1, or npos. Strings are skipped
-// so brackets inside them do not count; the text need not be valid JSON.
+// so brackets inside them do not count.
 size_t FindTooDeep(std::string_view text, int maxDepth) {
   int depth = 0;
   bool inString = false;
@@ -111,9 +111,27 @@ size_t FindTooDeep(std::string_view text, int maxDepth) {
 
 // Builds the tree as the library's own parser does, but hears about every fault with its
 // position: a number too large for a double is reported as an exception without one.
+// Also stops at the first container deeper than the limit; the library's parser does not
+// recurse, so it gets there safely, and nothing deeper is built.
 class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
  public:
-  explicit DomBuilder(Json& document) : json_sax_dom_parser(document, false) {}
+  DomBuilder(Json& document, int maxDepth)
+      : json_sax_dom_parser(document, false), maxDepth_(maxDepth) {}
+
+  bool start_object(std::size_t elements) {
+    return Enter() && json_sax_dom_parser::start_object(elements);
+  }
+  bool start_array(std::size_t elements) {
+    return Enter() && json_sax_dom_parser::start_array(elements);
+  }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
 
   bool parse_error(std::size_t at, const std::string& /*token*/,
                    const nlohmann::detail::exception& e) {
@@ -130,8 +148,20 @@ class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
   }
 
   bool failed = false;
+  bool tooDeep = false;
   std::size_t position = 0;
   std::string what;
+
+ private:
+  bool Enter() {
+    if (++depth_ <= maxDepth_)
+      return true;
+    tooDeep = true;
+    return false;
+  }
+
+  int maxDepth_;
+  int depth_ = 0;
 };
 
 void Place(std::string_view text, size_t offset, JsonFault& fault) {
@@ -156,22 +186,25 @@ std::optional<Json> ParseJsonText(std::string_view text, JsonFault& fault,
     Place(text, limits.maxBytes, fault);
     return std::nullopt;
   }
-  if (const size_t deep = FindTooDeep(text, limits.maxDepth); deep != std::string_view::npos) {
-    fault.kind = JsonFault::Kind::TooDeep;
-    fault.reason = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
-    Place(text, deep, fault);
-    return std::nullopt;
-  }
   Json document;
-  DomBuilder builder(document);
+  DomBuilder builder(document, limits.maxDepth);
   bool parsed = false;
   try {
     parsed = Json::sax_parse(text.begin(), text.end(), &builder);
   } catch (const std::exception& e) {
     builder.Fail(0, e.what());
   }
-  if (parsed && !builder.failed)
+  if (parsed && !builder.failed && !builder.tooDeep)
     return document;
+  if (builder.tooDeep) {
+    // The parser's position is not handed to the builder; the bracket that went too deep is
+    // found by counting again, which only failing input pays for.
+    fault.kind = JsonFault::Kind::TooDeep;
+    fault.reason = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+    const size_t deep = FindTooDeep(text, limits.maxDepth);
+    Place(text, deep == std::string_view::npos ? 0 : deep, fault);
+    return std::nullopt;
+  }
   fault.kind = JsonFault::Kind::Syntax;
   fault.reason = Reason(builder.what);
   // The position is 1-based and points just past the offending character.

@@ -29,9 +29,19 @@ ContentNode ContentReader::Root(const Json& document) {
 void ContentReader::Error(std::string jsonPath, std::string message) {
   ContentError e{file_, std::move(jsonPath), std::move(message)};
   if (!source_.empty()) {
-    if (const std::optional<TextPosition> at = LocateJsonPath(source_, e.jsonPath)) {
-      e.line = at->line;
-      e.column = at->column;
+    // A path the text does not hold (a member that should be there) is placed at the nearest
+    // enclosing value that it does.
+    std::string_view path = e.jsonPath;
+    while (true) {
+      if (const std::optional<TextPosition> at = LocateJsonPath(source_, path)) {
+        e.line = at->line;
+        e.column = at->column;
+        break;
+      }
+      if (path.empty())
+        break;
+      const size_t cut = path.find_last_of(".[");
+      path = path.substr(0, cut == std::string_view::npos ? 0 : cut);
     }
   }
   errors_.push_back(std::move(e));

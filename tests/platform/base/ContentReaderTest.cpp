@@ -44,6 +44,8 @@ TEST(ContentReader, TypedReadsReportPathLineAndColumn) {
   const ContentNode first = reader.Root(*doc)["levels"][0];
   EXPECT_EQ(first.String("name"), "one");
   EXPECT_EQ(first["waves"].AsFloats(), std::vector<float>{});
+  // A path the text does not hold is placed at its nearest enclosing value.
+  reader.Error("levels[1].waves[0].units[7].hp", "no such unit");
   EXPECT_EQ(Lines(errors),
             (std::vector<std::string>{
                 "levels.json:6:38: levels[1].waves[0].units[1].startTime: expected a number of "
@@ -51,8 +53,9 @@ TEST(ContentReader, TypedReadsReportPathLineAndColumn) {
                 "levels.json:6:55: levels[1].waves[0].units[1].hp: expected an integer",
                 "levels.json:6:37: levels[1].waves[0].units[1]: missing \"name\"",
                 "levels.json:6:37: levels[1].waves[0].units[1]: missing \"a\"",
+                "levels.json:6:9: levels[1].waves[0].units[7].hp: no such unit",
             }));
-  EXPECT_EQ(reader.errorCount(), 4u);
+  EXPECT_EQ(reader.errorCount(), 5u);
 }
 
 TEST(ContentReader, ValueChecksTable) {

@@ -218,6 +218,7 @@ TEST(JsonLocator, FindsPathsThroughArraysObjectsAndStrings) {
   // Unbalanced or truncated text is searched safely.
   EXPECT_EQ(LocateJsonPath(std::string(100000, '['), "[0][0]")->column, 3u);
   EXPECT_EQ(LocateJsonPath("{\"a\": [1, ", "a[3]"), std::nullopt);
+  EXPECT_EQ(LocateJsonPath("\xEF\xBB\xBF{\"a\": 1}", "a")->column, 5u);
   EXPECT_EQ(LocateJsonPath("{\"a\": \"unterminated", "b"), std::nullopt);
 }
 

@@ -204,6 +204,7 @@ TEST_F(WeaponPlatformTest, BulletOnAWallHurtsUnitsNearbyWithoutKnockBack) {
   EXPECT_FALSE(b->bullet.Get()->activeSelf()) << "the body is hidden on impact";
   // While it waits for the pool the shot holds its body still, also when something pushes it.
   platform::Rigidbody* body = b->GetComponent<platform::Rigidbody>();
+  EXPECT_FALSE(body->enabled()) << "a spent shot's body leaves the simulation";
   const glm::vec3 restingAt = b->transform().position();
   for (int i = 0; i < 3; ++i) {
     if (i == 1)
@@ -215,6 +216,14 @@ TEST_F(WeaponPlatformTest, BulletOnAWallHurtsUnitsNearbyWithoutKnockBack) {
   // Returned 6 s after the impact, not 8 s after the launch.
   runtime.RunSeconds(6.0f);
   EXPECT_FALSE(b->gameObject().activeSelf());
+  // Handed out again, it flies: its body is back in the simulation.
+  weapons->BulletShoot();
+  runtime.RunFrame();
+  ASSERT_EQ(Bullets()[0], b);
+  EXPECT_TRUE(body->enabled());
+  const glm::vec3 launchedAt = b->transform().position();
+  runtime.RunFrame();
+  EXPECT_NE(b->transform().position(), launchedAt);
 }
 
 TEST_F(WeaponPlatformTest, BulletOnAUnitKnocksItBack) {

@@ -90,7 +90,7 @@ namespace {
 Status RestrictToOwner(const std::string& path) {
   if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0)
     return Status::Ok();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0)
     return Error{"database \"" + path + "\" could not be opened: " + std::strerror(errno)};
   const bool narrowed = ::fchmod(fd, 0600) == 0;

@@ -159,6 +159,32 @@ TEST_F(LoadingSceneTest, TheTemplateBindsTheScreenAndKeepsOnlyTheClient) {
   EXPECT_TRUE(fake_.requests().empty());
 }
 
+TEST_F(LoadingSceneTest, AClientMadeBeforeTheLoadingSceneStartsUpInIt) {
+  runtime_.engine().LoadScene("Main Menu");
+  runtime_.RunFrame();
+  platform::CreateObject("NetHandler")->AddComponent<NetHandler>();
+  runtime_.RunFrames(2);
+  EXPECT_FALSE(OfflineSaveSystem::HasValidSave()) << "start-up belongs to the loading scene";
+  runtime_.engine().LoadScene("Loading");
+  runtime_.RunFrame();
+  EXPECT_TRUE(OfflineSaveSystem::HasValidSave()) << "a new player's file";
+  EXPECT_TRUE(NetHandler::instance()->brandNewPlayerAtStartup);
+}
+
+TEST_F(LoadingSceneTest, ChangeSceneWaitsAFifthOfASecondThenLoads) {
+  NetHandler* net = platform::CreateObject("NetHandler")->AddComponent<NetHandler>();
+  net->startSequence = false;
+  runtime_.RunFrame();
+  const platform::RoutineHandle change = net->ChangeScene("Main Menu");
+  runtime_.RunSeconds(0.15f);
+  EXPECT_EQ(SceneName(), "Loading");
+  EXPECT_TRUE(platform::IsRoutineRunning(change));
+  runtime_.RunSeconds(0.3f);
+  EXPECT_EQ(SceneName(), "Main Menu");
+  EXPECT_FALSE(platform::IsRoutineRunning(change)) << "done once the scene has loaded";
+  EXPECT_EQ(NetHandler::instance(), net);
+}
+
 TEST_F(LoadingSceneTest, TheBarLeavesOnlyWhenFullAndStartUpAllowsIt) {
   struct Case {
     const char* name;

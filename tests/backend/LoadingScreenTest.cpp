@@ -275,6 +275,31 @@ TEST_F(LoadingSceneTest, APanelAnswerAfterTheScreenClosedIsNotedAndChangesNothin
   EXPECT_EQ(SceneName(), "Main Menu");
 }
 
+TEST_F(LoadingSceneTest, MaintenanceAndForcedUpdateHoldOnlyPlayersWithoutAFile) {
+  using Panel = platform::Handle<GameObject> LoadingSceneCanvas::*;
+  const std::pair<const char*, Panel> cases[] = {
+      {R"({"maintenance":true,"outdated":true})", &LoadingSceneCanvas::maintenance},
+      {R"({"maintenance":false,"outdated":true})", &LoadingSceneCanvas::forceUpdatePanel},
+  };
+  for (const auto& [launch, panel] : cases) {
+    SCOPED_TRACE(launch);
+    if (NetHandler* earlier = NetHandler::instance())
+      platform::Destroy(&earlier->gameObject());  // the next start of the game
+    runtime_.engine().LoadScene("Loading");
+    runtime_.RunFrame();
+    PlayerPrefs::DeleteAll();
+    platform::DeleteFile(OfflineSaveSystem::SavePath);
+    platform::DeleteFile(OfflineSaveSystem::BackupPath);
+    ReturningPlayer();
+    LoadingSceneCanvas* screen = OpenScene();
+    ASSERT_TRUE(Answer("api/launch", 200, launch));
+    EXPECT_TRUE(Active(screen->*panel));
+    EXPECT_EQ(Active(screen->maintenance) + Active(screen->forceUpdatePanel), 1) << "only one";
+    runtime_.RunSeconds(2.1f);
+    EXPECT_EQ(SceneName(), "Main Menu") << "a valid file goes on to the menu";
+  }
+}
+
 TEST_F(LoadingSceneTest, AnUpdateOfferLeftOpenGoesOnWhenTheScreenLeaves) {
   ReturningPlayer();
   LoadingSceneCanvas* screen = OpenScene();

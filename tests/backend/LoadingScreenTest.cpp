@@ -226,8 +226,9 @@ TEST_F(LoadingSceneTest, TheBarLeavesOnlyWhenFullAndStartUpAllowsIt) {
     EXPECT_TRUE(std::isfinite(fill));
     EXPECT_NEAR(fill, c.fill, 0.02f);
     EXPECT_EQ(screen->filltext.Get()->text(), LoadingPercentText(fill));
-    if (c.text != nullptr)
+    if (c.text != nullptr) {
       EXPECT_EQ(screen->filltext.Get()->text(), c.text);
+    }
     // The check is repeated every frame: completion later still leaves.
     screen->setbarvalue(1.0f);
     runtime_.RunSeconds(std::max(c.duration, 0.0f) + 0.1f);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "effects/AdaptiveRenderScale.h"
 #include "effects/AnimationController.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -62,6 +63,11 @@ void RegisterEffectsComponents() {
       ANIM_FIELD(targetColor) ANIM_FIELD(colorDuration);
   // clang-format on
 #undef ANIM_FIELD
+  registry.Register<AdaptiveRenderScale>("AdaptiveRenderScale")
+      .Field("lowActiveObj", &AdaptiveRenderScale::lowActiveObj)
+      .Field("mediumActiveObj", &AdaptiveRenderScale::mediumActiveObj)
+      .Field("highActiveObj", &AdaptiveRenderScale::highActiveObj)
+      .Field("reapplyOnStart", &AdaptiveRenderScale::reapplyOnStart);
 }
 
 }  // namespace kestrel

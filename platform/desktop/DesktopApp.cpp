@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/Screen.h"
+#include "platform/desktop/DesktopRenderQuality.h"
 #include "platform/desktop/DesktopTextMeasurer.h"
 #include "platform/desktop/FontLocator.h"
 #include "platform/desktop/GlFunctions.h"
@@ -135,6 +136,9 @@ Status DesktopApp::Open() {
     audio_ = std::make_unique<SdlAudioSink>();
     AudioOutput::SetSink(audio_.get());
   }
+  quality_ = std::make_unique<DesktopRenderQuality>(*this);
+  quality_->SetVSync(vsync_);
+  quality_->SetTargetFrameRate(options_.targetFrameRate);
   Resize();
   lastCounter_ = SDL_GetPerformanceCounter();
   fpsWindowStart_ = Seconds(lastCounter_);
@@ -179,6 +183,10 @@ void DesktopApp::SetVsync(bool on) {
   vsync_ = on && SDL_GL_SetSwapInterval(1) == 0;
   if (!on)
     SDL_GL_SetSwapInterval(0);
+}
+
+void DesktopApp::SetRenderPreset(const RenderPreset& preset) {
+  renderer_->preset = preset;
 }
 
 void DesktopApp::BindKey(KeyCode key, std::string objectPath) {

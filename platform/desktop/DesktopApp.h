@@ -20,6 +20,8 @@ class InputBridge;
 class SdlAudioSink;
 class TextShaper;
 class DesktopTextMeasurer;
+class DesktopRenderQuality;
+struct RenderPreset;
 
 struct DesktopOptions {
   std::string title = "Kestrel";
@@ -65,6 +67,10 @@ class DesktopApp {
   void SetVsync(bool on);
   bool vsync() const { return vsync_; }
   void SetTargetFrameRate(int fps) { options_.targetFrameRate = fps < 0 ? 0 : fps; }
+  int targetFrameRate() const { return options_.targetFrameRate; }
+  // What the renderer draws at the chosen render quality (RenderQuality::Current() of a
+  // running app is this app's and calls it).
+  void SetRenderPreset(const RenderPreset& preset);
   void BindKey(KeyCode key, std::string objectPath);
 
   glm::ivec2 drawableSize() const { return size_; }
@@ -105,6 +111,7 @@ class DesktopApp {
   std::unique_ptr<DesktopTextMeasurer> measurer_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<SdlAudioSink> audio_;
+  std::unique_ptr<DesktopRenderQuality> quality_;  // last: it calls the others
 };
 
 }  // namespace kestrel::platform

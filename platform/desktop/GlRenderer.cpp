@@ -163,6 +163,7 @@ struct GlRenderer::Impl {
   std::vector<UnlitVertex> unlit;
   std::vector<UiVertex> ui;
   Stats* stats = nullptr;
+  const RenderPreset* detail = nullptr;
 
   ~Impl() {
     for (auto& [type, m] : meshes) {
@@ -371,7 +372,12 @@ struct GlRenderer::Impl {
     for (ParticleEffect* fx : FindObjectsOfType<ParticleEffect>()) {
       if (!fx->enabled())
         continue;
-      const int count = std::min(fx->particleCount(), 64);
+      const int all = std::min(fx->particleCount(), 64);
+      // A lower preset draws a share of them, but a running effect never vanishes entirely.
+      const int count = all == 0
+                            ? 0
+                            : std::max(1, static_cast<int>(std::ceil(
+                                              all * std::clamp(detail->effectDetail, 0.0f, 1.0f))));
       const glm::vec3 origin = fx->transform().position();
       const uint32_t seed = fx->id().index * 7919u;
       for (int i = 0; i < count; ++i) {
@@ -538,6 +544,8 @@ struct GlRenderer::Impl {
   }
 
   void DrawEffects(glm::ivec2 size, int64_t frame) {
+    if (!detail->screenEffects)
+      return;
     bool any = false;
     for (ScreenEffect* fx : FindObjectsOfType<ScreenEffect>()) {
       if (!fx->enabled() || !(fx->isOn() || fx->isRunning()))
@@ -572,6 +580,7 @@ struct GlRenderer::Impl {
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->stats = &stats_;
+  impl_->detail = &preset;
 }
 GlRenderer::~GlRenderer() = default;
 

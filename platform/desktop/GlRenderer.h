@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/base/Result.h"
+#include "platform/present/RenderQuality.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kestrel::platform {
@@ -34,6 +35,9 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   Color clearColor{0.36f, 0.5f, 0.68f, 1};
+  // The render-quality preset in force: how many particles and whether screen effects are
+  // drawn.
+  RenderPreset preset;
 
   // Draws into the bound framebuffer of `size` pixels.
   void Render(glm::ivec2 size, int64_t frame);

@@ -11,10 +11,12 @@
 #include "DemoScene.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputBridge.h"
 #include "platform/desktop/TextShaper.h"
 #include "platform/input/InputInjector.h"
 #include "platform/present/AudioOutput.h"
+#include "platform/present/RenderQuality.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -226,6 +228,26 @@ TEST_F(ScreenshotTest, BoundKeyClicksTheButton) {
   app->input().Key(KeyCode::Space, false);
   Frames(1);
   EXPECT_EQ(AudioOutput::CountRequests("click"), 1);
+}
+
+// The running app is the render quality the game talks to: the machine is its device, and
+// the low preset's frame-rate limit and detail reach the loop and the renderer.
+TEST_F(ScreenshotTest, RenderQualityIsTheMachineAndDrivesTheApp) {
+  RenderQuality& quality = RenderQuality::Current();
+  const DeviceInfo device = quality.device();
+  EXPECT_GT(device.systemMemorySize, 0);
+  EXPECT_GT(device.processorCount, 0);
+  EXPECT_FALSE(device.graphicsDeviceName.empty());
+  EXPECT_NE(app->glRendererName().find(device.graphicsDeviceName), std::string::npos);
+
+  quality.SetTargetFrameRate(30);
+  EXPECT_EQ(app->targetFrameRate(), 30);
+  quality.SetPreset(2);
+  EXPECT_FALSE(app->renderer().preset.screenEffects);
+  EXPECT_EQ(app->renderer().preset.name, "Low");
+  Frames(2);  // draws with the lower detail
+  quality.SetPreset(0);
+  EXPECT_TRUE(app->renderer().preset.screenEffects);
 }
 
 }  // namespace

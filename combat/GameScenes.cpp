@@ -45,6 +45,8 @@ void BuildMainMenu() {
 
 void BuildCombat() {
   InstantiateIfRegistered("LPSScene");
+  // The level's opening conversation, when the run loaded the dialogue content.
+  InstantiateIfRegistered("LevelDialogue");
   if (platform::Camera::main() == nullptr) {
     platform::GameObject* cam = platform::CreateObject("Main Camera");
     cam->SetTag("MainCamera");

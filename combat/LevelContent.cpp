@@ -558,14 +558,16 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
     LevelDetalis detalis;
     const size_t before = all.size();
     if (r.Object(e, path)) {
-      r.UnknownFields(
-          e, path, {"level", "file", "levelName", "levelNameEn", "LevelPreview", "LevelMissions"});
+      r.UnknownFields(e, path,
+                      {"level", "file", "levelName", "levelNameEn", "LevelPreview", "LevelMissions",
+                       "dialogue"});
       if (std::optional<int32_t> n = r.Int(e, path, "level", true); n && *n != number)
         r.Error(path + ".level", "level " + std::to_string(*n) + " is entry " +
                                      std::to_string(number) +
                                      "; levels must be numbered 1, 2, ...");
       record->levelName = r.String(e, path, "levelName", true).value_or("");
       record->levelNameEn = r.String(e, path, "levelNameEn", true).value_or("");
+      record->dialogue = r.String(e, path, "dialogue", false).value_or("");
       if (std::optional<std::string> preview = r.Template(e, path, "LevelPreview", false))
         record->LevelPreview = {*preview};
       if (auto m = e.find("LevelMissions"); m != e.end()) {

@@ -30,6 +30,8 @@ struct LevelDetaile {
   int32_t level = 0;
   std::string levelName;    // Persian
   std::string levelNameEn;  // English
+  // The conversation played before the start panel (a package of content/dialogue), or none.
+  std::string dialogue;
   platform::TemplateRef LevelPreview;
   std::vector<LevelMission> LevelMissions;
 };

@@ -200,7 +200,7 @@ void DialogueManager::PlayPackage(const std::shared_ptr<const DialoguePackage>& 
   }
   Stop();
   SetElementsActive(true);
-  const TweenHandle sequence = platform::NewSequence().SetTarget(id());
+  const TweenHandle sequence = platform::NewSequence().SetTarget(id()).SetUnscaled();
   activeSequence = sequence;
   if (!sceneEntered) {
     const TweenHandle entrances = platform::NewSequence();
@@ -230,7 +230,7 @@ void DialogueManager::PlayPackage(const std::shared_ptr<const DialoguePackage>& 
 void DialogueManager::ExitScene() {
   Stop();
   sceneEntered = false;
-  const TweenHandle sequence = platform::NewSequence().SetTarget(id());
+  const TweenHandle sequence = platform::NewSequence().SetTarget(id()).SetUnscaled();
   activeSequence = sequence;
   AppendExitTweens(sequence);
   sequence.AppendCallback([this] { OnExitSequenceCompleted.Invoke(); });
@@ -253,12 +253,13 @@ void DialogueManager::HighlightSpeaker(DialogueSide speaker) {
     // started from, so together they would leave the speaker at its idle size.
     speakingTween = platform::NewSequence()
                         .SetTarget(r->gameObject().id())
+                        .SetUnscaled()
                         .Append(platform::ScaleTo(r->transform(), speakingCharacterScale, 0.2f))
                         .Append(platform::PunchScale(r->transform(), glm::vec3(speakerPunchScale),
                                                      0.25f, 2, 0.5f));
   }
   if (platform::RectTransform* r = idle.rect.Get())
-    idleTween = platform::ScaleTo(r->transform(), idleCharacterScale, 0.2f);
+    idleTween = platform::ScaleTo(r->transform(), idleCharacterScale, 0.2f).SetUnscaled();
 }
 
 void DialogueManager::StartTypewriter(const DialogueLine& line) {
@@ -278,7 +279,8 @@ void DialogueManager::StartTypewriter(const DialogueLine& line) {
                         t->maxVisibleCharacters = static_cast<int>(shown);
                     },
                     label->id())
-                    .SetEase(platform::Ease::Linear);
+                    .SetEase(platform::Ease::Linear)
+                    .SetUnscaled();
 }
 
 }  // namespace kestrel

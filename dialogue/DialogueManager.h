@@ -36,7 +36,8 @@ struct EntranceSettings {
 
 // Plays two-portrait conversations: the portraits and the box slide in, each line is typed out
 // while its speaker is emphasised, and everything slides out again. All the motion is one
-// timeline, so a new conversation or an exit simply replaces it.
+// timeline, so a new conversation or an exit simply replaces it. It runs on real time: a
+// conversation plays while the fight waits paused behind it.
 class DialogueManager : public platform::Component {
  public:
   platform::Handle<platform::RectTransform> leftCharacter, rightCharacter, dialogueBox;

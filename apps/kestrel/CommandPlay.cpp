@@ -3,15 +3,16 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
-#include "sim/FightSimulation.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
 #include "platform/base/TextFormat.h"
+#include "sim/FightSimulation.h"
 
 #ifdef KESTREL_HAVE_DESKTOP
 #include "combat/GameScenes.h"
 #include "combat/LevelContent.h"
+#include "dialogue/DialogueLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/tween/TweenManager.h"
@@ -166,6 +167,9 @@ int RunPlay(const Args& args) {
   std::unique_ptr<platform::ScopedTempDataFolder> privateFolder;
   if (play.fight.privateDataFolder)
     privateFolder = std::make_unique<platform::ScopedTempDataFolder>();
+  // The conversations first: the combat scene that PrepareFight opens plays the level's own.
+  for (const platform::ContentError& e : DialogueLibrary::Current().Load(play.fight.contentFolder))
+    platform::LogWarning(e.ToString());
   if (platform::Status s = PrepareFight(app->engine(), play.fight); !s) {
     std::fprintf(stderr, "kestrel play: %s\n", s.error().message.c_str());
     return 1;

@@ -7,6 +7,7 @@
 #include "dialogue/DialogueManager.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
+#include "platform/core/Time.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -239,6 +240,18 @@ TEST_F(DialogueManagerTest, PlayWaveFindsItsPackageSkippingNullOnes) {
   manager->PlayWave(2);
   Run(1.125f);
   EXPECT_EQ(label->text(), "two");
+}
+
+// A conversation plays over a paused fight.
+TEST_F(DialogueManagerTest, PlaysOnRealTimeWhileTheGameIsPaused) {
+  Wake();
+  platform::Time::SetTimeScale(0.0f);
+  manager->PlayPackage(Package({{DialogueSide::Left, "abc", 0, 0}}));
+  Run(1.25f);
+  platform::Time::SetTimeScale(1.0f);
+  EXPECT_EQ(left->anchoredPosition, glm::vec2(-200, 0));
+  EXPECT_EQ(label->maxVisibleCharacters, 3);
+  EXPECT_EQ(events, std::vector<std::string>{"lines done"});
 }
 
 TEST_F(DialogueManagerTest, DestroyingTheManagerStopsItsTimeline) {

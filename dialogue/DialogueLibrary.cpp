@@ -1,0 +1,45 @@
+#include "dialogue/DialogueLibrary.h"
+
+#include "dialogue/DialogueComponents.h"
+#include "platform/base/ContentFile.h"
+#include "platform/core/TemplateLibrary.h"
+
+namespace kestrel {
+
+DialogueLibrary& DialogueLibrary::Current() {
+  static DialogueLibrary library;
+  return library;
+}
+
+platform::ContentErrors DialogueLibrary::Load(const std::filesystem::path& contentFolder) {
+  RegisterDialogueComponents();
+  platform::ContentErrors errors;
+  const std::filesystem::path folder = contentFolder / "dialogue";
+  auto files = platform::ListContentFiles(folder, ".json");
+  if (!files) {
+    errors.push_back({folder.string(), "", files.error().message});
+    return errors;
+  }
+  for (const std::filesystem::path& file : *files) {
+    if (auto package = LoadDialoguePackage(file, errors))
+      packages_[file.stem().string()] = std::move(package);
+  }
+  // The templates name packages, so they come after them.
+  if (std::filesystem::is_directory(folder / "templates")) {
+    platform::ContentErrors e =
+        platform::TemplateLibrary::Instance().LoadFolder(folder / "templates");
+    errors.insert(errors.end(), e.begin(), e.end());
+  }
+  return errors;
+}
+
+std::shared_ptr<const DialoguePackage> DialogueLibrary::Find(const std::string& name) const {
+  auto it = packages_.find(name);
+  return it == packages_.end() ? nullptr : it->second;
+}
+
+void DialogueLibrary::Add(std::string name, std::shared_ptr<const DialoguePackage> package) {
+  packages_[std::move(name)] = std::move(package);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dialogue/DialoguePackage.h"
+#include "platform/base/ContentError.h"
+
+namespace kestrel {
+
+// The conversations a run can play, by name: every package file of content/dialogue (a file
+// "level01.json" is the package "level01"), and the templates of content/dialogue/templates
+// (the conversation's UI) in the template library.
+class DialogueLibrary {
+ public:
+  static DialogueLibrary& Current();
+
+  // Registers the dialogue components and reads `<contentFolder>/dialogue`. A package with a
+  // problem is left out and its problems returned; the others load.
+  platform::ContentErrors Load(const std::filesystem::path& contentFolder);
+  void Clear() { packages_.clear(); }
+
+  // Null for a name that is not loaded.
+  std::shared_ptr<const DialoguePackage> Find(const std::string& name) const;
+  void Add(std::string name, std::shared_ptr<const DialoguePackage> package);
+
+ private:
+  std::map<std::string, std::shared_ptr<const DialoguePackage>, std::less<>> packages_;
+};
+
+}  // namespace kestrel

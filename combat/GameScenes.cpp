@@ -40,6 +40,8 @@ void BuildLoading() {
 
 void BuildMainMenu() {
   InstantiateIfRegistered("MainMenuScene");
+  // Render quality and its settings control, when the run loaded the effects content.
+  InstantiateIfRegistered("MenuRenderQuality");
   EnsureGameManager();
 }
 
@@ -47,6 +49,7 @@ void BuildCombat() {
   InstantiateIfRegistered("LPSScene");
   // The level's opening conversation, when the run loaded the dialogue content.
   InstantiateIfRegistered("LevelDialogue");
+  InstantiateIfRegistered("SceneRenderQuality");
   if (platform::Camera::main() == nullptr) {
     platform::GameObject* cam = platform::CreateObject("Main Camera");
     cam->SetTag("MainCamera");

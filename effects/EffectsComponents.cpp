@@ -6,6 +6,7 @@
 
 #include "effects/AdaptiveRenderScale.h"
 #include "effects/AnimationController.h"
+#include "effects/QualitySettingControl.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace kestrel {
@@ -68,6 +69,11 @@ void RegisterEffectsComponents() {
       .Field("mediumActiveObj", &AdaptiveRenderScale::mediumActiveObj)
       .Field("highActiveObj", &AdaptiveRenderScale::highActiveObj)
       .Field("reapplyOnStart", &AdaptiveRenderScale::reapplyOnStart);
+  registry.Register<QualitySettingControl>("QualitySettingControl")
+      .Field("quality", &QualitySettingControl::quality)
+      .Field("buttons", &QualitySettingControl::buttons)
+      .Field("marks", &QualitySettingControl::marks)
+      .Field("settingsPanelPath", &QualitySettingControl::settingsPanelPath);
 }
 
 }  // namespace kestrel

@@ -13,6 +13,7 @@
 #include "combat/GameScenes.h"
 #include "combat/LevelContent.h"
 #include "dialogue/DialogueLibrary.h"
+#include "effects/EffectsContent.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/tween/TweenManager.h"
@@ -169,6 +170,8 @@ int RunPlay(const Args& args) {
     privateFolder = std::make_unique<platform::ScopedTempDataFolder>();
   // The conversations first: the combat scene that PrepareFight opens plays the level's own.
   for (const platform::ContentError& e : DialogueLibrary::Current().Load(play.fight.contentFolder))
+    platform::LogWarning(e.ToString());
+  for (const platform::ContentError& e : LoadEffectsContent(play.fight.contentFolder))
     platform::LogWarning(e.ToString());
   if (platform::Status s = PrepareFight(app->engine(), play.fight); !s) {
     std::fprintf(stderr, "kestrel play: %s\n", s.error().message.c_str());

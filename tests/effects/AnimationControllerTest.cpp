@@ -2,6 +2,8 @@
 
 #include "EffectsFixture.h"
 #include "effects/AnimationController.h"
+#include "effects/EffectsComponents.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/present/SpriteRenderer.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -199,6 +201,49 @@ TEST_F(AnimationControllerTest, PlayOnStartAndOnEnable) {
   object->SetActive(false);
   object->SetActive(true);
   EXPECT_EQ(Count("start"), 3);
+}
+
+// Scenes configure the controller in templates, combined presets included.
+TEST_F(AnimationControllerTest, TemplatesConfigureSingleAndCombinedPresets) {
+  RegisterEffectsComponents();
+  const platform::ComponentType* type =
+      platform::ComponentRegistry::Instance().Find("AnimationController");
+  ASSERT_NE(type, nullptr);
+  const platform::FieldBinding* animations = type->FindField("animations");
+  ASSERT_NE(animations, nullptr);
+  const platform::Json good = platform::Json::parse(R"([
+      {"animationType": "Scale", "delay": 0.25,
+       "scale": {"InitialScale": [0.5, 0.5, 0.5], "targetScale": [1, 1, 1], "loops": 2,
+                 "easeType": "Linear", "loopType": "Yoyo"}},
+      {"animationType": "Fade", "fade": {"targetAlpha": 1}}])");
+  EXPECT_EQ(animations->check(good), "");
+  AnimationController& c = Make();
+  platform::InstantiationContext ctx(c.gameObject());
+  animations->apply(c, good, ctx);
+  ASSERT_EQ(c.animations.size(), 2u);
+  EXPECT_EQ(c.animations[0].delay, 0.25f);
+  EXPECT_EQ(c.animations[0].scale.InitialScale, glm::vec3(0.5f));
+  EXPECT_EQ(c.animations[0].scale.loops, 2);
+  EXPECT_EQ(c.animations[0].scale.easeType, platform::Ease::Linear);
+  EXPECT_EQ(c.animations[0].scale.loopType, platform::LoopType::Yoyo);
+  EXPECT_EQ(c.animations[0].scale.duration, 1.0f);  // unset: the default
+  EXPECT_EQ(c.animations[1].animationType, AnimationType::Fade);
+  EXPECT_EQ(c.animations[1].fade.targetAlpha, 1.0f);
+
+  const struct {
+    const char* json;
+    const char* problem;
+  } bad[] = {
+      {R"({"animationType": "Scale"})", "expected a list"},
+      {R"([{"animationType": "Spin"}])", "[0].animationType"},
+      {R"([{"scale": {"targetScale": [1, 1]}}])", "[0].scale.targetScale"},
+      {R"([{"fade": {"alpha": 1}}])", "unknown member \"alpha\""},
+      {R"([{"move": {"easeType": "Wobbly"}}])", "[0].move.easeType"},
+      {R"([{"glow": {}}])", "unknown member \"glow\""},
+  };
+  for (const auto& b : bad)
+    EXPECT_NE(animations->check(platform::Json::parse(b.json)).find(b.problem), std::string::npos)
+        << b.json << ": " << animations->check(platform::Json::parse(b.json));
 }
 
 }  // namespace

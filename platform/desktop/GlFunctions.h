@@ -72,6 +72,7 @@
   X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)                                        \
   X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                                        \
   X(PFNGLGETSTRINGPROC, GetString, glGetString)                                           \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv, glGetIntegerv)                                     \
   X(PFNGLGETERRORPROC, GetError, glGetError)                                              \
   X(PFNGLFINISHPROC, Finish, glFinish)                                                    \
   X(PFNGLCULLFACEPROC, CullFace, glCullFace)

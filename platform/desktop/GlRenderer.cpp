@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/base/Log.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -164,8 +165,47 @@ struct GlRenderer::Impl {
   std::vector<UiVertex> ui;
   Stats* stats = nullptr;
   const RenderPreset* detail = nullptr;
+  // The smaller target the 3D scene is drawn into below full resolution.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  glm::ivec2 sceneTargetSize{0, 0};
+  bool sceneTargetFailed = false;  // for sceneTargetSize: warned once, not tried every frame
+
+  void ReleaseSceneTarget() {
+    if (sceneFbo == 0)
+      return;
+    gl::DeleteFramebuffers(1, &sceneFbo);
+    gl::DeleteRenderbuffers(1, &sceneColor);
+    gl::DeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneTargetSize = {0, 0};
+  }
+
+  bool EnsureSceneTarget(glm::ivec2 size) {
+    if (sceneTargetSize == size && (sceneFbo != 0 || sceneTargetFailed))
+      return sceneFbo != 0;
+    ReleaseSceneTarget();
+    gl::GenFramebuffers(1, &sceneFbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    gl::GenRenderbuffers(1, &sceneColor);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    gl::GenRenderbuffers(1, &sceneDepth);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+      LogWarning("desktop: no reduced-resolution scene target; the scene is drawn at full size");
+      ReleaseSceneTarget();
+    }
+    sceneTargetSize = size;
+    sceneTargetFailed = !complete;
+    return complete;
+  }
 
   ~Impl() {
+    ReleaseSceneTarget();
     for (auto& [type, m] : meshes) {
       gl::DeleteBuffers(1, &m.vbo);
       gl::DeleteVertexArrays(1, &m.vao);
@@ -620,7 +660,30 @@ void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
   gl::ClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl::Disable(GL_BLEND);
-  impl_->DrawScene(size);
+  // Below full resolution the 3D scene is drawn into a smaller target and stretched over the
+  // frame; the UI and screen effects stay sharp at full size.
+  const float scale = std::clamp(preset.resolutionScale, 0.25f, 1.0f);
+  const glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(size) * scale + 0.5f));
+  GLint frameTarget = 0;
+  if (sceneSize != size) {
+    gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frameTarget);
+  }
+  if (sceneSize != size && impl_->EnsureSceneTarget(sceneSize)) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, impl_->sceneFbo);
+    gl::Viewport(0, 0, sceneSize.x, sceneSize.y);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    impl_->DrawScene(sceneSize);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, impl_->sceneFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(frameTarget));
+    gl::BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameTarget));
+    gl::Viewport(0, 0, size.x, size.y);
+  } else {
+    if (sceneSize != size)
+      gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameTarget));
+    impl_->DrawScene(size);
+  }
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::Disable(GL_DEPTH_TEST);
@@ -632,6 +695,7 @@ void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
   }
   impl_->DrawEffects(size, frame);
   gl::Disable(GL_BLEND);
+  stats_.sceneSize = sceneSize;
 }
 
 }  // namespace kestrel::platform

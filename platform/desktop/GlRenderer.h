@@ -27,6 +27,7 @@ class GlRenderer {
     int uiGraphics = 0;
     int glyphs = 0;
     int drawCalls = 0;
+    glm::ivec2 sceneSize{0, 0};  // pixels the 3D scene was drawn at
   };
 
   static Result<std::unique_ptr<GlRenderer>> Create(TextShaper& shaper);
@@ -35,8 +36,8 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   Color clearColor{0.36f, 0.5f, 0.68f, 1};
-  // The render-quality preset in force: how many particles and whether screen effects are
-  // drawn.
+  // The render-quality preset in force: the resolution the 3D scene is drawn at, how many
+  // particles and whether screen effects are drawn.
   RenderPreset preset;
 
   // Draws into the bound framebuffer of `size` pixels.

@@ -242,12 +242,23 @@ TEST_F(ScreenshotTest, RenderQualityIsTheMachineAndDrivesTheApp) {
 
   quality.SetTargetFrameRate(30);
   EXPECT_EQ(app->targetFrameRate(), 30);
+  const Image full = Capture();
   quality.SetPreset(2);
   EXPECT_FALSE(app->renderer().preset.screenEffects);
   EXPECT_EQ(app->renderer().preset.name, "Low");
-  Frames(2);  // draws with the lower detail
+  const Image low = Capture();
+  // The scene at 70 % of the frame, stretched back over it: the same picture, a little softer.
+  EXPECT_EQ(app->renderer().stats().sceneSize, glm::ivec2(896, 504));
+  ASSERT_EQ(low.rgb.size(), full.rgb.size());
+  double difference = 0;
+  for (size_t i = 0; i < full.rgb.size(); ++i)
+    difference += std::abs(static_cast<int>(full.rgb[i]) - static_cast<int>(low.rgb[i]));
+  EXPECT_GT(difference, 0.0);
+  EXPECT_LT(difference / static_cast<double>(full.rgb.size()), 12.0);
   quality.SetPreset(0);
   EXPECT_TRUE(app->renderer().preset.screenEffects);
+  Capture();
+  EXPECT_EQ(app->renderer().stats().sceneSize, glm::ivec2(1280, 720));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace kestrel {
 class GameManager;
 
 // The authored levels: the level list (content/levels/levels.json: numbers, names, previews,
-// missions and the file of each level) and one file per level with its map, friendly unit,
+// missions, the file of each level and, optionally, the "dialogue" package played before it) and one file per level with its map, friendly unit,
 // camera path, paths, waves and damage balance. Each level file becomes a level controller
 // template in the template library; a level with any problem is refused, and the reason is
 // kept so that starting it logs the same lines.

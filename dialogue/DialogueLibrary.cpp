@@ -1,5 +1,6 @@
 #include "dialogue/DialogueLibrary.h"
 
+#include "combat/LevelRecords.h"
 #include "dialogue/DialogueComponents.h"
 #include "platform/base/ContentFile.h"
 #include "platform/core/TemplateLibrary.h"
@@ -40,6 +41,19 @@ std::shared_ptr<const DialoguePackage> DialogueLibrary::Find(const std::string& 
 
 void DialogueLibrary::Add(std::string name, std::shared_ptr<const DialoguePackage> package) {
   packages_[std::move(name)] = std::move(package);
+}
+
+platform::ContentErrors DialogueLibrary::CheckLevels(
+    const std::vector<std::shared_ptr<LevelDetaile>>& levels, const std::string& levelList) const {
+  platform::ContentErrors errors;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const LevelDetaile* level = levels[i].get();
+    if (level == nullptr || level->dialogue.empty() || Find(level->dialogue) != nullptr)
+      continue;
+    errors.push_back({levelList, "levels[" + std::to_string(i) + "].dialogue",
+                      "no dialogue package \"" + level->dialogue + "\" in dialogue/"});
+  }
+  return errors;
 }
 
 }  // namespace kestrel

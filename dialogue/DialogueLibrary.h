@@ -4,11 +4,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogue/DialoguePackage.h"
 #include "platform/base/ContentError.h"
 
 namespace kestrel {
+
+struct LevelDetaile;
 
 // The conversations a run can play, by name: every package file of content/dialogue (a file
 // "level01.json" is the package "level01"), and the templates of content/dialogue/templates
@@ -25,6 +28,11 @@ class DialogueLibrary {
   // Null for a name that is not loaded.
   std::shared_ptr<const DialoguePackage> Find(const std::string& name) const;
   void Add(std::string name, std::shared_ptr<const DialoguePackage> package);
+
+  // One problem for each level whose "dialogue" names no loaded package, at its entry of
+  // `levelList` (the level list file).
+  platform::ContentErrors CheckLevels(const std::vector<std::shared_ptr<LevelDetaile>>& levels,
+                                      const std::string& levelList) const;
 
  private:
   std::map<std::string, std::shared_ptr<const DialoguePackage>, std::less<>> packages_;

@@ -3,15 +3,19 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
-#include "sim/FightSimulation.h"
+#include "combat/LevelContent.h"
+#include "dialogue/DialogueLibrary.h"
+#include "effects/EffectsContent.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
+#include "sim/FightSimulation.h"
 
 namespace kestrel::app {
 
 // kestrel check-content [--content DIR]: loads all content the way the game does (templates,
-// weapons, HUD, the gun table, every level, the card catalogue), prints each problem as "file: JSON
+// weapons, HUD, the gun table, every level, the card catalogue, the conversations and the
+// presentation templates), prints each problem as "file: JSON
 // path: what is wrong", and exits with 1 when there is any.
 int RunCheckContent(const Args& args) {
   std::filesystem::path folder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
@@ -26,7 +30,12 @@ int RunCheckContent(const Args& args) {
   platform::SetLogEcho(false);
   platform::HeadlessRuntime runtime;
   RegisterGameComponents();
-  const platform::ContentErrors errors = LoadFightContent(folder);
+  platform::ContentErrors errors = LoadFightContent(folder);
+  for (platform::ContentErrors more :
+       {DialogueLibrary::Current().Load(folder), LoadEffectsContent(folder),
+        DialogueLibrary::Current().CheckLevels(LevelContent::Current().levels(),
+                                               (folder / "levels" / "levels.json").string())})
+    errors.insert(errors.end(), more.begin(), more.end());
   for (const platform::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
   if (!errors.empty()) {
     std::fprintf(stderr, "%zu problem%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",

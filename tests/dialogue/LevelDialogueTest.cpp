@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "combat/LevelRecords.h"
 #include "dialogue/DialogueLibrary.h"
 #include "dialogue/DialogueManager.h"
 #include "hud/GameMenuHandler.h"
@@ -77,6 +78,19 @@ TEST_F(LevelDialogueTest, LevelWithoutAConversationShowsTheStartPanelAtOnce) {
   auto* manager = platform::FindObjectOfType<DialogueManager>();
   ASSERT_NE(manager, nullptr);
   EXPECT_FALSE(manager->leftCharacter->gameObject().activeSelf());
+}
+
+TEST_F(LevelDialogueTest, LevelsNamingAMissingPackageAreReported) {
+  auto known = std::make_shared<LevelDetaile>();
+  known->dialogue = "level01";
+  auto missing = std::make_shared<LevelDetaile>();
+  missing->dialogue = "level99";
+  auto none = std::make_shared<LevelDetaile>();
+  const platform::ContentErrors errors =
+      DialogueLibrary::Current().CheckLevels({known, none, missing}, "levels.json");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].ToString(),
+            "levels.json: levels[2].dialogue: no dialogue package \"level99\" in dialogue/");
 }
 
 }  // namespace

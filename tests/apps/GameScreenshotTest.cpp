@@ -1,0 +1,89 @@
+// The game as a desktop player sees it, started through the composition root and drawn with
+// software OpenGL: the loading screen, the main menu and the fight that the menu opens. Each
+// screen is saved as a PNG beside the test. CTest runs it under Xvfb.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "apps/game/GameRoot.h"
+#include "combat/GameScenes.h"
+#include "hud/GameMenuHandler.h"
+#include "platform/base/DataFolder.h"
+#include "platform/base/Log.h"
+#include "platform/base/PlayerPrefs.h"
+#include "platform/desktop/DesktopApp.h"
+#include "platform/net/FakeHttpTransport.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/RectTransform.h"
+#include "state/PrefsKeys.h"
+
+namespace kestrel {
+namespace {
+
+// RGB at screen coordinates with the origin bottom-left, as the engine reports them.
+struct Picture {
+  std::vector<uint8_t> pixels;
+  glm::ivec2 size;
+  std::array<int, 3> At(int x, int y) const {
+    x = std::clamp(x, 0, size.x - 1);
+    y = std::clamp(size.y - 1 - y, 0, size.y - 1);
+    const size_t i = (static_cast<size_t>(y) * size.x + x) * 3;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+};
+
+TEST(GameScreenshotTest, LoadingMenuAndTheFightTheMenuOpens) {
+  platform::SetLogEcho(false);
+  platform::ScopedTempDataFolder folder;
+  platform::PlayerPrefs::DeleteAll();
+  platform::DesktopOptions desktop;
+  desktop.width = 1280;
+  desktop.height = 720;
+  desktop.audio = false;
+  auto created = platform::DesktopApp::Create(desktop);
+  ASSERT_TRUE(created.ok()) << created.error().message;
+  std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
+  platform::TweenManager tweens(app->engine());
+  platform::FakeHttpTransport transport;
+  GameRootOptions options;
+  options.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
+  options.backendUrl = "http://127.0.0.1:1/";
+  options.transport = &transport;
+  GameRoot root(options);
+  ASSERT_TRUE(root.Start(app->engine()).ok());
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) app->RunFrame(1.0f / 60.0f);
+  };
+
+  frames(10);
+  EXPECT_EQ(app->engine().activeSceneName(), kLoadingScene);
+  ASSERT_TRUE(app->SaveScreenshot("game_loading.png").ok());
+
+  for (int i = 0; i < 60 * 10 && app->engine().activeSceneName() != kMainMenuScene; ++i) frames(1);
+  ASSERT_EQ(app->engine().activeSceneName(), kMainMenuScene);
+  frames(30);
+  ASSERT_TRUE(app->SaveScreenshot("game_menu.png").ok());
+
+  platform::PlayerPrefs::SetInt(PrefsKeys::T02, 1);
+  ASSERT_TRUE(root.PlayLevel(1));
+  frames(60 * 2);
+  ASSERT_EQ(app->engine().activeSceneName(), kCombatScene);
+  ASSERT_TRUE(app->SaveScreenshot("game_fight.png").ok());
+  GameMenuHandler* hud = GameMenuHandler::instance();
+  ASSERT_NE(hud, nullptr);
+  const Picture picture{app->ReadPixels(), app->drawableSize()};
+  // The start panel of level 1 over the map, waiting for its green play button.
+  ASSERT_TRUE(hud->panelStartPause.Get()->activeInHierarchy());
+  const platform::Rect play =
+      hud->playBtn.Get()->GetComponent<platform::RectTransform>()->GetScreenRect();
+  const auto green = picture.At(static_cast<int>(play.x + play.width * 0.1f),
+                                static_cast<int>(play.y + play.height * 0.2f));
+  EXPECT_GT(green[1], 110);
+  EXPECT_LT(green[0], 100) << "the green play button is drawn";
+  root.Shutdown();
+  platform::SetLogEcho(true);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 #include "apps/game/HeadlessGame.h"
@@ -65,6 +67,18 @@ class GameJourneyTest : public ::testing::Test {
     o.maxRetryPauseMs = 10;
     return o;
   }
+  // Frames, each followed by a short wait on the transport, until `done` holds or ten seconds
+  // of real time have passed: answers from the server take real time, not frames.
+  bool Settle(HeadlessGame& game, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      game.RunFrame();
+      transport_.Wait(5);
+    }
+    return true;
+  }
   bool InScene(HeadlessGame& game, std::string_view scene) {
     return game.engine().activeSceneName() == scene;
   }
@@ -74,20 +88,10 @@ class GameJourneyTest : public ::testing::Test {
   platform::ScopedTempDataFolder data_;
   platform::CurlHttpTransport transport_{Quick()};
   GameRootOptions options_;
-};
 
-TEST_F(GameJourneyTest, ProgressOfAFightSurvivesARestartInTheFileAndOnTheServer) {
-  Progress left;
-  {
-    HeadlessGame game(options_, 0.02f);
-    ASSERT_TRUE(game.Start().ok());
-    ASSERT_TRUE(game.RunUntil([&] { return InScene(game, kMainMenuScene); }, 500, 1));
-    // The in-fight tutorial is not what this test plays.
-    PlayerPrefs::SetInt(PrefsKeys::T02, 1);
-    const Progress before = Current();
-    EXPECT_EQ(before.energy, 10);
-
-    // Level select: what its play button does for level 1.
+  // From the menu: level select's play for level 1, the autopilot's fight, the end panel's
+  // leave button, back in the menu once the reward is paid.
+  void PlayLevelOne(HeadlessGame& game) {
     ASSERT_TRUE(game.root().PlayLevel(1));
     platform::GameObject* pilot = platform::CreateObject("Autopilot");
     pilot->AddComponent<Autopilot>();
@@ -104,51 +108,90 @@ TEST_F(GameJourneyTest, ProgressOfAFightSurvivesARestartInTheFileAndOnTheServer)
     ASSERT_TRUE(game.RunUntil([&] { return InScene(game, kMainMenuScene); }, 50 * 10, 1));
     platform::Destroy(pilot);
     game.RunUntil([] { return false; }, 100, 1);  // the currency refresh after the reward
+  }
 
+  void ExpectSaved(const Progress& left) {
+    std::optional<OfflineSaveData> saved;
+    ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, saved));
+    EXPECT_EQ(saved->cash, left.cash);
+    EXPECT_EQ(saved->gold, left.gold);
+    EXPECT_EQ(saved->energy, left.energy);
+    EXPECT_EQ(saved->level, left.level);
+    bool level1Saved = false;
+    for (const OfflineMissionEntry& m : saved->missions) level1Saved = level1Saved || m.level == 1;
+    EXPECT_TRUE(level1Saved);
+  }
+
+  void ExpectRuntime(const Progress& left) {
+    const Progress now = Current();
+    EXPECT_EQ(now.cash, left.cash);
+    EXPECT_EQ(now.gold, left.gold);
+    EXPECT_EQ(now.energy, left.energy);
+    EXPECT_EQ(now.level, left.level);
+    ASSERT_TRUE(now.missions.has_value());
+    ASSERT_EQ(now.missions->missions.size(), left.missions->missions.size());
+    for (size_t i = 0; i < now.missions->missions.size(); ++i) {
+      EXPECT_EQ(now.missions->missions[i].id, left.missions->missions[i].id);
+      EXPECT_EQ(now.missions->missions[i].currentValue, left.missions->missions[i].currentValue);
+    }
+  }
+
+  platform::Json ServerProfile() {
+    const std::string token = PlayerPrefs::GetString(PrefsKeys::Token);
+    const std::string id = admin_.Call("GET", "api/account", nullptr, token).body.value("id", "");
+    return id.empty() ? platform::Json() : admin_.Account(id)["profile"];
+  }
+};
+
+TEST_F(GameJourneyTest, ProgressSurvivesRestartsInTheFileAndReachesTheServerOnceItAnswers) {
+  Progress left;
+  {
+    HeadlessGame game(options_, 0.02f);
+    ASSERT_TRUE(game.Start().ok());
+    ASSERT_TRUE(game.RunUntil([&] { return InScene(game, kMainMenuScene); }, 500, 1));
+    // The in-fight tutorial is not what this test plays.
+    PlayerPrefs::SetInt(PrefsKeys::T02, 1);
+    const Progress before = Current();
+    EXPECT_EQ(before.energy, 10);
+    PlayLevelOne(game);
     left = Current();
     EXPECT_EQ(left.energy, 9) << "the fight cost one energy";
     EXPECT_GT(left.cash, before.cash) << "the reward was paid";
     EXPECT_GE(left.level, 1) << "level 1 is done";
     ASSERT_TRUE(left.missions.has_value()) << "level 1's mission record";
   }
+  ExpectSaved(left);
+  EXPECT_TRUE(PlayerPrefs::GetString(PrefsKeys::Token).empty())
+      << "a new player's first run does not contact the backend";
 
-  // The save file holds what the first run left.
-  std::optional<OfflineSaveData> saved;
-  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, saved));
-  EXPECT_EQ(saved->cash, left.cash);
-  EXPECT_EQ(saved->gold, left.gold);
-  EXPECT_EQ(saved->energy, left.energy);
-  EXPECT_EQ(saved->level, left.level);
-  bool level1Saved = false;
-  for (const OfflineMissionEntry& m : saved->missions) level1Saved = level1Saved || m.level == 1;
-  EXPECT_TRUE(level1Saved);
+  // The server does not answer: the game starts from its file and plays offline.
+  PlayerPrefs::Reload();
+  {
+    GameRootOptions offline = options_;
+    offline.backendUrl = "http://127.0.0.1:1/";
+    HeadlessGame game(offline, 0.02f);
+    ASSERT_TRUE(game.Start().ok());
+    ASSERT_TRUE(game.RunUntil([&] { return InScene(game, kMainMenuScene); }, 500, 1));
+    ExpectRuntime(left);
+    PlayLevelOne(game);
+    const Progress offlineLeft = Current();
+    EXPECT_EQ(offlineLeft.energy, left.energy - 1);
+    EXPECT_GT(offlineLeft.cash, left.cash);
+    left = offlineLeft;
+  }
+  ExpectSaved(left);
 
+  // The server is back: the next start registers the player and uploads the local progress in
+  // the background, and the game starts with what it left.
   PlayerPrefs::Reload();
   HeadlessGame again(options_, 0.02f);
   ASSERT_TRUE(again.Start().ok());
   ASSERT_TRUE(again.RunUntil([&] { return InScene(again, kMainMenuScene); }, 500, 1));
-  // The second start registers the player and uploads the local progress in the background.
-  ASSERT_TRUE(again.RunUntil(
-      [&] {
-        return transport_.pendingCount() == 0 && !PlayerPrefs::GetString(PrefsKeys::Token).empty();
-      },
-      2000, 2));
-  const Progress now = Current();
-  EXPECT_EQ(now.cash, left.cash);
-  EXPECT_EQ(now.gold, left.gold);
-  EXPECT_EQ(now.energy, left.energy);
-  EXPECT_EQ(now.level, left.level);
-  ASSERT_TRUE(now.missions.has_value());
-  EXPECT_EQ(now.missions->missions.size(), left.missions->missions.size());
-  for (size_t i = 0; i < now.missions->missions.size(); ++i) {
-    EXPECT_EQ(now.missions->missions[i].id, left.missions->missions[i].id);
-    EXPECT_EQ(now.missions->missions[i].currentValue, left.missions->missions[i].currentValue);
-  }
-
-  const std::string token = PlayerPrefs::GetString(PrefsKeys::Token);
-  const std::string id = admin_.Call("GET", "api/account", nullptr, token).body.value("id", "");
-  ASSERT_FALSE(id.empty());
-  const platform::Json profile = admin_.Account(id)["profile"];
+  ASSERT_TRUE(Settle(again, [&] {
+    return transport_.pendingCount() == 0 && !PlayerPrefs::GetString(PrefsKeys::Token).empty();
+  }));
+  ExpectRuntime(left);
+  const platform::Json profile = ServerProfile();
   EXPECT_EQ(profile.value("cash", -1), left.cash) << profile.dump();
   EXPECT_EQ(profile.value("gold", -1), left.gold);
   EXPECT_EQ(profile.value("energy", -1), left.energy);

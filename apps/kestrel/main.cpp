@@ -17,7 +17,7 @@ const Command kCommands[] = {
     {"check-content", "check every template, gun and level file; exit 1 on problems",
      kestrel::app::RunCheckContent},
     {"sim", "play a level headless with the autopilot and print the summary", kestrel::app::RunSim},
-    {"play", "play a fight on the desktop with the mouse", kestrel::app::RunPlay},
+    {"play", "play the game on the desktop (menu and fights)", kestrel::app::RunPlay},
 };
 
 void PrintUsage() {

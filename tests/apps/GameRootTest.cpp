@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "apps/game/HeadlessGame.h"
+#include "backend/LoadingSceneCanvas.h"
 #include "backend/NetHandler.h"
 #include "cards/PlayerCardManager.h"
 #include "combat/GameScenes.h"
@@ -210,6 +211,21 @@ TEST_F(GameRootRunTest, PlayingALevelNeedsEnergyAndAPlayableLevel) {
   EXPECT_TRUE(game.root().PlayLevel(1));
   game.RunFrame();
   EXPECT_EQ(game.engine().activeSceneName(), kCombatScene);
+}
+
+TEST_F(GameRootRunTest, ALoadingBarOfZeroLetsAReturningPlayerIntoTheMenuAtOnce) {
+  {
+    HeadlessGame first(options_);
+    ASSERT_TRUE(first.Start().ok());
+    first.RunFrame();
+  }
+  ASSERT_TRUE(OfflineSaveSystem::HasValidSave());
+  options_.loadingBarSeconds = 0.0f;
+  HeadlessGame game(options_);
+  ASSERT_TRUE(game.Start().ok());
+  ASSERT_NE(LoadingSceneCanvas::instance(), nullptr);
+  EXPECT_EQ(LoadingSceneCanvas::instance()->duration, 0.0f);
+  EXPECT_TRUE(game.RunUntil([&] { return game.engine().activeSceneName() == kMainMenuScene; }, 3));
 }
 
 TEST(QuitSignalTest, TerminationOnlyRaisesTheFlag) {

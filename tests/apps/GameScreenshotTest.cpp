@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "apps/game/GameRoot.h"
+#include "backend/LoadingSceneCanvas.h"
 #include "combat/GameScenes.h"
 #include "hud/GameMenuHandler.h"
 #include "platform/base/DataFolder.h"
@@ -15,6 +16,7 @@
 #include "platform/desktop/DesktopApp.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "state/PrefsKeys.h"
 
@@ -59,6 +61,23 @@ TEST(GameScreenshotTest, LoadingMenuAndTheFightTheMenuOpens) {
   frames(10);
   EXPECT_EQ(app->engine().activeSceneName(), kLoadingScene);
   ASSERT_TRUE(app->SaveScreenshot("game_loading.png").ok());
+  {
+    // The bar has begun to fill from its left end.
+    LoadingSceneCanvas* loading = LoadingSceneCanvas::instance();
+    ASSERT_NE(loading, nullptr);
+    const Picture picture{app->ReadPixels(), app->drawableSize()};
+    const platform::Rect bar = loading->fillImage.Get()
+                                   ->gameObject()
+                                   .GetComponent<platform::RectTransform>()
+                                   ->GetScreenRect();
+    const auto filled = picture.At(static_cast<int>(bar.x + 4), static_cast<int>(bar.center().y));
+    const auto empty =
+        picture.At(static_cast<int>(bar.x + bar.width * 0.9f), static_cast<int>(bar.center().y));
+    EXPECT_GT(filled[0], 180);
+    EXPECT_GT(filled[1], 120);
+    EXPECT_LT(filled[2], 100) << "the yellow part of the bar";
+    EXPECT_LT(empty[0], 120) << "the part still to fill";
+  }
 
   for (int i = 0; i < 60 * 10 && app->engine().activeSceneName() != kMainMenuScene; ++i) frames(1);
   ASSERT_EQ(app->engine().activeSceneName(), kMainMenuScene);

@@ -8,6 +8,7 @@
 #include "cards/PlayerCardManager.h"
 #include "combat/GameScenes.h"
 #include "combat/LevelContent.h"
+#include "menus/MainMenu.h"
 #include "menus/MenuComponents.h"
 #include "missions/MissionStore.h"
 #include "persistence/OfflineSaveSystem.h"
@@ -250,7 +251,8 @@ bool GameRoot::PlayLevel(int32_t level) {
 }
 
 void GameRoot::Back() {
-  // The menu's panel stack arrives with the menu screens.
+  if (MainMenu* menu = MainMenu::instance())
+    menu->Back();
 }
 
 void GameRoot::SaveAll() {

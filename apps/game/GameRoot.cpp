@@ -13,7 +13,6 @@
 #include "missions/MissionStore.h"
 #include "persistence/OfflineSaveSystem.h"
 #include "platform/base/DataFolder.h"
-#include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/TextFormat.h"
@@ -227,27 +226,6 @@ platform::Status GameRoot::StartFight(int32_t level) {
   }
   engine_->LoadScene(kCombatScene);
   return {};
-}
-
-bool GameRoot::PlayLevel(int32_t level) {
-  Infos* infos = Infos::Instance();
-  GameManager* gm = GameManager::instance();
-  if (engine_ == nullptr || infos == nullptr || gm == nullptr)
-    return false;
-  if (infos->energy <= 0)
-    return false;
-  if (level < 1 || level > gm->LevelCount() ||
-      level > static_cast<int32_t>(LevelContent::Current().levels().size()) ||
-      !LevelContent::Current().RefusalOf(level).empty())
-    return false;
-  gm->currentlevel = level;
-  infos->lastgame = platform::DateTime::Now();
-  if (LevelDetaile* record = gm->CurrentLevelDetaile()) {
-    LoadStoredMissions(level, record->LevelMissions);
-    ChooseActiveMissions(record->LevelMissions);
-  }
-  engine_->LoadScene(kCombatScene);
-  return true;
 }
 
 void GameRoot::Back() {

@@ -70,10 +70,6 @@ class GameRoot {
   const platform::ContentErrors& contentErrors() const { return contentErrors_; }
   const std::string& backendAddress() const { return backendAddress_; }
 
-  // What the level select's play button does: with energy, the level becomes the current one,
-  // energy regeneration restarts, its stored missions are loaded with three active and "LPS"
-  // opens. False (nothing changes) without energy or for a level that cannot be played.
-  bool PlayLevel(int32_t level);
   // Esc: back one panel in the menu.
   void Back();
 

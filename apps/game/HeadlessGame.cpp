@@ -1,5 +1,7 @@
 #include "apps/game/HeadlessGame.h"
 
+#include "apps/game/FrameAction.h"
+#include "platform/core/Engine.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/tween/TweenManager.h"
@@ -43,6 +45,13 @@ bool HeadlessGame::RunUntil(const std::function<bool()>& done, int maxFrames, in
       platform::CurrentHttpTransport().Wait(waitMs);
   }
   return done();
+}
+
+bool HeadlessGame::RunFrameWith(const std::function<bool()>& action) {
+  bool result = false;
+  FrameAction::Queue([&] { result = action(); });
+  runtime_->RunFrame();
+  return result;
 }
 
 void HeadlessGame::Quit() {

@@ -29,6 +29,10 @@ class HeadlessGame {
   // Frames until `done` holds or `maxFrames` ran; after each frame waits up to `waitMs` for the
   // HTTP transport (so answers from a real server can arrive). Returns whether `done` held.
   bool RunUntil(const std::function<bool()>& done, int maxFrames, int waitMs = 0);
+  // Runs one frame in which `action` is done from a component's update, as the engine's input
+  // handling does a button press: a scene load it starts takes effect at the end of that frame,
+  // not while the pressed button is still running. Returns what `action` returned.
+  bool RunFrameWith(const std::function<bool()>& action);
   // Saves and quits; the destructor does it when not done before.
   void Quit();
 

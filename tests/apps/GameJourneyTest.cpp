@@ -12,6 +12,7 @@
 #include "combat/GameScenes.h"
 #include "combat/LevelHandler.h"
 #include "hud/GameMenuHandler.h"
+#include "menus/HomeItems.h"
 #include "missions/MissionStore.h"
 #include "persistence/OfflineSaveSystem.h"
 #include "platform/base/DataFolder.h"
@@ -89,10 +90,15 @@ class GameJourneyTest : public ::testing::Test {
   platform::CurlHttpTransport transport_{Quick()};
   GameRootOptions options_;
 
-  // From the menu: level select's play for level 1, the autopilot's fight, the end panel's
-  // leave button, back in the menu once the reward is paid.
+  // From the menu: level 1's button and the play button of the level select, the autopilot's
+  // fight, the end panel's leave button, back in the menu once the reward is paid.
   void PlayLevelOne(HeadlessGame& game) {
-    ASSERT_TRUE(game.root().PlayLevel(1));
+    game.RunUntil([] { return false; }, 30, 1);  // the strip of level buttons is built
+    HomeItems* levelSelect = HomeItems::instance();
+    ASSERT_NE(levelSelect, nullptr);
+    ASSERT_TRUE(game.RunFrameWith([&] { return levelSelect->PressLevel(0); }));
+    ASSERT_TRUE(game.RunFrameWith([&] { return levelSelect->PressPlay(); }));
+    ASSERT_TRUE(InScene(game, kCombatScene));
     platform::GameObject* pilot = platform::CreateObject("Autopilot");
     pilot->AddComponent<Autopilot>();
     platform::DontDestroyOnLoad(pilot);
@@ -104,7 +110,10 @@ class GameJourneyTest : public ::testing::Test {
     game.RunUntil([] { return false; }, 50);  // the stars
     platform::Button* leave = hud->leaveCompleteBtn.Get()->GetComponent<platform::Button>();
     ASSERT_NE(leave, nullptr);
-    leave->Click();
+    game.RunFrameWith([&] {
+      leave->Click();
+      return true;
+    });
     ASSERT_TRUE(game.RunUntil([&] { return InScene(game, kMainMenuScene); }, 50 * 10, 1));
     platform::Destroy(pilot);
     game.RunUntil([] { return false; }, 100, 1);  // the currency refresh after the reward
@@ -197,6 +206,18 @@ TEST_F(GameJourneyTest, ProgressSurvivesRestartsInTheFileAndReachesTheServerOnce
   EXPECT_EQ(profile.value("energy", -1), left.energy);
   EXPECT_EQ(profile.value("level", -1), left.level);
   EXPECT_TRUE(profile.contains("1")) << "level 1's missions reached the server: " << profile.dump();
+
+  // Online, a fight's progress reaches the server without a restart.
+  PlayLevelOne(again);
+  const Progress online = Current();
+  EXPECT_EQ(online.energy, left.energy - 1);
+  ASSERT_TRUE(Settle(again,
+                     [&] {
+                       return transport_.pendingCount() == 0 &&
+                              ServerProfile().value("cash", -1) == online.cash;
+                     }))
+      << ServerProfile().dump() << " local cash " << online.cash;
+  EXPECT_EQ(ServerProfile().value("energy", -1), online.energy);
 }
 
 }  // namespace

@@ -194,25 +194,6 @@ TEST_F(GameRootRunTest, QuittingKeepsProgressAndPreferencesForTheNextRun) {
   EXPECT_EQ(PlayerPrefs::GetInt(PrefsKeys::LoginCounter), 2);
 }
 
-TEST_F(GameRootRunTest, PlayingALevelNeedsEnergyAndAPlayableLevel) {
-  HeadlessGame game(options_);
-  ASSERT_TRUE(game.Start().ok());
-  ASSERT_TRUE(
-      game.RunUntil([&] { return game.engine().activeSceneName() == kMainMenuScene; }, 60 * 10));
-  Infos* infos = Infos::Instance();
-  ASSERT_NE(infos, nullptr);
-  EXPECT_FALSE(game.root().PlayLevel(0));
-  EXPECT_FALSE(game.root().PlayLevel(999));
-  infos->energy = 0;
-  EXPECT_FALSE(game.root().PlayLevel(1));
-  game.RunFrame();
-  EXPECT_EQ(game.engine().activeSceneName(), kMainMenuScene);
-  infos->energy = 3;
-  EXPECT_TRUE(game.root().PlayLevel(1));
-  game.RunFrame();
-  EXPECT_EQ(game.engine().activeSceneName(), kCombatScene);
-}
-
 TEST_F(GameRootRunTest, ALoadingBarOfZeroLetsAReturningPlayerIntoTheMenuAtOnce) {
   {
     HeadlessGame first(options_);

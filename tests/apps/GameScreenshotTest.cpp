@@ -1,15 +1,20 @@
 // The game as a desktop player sees it, started through the composition root and drawn with
-// software OpenGL: the loading screen, the main menu and the fight that the menu opens. Each
+// software OpenGL: the loading screen, the main menu on its level select, level 1's mission
+// board, and the fight that the play button opens. Each
 // screen is saved as a PNG beside the test. CTest runs it under Xvfb.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "apps/game/FrameAction.h"
 #include "apps/game/GameRoot.h"
 #include "backend/LoadingSceneCanvas.h"
 #include "combat/GameScenes.h"
 #include "hud/GameMenuHandler.h"
+#include "menus/BtnLvl.h"
+#include "menus/GoalTile.h"
+#include "menus/HomeItems.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
@@ -35,7 +40,15 @@ struct Picture {
   }
 };
 
-TEST(GameScreenshotTest, LoadingMenuAndTheFightTheMenuOpens) {
+int Difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+platform::Rect ScreenRect(platform::GameObject& go) {
+  return go.GetComponent<platform::RectTransform>()->GetScreenRect();
+}
+
+TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
   platform::SetLogEcho(false);
   platform::ScopedTempDataFolder folder;
   platform::PlayerPrefs::DeleteAll();
@@ -83,9 +96,50 @@ TEST(GameScreenshotTest, LoadingMenuAndTheFightTheMenuOpens) {
   ASSERT_EQ(app->engine().activeSceneName(), kMainMenuScene);
   frames(30);
   ASSERT_TRUE(app->SaveScreenshot("game_menu.png").ok());
+  HomeItems* levelSelect = HomeItems::instance();
+  ASSERT_NE(levelSelect, nullptr);
+  {
+    // The menu opens on the level select: level 1's gold button and the green play button.
+    const Picture picture{app->ReadPixels(), app->drawableSize()};
+    ASSERT_NE(levelSelect->LevelButton(0), nullptr);
+    const platform::Rect first = ScreenRect(levelSelect->LevelButton(0)->gameObject());
+    const auto gold = picture.At(static_cast<int>(first.x + first.width * 0.1f),
+                                 static_cast<int>(first.y + first.height * 0.5f));
+    EXPECT_GT(gold[0], 120);
+    EXPECT_LT(gold[2], 110) << "level 1's button is the current one";
+    const platform::Rect play = ScreenRect(*levelSelect->playBtn.Get());
+    const auto green = picture.At(static_cast<int>(play.x + play.width * 0.05f),
+                                  static_cast<int>(play.y + play.height * 0.5f));
+    EXPECT_GT(green[1], 110);
+    EXPECT_LT(green[0], 100) << "the green play button";
+  }
+  // Pressed inside a frame, as the mouse presses them.
+  bool pressed = false;
+  FrameAction::Queue([&] { pressed = levelSelect->PressLevel(0); });
+  frames(1);
+  ASSERT_TRUE(pressed);
+  frames(30);
+  ASSERT_TRUE(app->SaveScreenshot("game_board.png").ok());
+  {
+    // Level 1's mission board: its tiles drawn over the board's background.
+    const Picture picture{app->ReadPixels(), app->drawableSize()};
+    const std::vector<GoalTile*> tiles = levelSelect->Tiles();
+    ASSERT_FALSE(tiles.empty());
+    const platform::Rect tile = ScreenRect(tiles.front()->gameObject());
+    const auto inside = picture.At(static_cast<int>(tile.x + 3), static_cast<int>(tile.y + 3));
+    const auto outside = picture.At(static_cast<int>(tile.x + 3), static_cast<int>(tile.y - 3));
+    EXPECT_GT(Difference(inside, outside), 20) << "the first tile is drawn";
+  }
+  // The board's toggle shows the level's names in its place.
+  FrameAction::Queue([&] { levelSelect->OpenGoals(); });
+  frames(30);
+  ASSERT_TRUE(app->SaveScreenshot("game_level_names.png").ok());
+  EXPECT_FALSE(levelSelect->Tiles().front()->gameObject().activeInHierarchy());
 
   platform::PlayerPrefs::SetInt(PrefsKeys::T02, 1);
-  ASSERT_TRUE(root.PlayLevel(1));
+  FrameAction::Queue([&] { pressed = levelSelect->PressPlay(); });
+  frames(1);
+  ASSERT_TRUE(pressed);
   frames(60 * 2);
   ASSERT_EQ(app->engine().activeSceneName(), kCombatScene);
   ASSERT_TRUE(app->SaveScreenshot("game_fight.png").ok());

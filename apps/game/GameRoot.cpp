@@ -38,7 +38,8 @@ using platform::PlayerPrefs;
 // The stand-in services record every call; a long session must not grow without bound.
 constexpr size_t kRecordedCallsKept = 512;
 
-// Screens authored by their own folders; a folder that is not there yet is simply not loaded.
+// The screens, each authored in a folder of its own; after the fight's content, whose templates
+// they may name.
 constexpr const char* kScreenFolders[] = {"menus", "loading"};
 
 }  // namespace
@@ -66,8 +67,11 @@ ContentErrors GameRoot::LoadContent(const std::filesystem::path& contentFolder) 
   auto& library = platform::TemplateLibrary::Instance();
   for (const char* folder : kScreenFolders) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(contentFolder / folder, ec))
+    if (!std::filesystem::is_directory(contentFolder / folder, ec)) {
+      all.push_back({(contentFolder / folder).string(), "",
+                     "missing: the game needs this folder of screen templates"});
       continue;
+    }
     ContentErrors e = library.LoadFolder(contentFolder / folder);
     all.insert(all.end(), e.begin(), e.end());
   }
@@ -212,6 +216,9 @@ platform::Status GameRoot::StartFight(int32_t level) {
   if (gm->levels.empty())
     LevelContent::Current().ApplyTo(*gm);
   CreatePersistentObjects();
+  // The backend client without its start-up sequence (that belongs to the loading scene): a
+  // signed-in player's fight is still sent.
+  AdoptNetHandler();
   // The player's own progress, so that what this fight earns is added to it; a first run gets
   // the new player's file.
   if (!OfflineSaveSystem::TryLoadIntoRuntime(nullptr) &&

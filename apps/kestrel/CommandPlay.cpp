@@ -31,7 +31,8 @@ void PlayUsage(FILE* out) {
   std::fprintf(out,
                "usage: kestrel play [--level N] [--guns S,M,L] [--autopilot]\n"
                "                    [--width W --height H] [--content DIR]\n"
-               "                    [--screenshot FILE --seconds S] [--hidden] [--available]\n\n"
+               "                    [--screenshot FILE --seconds S] [--hidden] [--available]\n"
+               "                    [--verbose]\n\n"
                "Plays the game on the desktop: the loading screen, the menu and its fights;\n"
                "with --level N straight into that level's fight (development). Progress is saved\n"
                "in the player's data folder when the window closes or on Ctrl+C / SIGTERM.\n"
@@ -40,7 +41,8 @@ void PlayUsage(FILE* out) {
                "R for a rocket, F for the heavy weapon, Esc to pause, Enter to play, L to leave\n"
                "the end panel; in the menu Esc goes back. --guns sets the stored gun levels.\n"
                "With --autopilot the autopilot plays the fights; with --screenshot the game runs\n"
-               "S seconds of fixed frames in a private data folder and saves a PNG.\n");
+               "S seconds of fixed frames in a private data folder and saves a PNG. Warnings and\n"
+               "errors are printed; --verbose prints the game's information lines too.\n");
 }
 
 struct PlayArgs {
@@ -51,6 +53,7 @@ struct PlayArgs {
   float seconds = 10.0f;
   bool hidden = false;
   bool availableOnly = false;  // only tell (exit status) whether this build has the front-end
+  bool verbose = false;
 };
 
 bool Bad(const std::string& message) {
@@ -127,6 +130,8 @@ bool ParsePlayArgs(const Args& args, PlayArgs& out) {
       out.seconds = *s;
     } else if (a == "--hidden") {
       out.hidden = true;
+    } else if (a == "--verbose") {
+      out.verbose = true;
     } else if (a == "--available") {
       out.availableOnly = true;
     } else if (a == "--help" || a == "-h") {
@@ -154,6 +159,15 @@ int RunPlay(const Args& args) {
   if (play.availableOnly)
     return 0;
   const bool recording = !play.screenshot.empty();
+  // The game's information lines describe every shot; a player's terminal wants what went wrong.
+  if (!play.verbose) {
+    platform::SetLogEcho(false);
+    platform::SetLogSink([](platform::LogLevel level, std::string_view text) {
+      if (level != platform::LogLevel::Info)
+        std::fprintf(stderr, "[%s] %.*s\n", std::string(platform::LogLevelName(level)).c_str(),
+                     static_cast<int>(text.size()), text.data());
+    });
+  }
   // Before any window opens: a refused backend address is the one line the person sees.
   if (auto address = GameRoot::ResolveBackendAddress({}); !address) {
     std::fprintf(stderr, "kestrel play: %s\n", address.error().message.c_str());

@@ -150,7 +150,8 @@ void MainMenu::Start() {
     SetTouch(slider->value());
   }
   setPlayerName();
-  // 9.-13.
+  // 9.-13. The values are drawn at once; the refresh that sends them follows.
+  ShowCurrency();
   Invoke(
       "SetCurrency", [this] { SetCurrency(); }, 0.5f);
   RegenerateEnergy();
@@ -399,15 +400,21 @@ void MainMenu::ChargeByGold() {
 
 // ---- currencies ----------------------------------------------------------------------------
 
+void MainMenu::ShowCurrency() {
+  if (const Infos* infos = Infos::Instance()) {
+    SetText(cashText, std::to_string(infos->cash));
+    SetText(goldText, std::to_string(infos->gold));
+    SetText(energyText, EnergyRules::Label({infos->energy, infos->lastgame}, DateTime::Now()));
+  }
+}
+
 void MainMenu::SetCurrency() {
   if (Infos* infos = Infos::Instance()) {
     infos->cash = std::max(0, infos->cash);
     infos->gold = std::max(0, infos->gold);
     infos->energy = std::max(0, infos->energy);
-    SetText(cashText, std::to_string(infos->cash));
-    SetText(goldText, std::to_string(infos->gold));
-    SetText(energyText, EnergyRules::Label({infos->energy, infos->lastgame}, DateTime::Now()));
   }
+  ShowCurrency();
   GameServices& services = GameServices::Current();
   if (freeToSend) {
     freeToSend = false;

@@ -148,6 +148,7 @@ class MainMenu : public platform::Component, public CurrencyDisplay {
 
  private:
   void OpenTabPanel(H<GO> btn, H<GO> panel);
+  void ShowCurrency();
   void UpdateFreeVideoCountdown();
   platform::Routine FreeVideoRoutine();
   void BindControls();

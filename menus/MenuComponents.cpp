@@ -4,6 +4,10 @@
 #include "menus/GoalTile.h"
 #include "menus/HomeItems.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuFVHandler.h"
+#include "menus/PlaceholderController.h"
+#include "menus/SafeArea.h"
+#include "menus/SwitchLanguage.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/present/ScreenEffect.h"
 #include "platform/ui/Image.h"
@@ -124,6 +128,17 @@ void RegisterMenuComponents() {
       .Field("Bar", &GoalTile::Bar)
       .Field("BtnClaim", &GoalTile::BtnClaim)
       .Field("Claimed", &GoalTile::Claimed);
+
+  registry.Register<MenuFVHandler>("MenuFVHandler").Field("scene", &MenuFVHandler::scene);
+  registry.Register<SafeArea>("SafeArea").Field("rectTransform", &SafeArea::rectTransform);
+  registry.Register<SwitchLanguage>("SwitchLanguage")
+      .Field("TxtNumbers", &SwitchLanguage::TxtNumbers)
+      .Field("TxtEnglish", &SwitchLanguage::TxtEnglish)
+      .Field("TxtFarsi", &SwitchLanguage::TxtFarsi)
+      .Field("farsi", &SwitchLanguage::farsi);
+  registry.Register<PlaceholderController>("PlaceholderController")
+      .Field("inputField", &PlaceholderController::inputField)
+      .Field("placeholder", &PlaceholderController::placeholder);
 }
 
 }  // namespace kestrel

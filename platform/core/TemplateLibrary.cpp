@@ -8,13 +8,6 @@
 
 namespace kestrel::platform {
 
-std::string ContentError::ToString() const {
-  std::string out = file;
-  if (!jsonPath.empty())
-    out += ": " + jsonPath;
-  return out + ": " + message;
-}
-
 TemplateLibrary& TemplateLibrary::Instance() {
   static TemplateLibrary library;
   return library;

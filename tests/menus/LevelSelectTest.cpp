@@ -265,3 +265,22 @@ TEST_F(LevelSelectTest, FirstStartMigratesAndUploadsTheRecords) {
 
 }  // namespace
 }  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+TEST_F(LevelSelectTest, TheStripCentresTheCurrentLevel) {
+  PlayerPrefs::SetInt("Level", 6);
+  Open();
+  platform::RectTransform* view = home->viewport.Get();
+  platform::RectTransform* button =
+      home->LevelButton(6)->gameObject().GetComponent<platform::RectTransform>();
+  ASSERT_GT(view->GetScreenRect().width, 100.0f);
+  EXPECT_LT(home->content.Get()->anchoredPosition.x, -100.0f) << "the strip moved left";
+  const float viewCentre = view->GetScreenRect().center().x;
+  const float buttonCentre = button->GetScreenRect().center().x;
+  EXPECT_NEAR(buttonCentre, viewCentre, 2.0f);
+}
+
+}  // namespace
+}  // namespace kestrel::testing

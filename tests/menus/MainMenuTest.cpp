@@ -327,3 +327,25 @@ TEST_F(MainMenuTest, TutorialChain) {
 
 }  // namespace
 }  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+TEST_F(MainMenuTest, SupportOpensTheConfiguredPage) {
+  LogCapture log;
+  Open();
+  menu->support();
+  EXPECT_TRUE(log.Has("no support-chat page"));
+  menu->supportChatUrl = "https://support.example/chat";
+  home->settingsBtn.Get()->GetComponent<platform::Button>()->Click();
+  menu->supportBtn.Get()->GetComponent<platform::Button>()->Click();
+  EXPECT_EQ(TextOf(menu->supportPageText), "https://support.example/chat")
+      << "without a browser the address is shown";
+  std::string opened;
+  menu->openPage = [&](std::string_view page) { opened = page; };
+  menu->support();
+  EXPECT_EQ(opened, "https://support.example/chat");
+}
+
+}  // namespace
+}  // namespace kestrel::testing

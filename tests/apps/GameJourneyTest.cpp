@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "apps/game/HeadlessGame.h"
+#include "backend/NetHandler.h"
 #include "combat/GameScenes.h"
 #include "combat/LevelHandler.h"
 #include "hud/GameMenuHandler.h"
@@ -200,6 +201,14 @@ TEST_F(GameJourneyTest, ProgressSurvivesRestartsInTheFileAndReachesTheServerOnce
     return transport_.pendingCount() == 0 && !PlayerPrefs::GetString(PrefsKeys::Token).empty();
   }));
   ExpectRuntime(left);
+  // It registered, read the configuration and took the server's time.
+  for (const char* path : {"/api/register", "/api/configs/subtree", "/api/time"}) {
+    bool seen = false;
+    for (const platform::Json& r : admin_.Requests()) seen = seen || r.value("path", "") == path;
+    EXPECT_TRUE(seen) << path;
+  }
+  ASSERT_NE(NetHandler::instance(), nullptr);
+  EXPECT_TRUE(NetHandler::instance()->responseMeta.contains("shop"));
   const platform::Json profile = ServerProfile();
   EXPECT_EQ(profile.value("cash", -1), left.cash) << profile.dump();
   EXPECT_EQ(profile.value("gold", -1), left.gold);

@@ -129,6 +129,14 @@ platform::Status GameRoot::Start(platform::Engine& engine) {
   }
   if (LevelContent::Current().levels().empty())
     return Error{"no levels in " + options_.contentFolder.string()};
+  if (const int32_t level = options_.level; level > 0) {
+    const int32_t count = static_cast<int32_t>(LevelContent::Current().levels().size());
+    if (level > count)
+      return Error{"no level " + std::to_string(level) + " (there are " + std::to_string(count) +
+                   ")"};
+    if (std::string refusal = LevelContent::Current().RefusalOf(level); !refusal.empty())
+      return Error{"level " + std::to_string(level) + " was refused:\n" + refusal};
+  }
 
   engine_ = &engine;
   shutDown_ = false;
@@ -198,12 +206,6 @@ void GameRoot::ApplyLoadingBarDuration() {
 }
 
 platform::Status GameRoot::StartFight(int32_t level) {
-  const int32_t count = static_cast<int32_t>(LevelContent::Current().levels().size());
-  if (level > count)
-    return Error{"no level " + std::to_string(level) + " (there are " + std::to_string(count) +
-                 ")"};
-  if (std::string refusal = LevelContent::Current().RefusalOf(level); !refusal.empty())
-    return Error{"level " + std::to_string(level) + " was refused:\n" + refusal};
   // The process-wide state the loading scene would have made.
   if (GameManager::instance() == nullptr) {
     if (const platform::ObjectTemplate* t =

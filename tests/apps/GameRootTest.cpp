@@ -21,6 +21,7 @@
 #include "platform/base/QuitSignal.h"
 #include "platform/core/Engine.h"
 #include "platform/net/FakeHttpTransport.h"
+#include "state/GameManager.h"
 #include "state/GameServices.h"
 #include "state/Infos.h"
 #include "state/PrefsKeys.h"
@@ -207,6 +208,35 @@ TEST_F(GameRootRunTest, ALoadingBarOfZeroLetsAReturningPlayerIntoTheMenuAtOnce) 
   ASSERT_NE(LoadingSceneCanvas::instance(), nullptr);
   EXPECT_EQ(LoadingSceneCanvas::instance()->duration, 0.0f);
   EXPECT_TRUE(game.RunUntil([&] { return game.engine().activeSceneName() == kMainMenuScene; }, 3));
+}
+
+TEST_F(GameRootRunTest, ADevelopmentFightStartsFromThePlayersOwnProgress) {
+  {
+    HeadlessGame first(options_);
+    ASSERT_TRUE(first.Start().ok());
+    first.RunFrame();
+    Infos::Instance()->cash = 4321;
+  }
+  options_.level = 2;
+  {
+    HeadlessGame game(options_);
+    ASSERT_TRUE(game.Start().ok());
+    game.RunFrame();
+    EXPECT_EQ(game.engine().activeSceneName(), kCombatScene);
+    ASSERT_NE(GameManager::instance(), nullptr);
+    EXPECT_EQ(GameManager::instance()->currentlevel, 2);
+    EXPECT_EQ(Infos::Instance()->cash, 4321) << "not a fresh player's state";
+  }
+  std::optional<OfflineSaveData> saved;
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, saved));
+  EXPECT_EQ(saved->cash, 4321) << "quitting the fight kept the progress";
+
+  options_.level = 999;
+  HeadlessGame missing(options_);
+  const platform::Status started = missing.Start();
+  ASSERT_FALSE(started.ok());
+  EXPECT_NE(started.error().message.find("no level 999"), std::string::npos);
+  EXPECT_FALSE(missing.root().started());
 }
 
 TEST(QuitSignalTest, TerminationOnlyRaisesTheFlag) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "backend/BackendSettings.h"
+#include "backend/LoadingSceneCanvas.h"
 #include "backend/NetHandler.h"
 #include "cards/PlayerCardManager.h"
 #include "combat/GameScenes.h"
@@ -16,7 +17,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/TextFormat.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TemplateLibrary.h"
@@ -155,12 +155,13 @@ platform::Status GameRoot::Start(platform::Engine& engine) {
 }
 
 void GameRoot::InstallServices() {
-  if (options_.transport == nullptr) {
+  platform::HttpTransport* transport = options_.transport;
+  if (transport == nullptr) {
     ownTransport_ = std::make_unique<platform::CurlHttpTransport>(
         platform::CurlHttpTransportOptions::FromEnvironment());
-    options_.transport = ownTransport_.get();
+    transport = ownTransport_.get();
   }
-  transportScope_ = std::make_unique<platform::ScopedHttpTransport>(*options_.transport);
+  transportScope_ = std::make_unique<platform::ScopedHttpTransport>(*transport);
   GameServices& services = GameServices::Current();
   saverScope_ = std::make_unique<ScopedService<ProgressSaver>>(&services.saver, &saver_);
   analyticsScope_ =
@@ -189,20 +190,10 @@ void GameRoot::AdoptNetHandler() {
 void GameRoot::ApplyLoadingBarDuration() {
   if (options_.loadingBarSeconds < 0.0f)
     return;
-  const platform::ComponentType* type =
-      platform::ComponentRegistry::Instance().Find("LoadingSceneCanvas");
-  const platform::FieldBinding* field = type ? type->FindField("duration") : nullptr;
-  if (field == nullptr) {
-    platform::LogWarning("the loading screen has no duration to set");
-    return;
-  }
-  const platform::Json value = options_.loadingBarSeconds;
-  engine_->ForEachObject([&](platform::GameObject& go) {
-    for (const std::unique_ptr<platform::Component>& c : go.components()) {
-      if (platform::ComponentRegistry::Instance().NameOf(*c) == "LoadingSceneCanvas")
-        field->apply(*c, value, platform::InstantiationContext(go));
-    }
-  });
+  if (LoadingSceneCanvas* loading = LoadingSceneCanvas::instance())
+    loading->duration = options_.loadingBarSeconds;
+  else
+    platform::LogWarning("the loading scene has no loading screen whose bar could be set");
 }
 
 platform::Status GameRoot::StartFight(int32_t level) {

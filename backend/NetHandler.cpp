@@ -14,7 +14,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/TextFormat.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SingleInstance.h"
@@ -192,8 +191,16 @@ void NetHandler::Awake() {
 }
 
 void NetHandler::Start() {
-  if (startSequence && platform::Engine::Current().activeSceneName() == "Loading")
-    RunStartup();
+  StartupIfInLoading();
+}
+
+void NetHandler::StartupIfInLoading() {
+  // Created before the first scene is built, the client still starts up in its first frame in
+  // "Loading".
+  if (startupRan_ || !startSequence || platform::Engine::Current().activeSceneName() != "Loading")
+    return;
+  startupRan_ = true;
+  RunStartup();
 }
 
 void NetHandler::OnDestroy() {
@@ -202,6 +209,7 @@ void NetHandler::OnDestroy() {
 }
 
 void NetHandler::Update() {
+  StartupIfInLoading();
   platform::CurrentHttpTransport().Poll();
   // An offer whose panel has gone with its scene can no longer be answered: go on as OK would.
   if (updateOfferPending_) {
@@ -1243,7 +1251,7 @@ platform::Routine NetHandler::ChangeSceneRoutine(std::string sceneName) {
   co_await platform::WaitForSecondsRealtime{0.2f};
   std::shared_ptr<platform::AsyncOperation> loading =
       platform::Engine::Current().LoadSceneAsync(sceneName);
-  co_await platform::WaitUntil{[loading] { return loading->isDone(); }};
+  while (!loading->isDone()) co_await platform::NextFrame{};
 }
 
 int32_t ClampToPlayableLevel(int32_t level, int32_t levelCount, std::string_view where) {

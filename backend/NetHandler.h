@@ -106,8 +106,8 @@ class NetHandler : public platform::Component, public BackendClient {
   void Readcontent();
 
   // ---- start-up ---------------------------------------------------------------------------------
-  // Runs the start-up sequence on the first frame in the "Loading" scene (authored; tests and
-  // tools that drive the steps themselves turn it off).
+  // Runs the start-up sequence once, on the first frame in the "Loading" scene (authored; tests
+  // and tools that drive the steps themselves turn it off).
   bool startSequence = true;
   // Decides where progress comes from: a valid local file, a new player's file (no backend
   // contact in this run), or the backend (launch request, Connect).
@@ -140,6 +140,7 @@ class NetHandler : public platform::Component, public BackendClient {
   // Sends on the current client; the handler runs only while this component lives.
   void Send(platform::HttpMethod method, std::string_view path, std::string body, Handler handler);
   bool SaveProgressFirst();
+  void StartupIfInLoading();
   platform::Routine ChangeSceneRoutine(std::string sceneName);
   void ReportProgress(float value);
   void SetLoadingPanel(LoadingPanel panel, bool active);
@@ -156,6 +157,7 @@ class NetHandler : public platform::Component, public BackendClient {
   std::unique_ptr<ScopedService<BackendClient>> registration_;
   bool authorized_ = false;
   bool updateOfferPending_ = false;
+  bool startupRan_ = false;
 };
 
 // What a failed answer is called in the log: the status name, or why no answer arrived.

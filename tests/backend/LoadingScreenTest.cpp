@@ -159,6 +159,32 @@ TEST_F(LoadingSceneTest, TheTemplateBindsTheScreenAndKeepsOnlyTheClient) {
   EXPECT_TRUE(fake_.requests().empty());
 }
 
+TEST_F(LoadingSceneTest, AClientMadeBeforeTheLoadingSceneStartsUpInIt) {
+  runtime_.engine().LoadScene("Main Menu");
+  runtime_.RunFrame();
+  platform::CreateObject("NetHandler")->AddComponent<NetHandler>();
+  runtime_.RunFrames(2);
+  EXPECT_FALSE(OfflineSaveSystem::HasValidSave()) << "start-up belongs to the loading scene";
+  runtime_.engine().LoadScene("Loading");
+  runtime_.RunFrame();
+  EXPECT_TRUE(OfflineSaveSystem::HasValidSave()) << "a new player's file";
+  EXPECT_TRUE(NetHandler::instance()->brandNewPlayerAtStartup);
+}
+
+TEST_F(LoadingSceneTest, ChangeSceneWaitsAFifthOfASecondThenLoads) {
+  NetHandler* net = platform::CreateObject("NetHandler")->AddComponent<NetHandler>();
+  net->startSequence = false;
+  runtime_.RunFrame();
+  const platform::RoutineHandle change = net->ChangeScene("Main Menu");
+  runtime_.RunSeconds(0.15f);
+  EXPECT_EQ(SceneName(), "Loading");
+  EXPECT_TRUE(platform::IsRoutineRunning(change));
+  runtime_.RunSeconds(0.3f);
+  EXPECT_EQ(SceneName(), "Main Menu");
+  EXPECT_FALSE(platform::IsRoutineRunning(change)) << "done once the scene has loaded";
+  EXPECT_EQ(NetHandler::instance(), net);
+}
+
 TEST_F(LoadingSceneTest, TheBarLeavesOnlyWhenFullAndStartUpAllowsIt) {
   struct Case {
     const char* name;
@@ -200,8 +226,9 @@ TEST_F(LoadingSceneTest, TheBarLeavesOnlyWhenFullAndStartUpAllowsIt) {
     EXPECT_TRUE(std::isfinite(fill));
     EXPECT_NEAR(fill, c.fill, 0.02f);
     EXPECT_EQ(screen->filltext.Get()->text(), LoadingPercentText(fill));
-    if (c.text != nullptr)
+    if (c.text != nullptr) {
       EXPECT_EQ(screen->filltext.Get()->text(), c.text);
+    }
     // The check is repeated every frame: completion later still leaves.
     screen->setbarvalue(1.0f);
     runtime_.RunSeconds(std::max(c.duration, 0.0f) + 0.1f);
@@ -247,6 +274,31 @@ TEST_F(LoadingSceneTest, APanelAnswerAfterTheScreenClosedIsNotedAndChangesNothin
   ASSERT_TRUE(Answer("api/launch", 200, R"({"maintenance":true})"));
   EXPECT_TRUE(log.Contains(LogLevel::Info, "no loading screen to show a panel on"));
   EXPECT_EQ(SceneName(), "Main Menu");
+}
+
+TEST_F(LoadingSceneTest, MaintenanceAndForcedUpdateHoldOnlyPlayersWithoutAFile) {
+  using Panel = platform::Handle<GameObject> LoadingSceneCanvas::*;
+  const std::pair<const char*, Panel> cases[] = {
+      {R"({"maintenance":true,"outdated":true})", &LoadingSceneCanvas::maintenance},
+      {R"({"maintenance":false,"outdated":true})", &LoadingSceneCanvas::forceUpdatePanel},
+  };
+  for (const auto& [launch, panel] : cases) {
+    SCOPED_TRACE(launch);
+    if (NetHandler* earlier = NetHandler::instance())
+      platform::Destroy(&earlier->gameObject());  // the next start of the game
+    runtime_.engine().LoadScene("Loading");
+    runtime_.RunFrame();
+    PlayerPrefs::DeleteAll();
+    platform::DeleteFile(OfflineSaveSystem::SavePath);
+    platform::DeleteFile(OfflineSaveSystem::BackupPath);
+    ReturningPlayer();
+    LoadingSceneCanvas* screen = OpenScene();
+    ASSERT_TRUE(Answer("api/launch", 200, launch));
+    EXPECT_TRUE(Active(screen->*panel));
+    EXPECT_EQ(Active(screen->maintenance) + Active(screen->forceUpdatePanel), 1) << "only one";
+    runtime_.RunSeconds(2.1f);
+    EXPECT_EQ(SceneName(), "Main Menu") << "a valid file goes on to the menu";
+  }
 }
 
 TEST_F(LoadingSceneTest, AnUpdateOfferLeftOpenGoesOnWhenTheScreenLeaves) {

@@ -17,10 +17,6 @@ using detail::ShapeKind;
 using detail::ToBt;
 using detail::ToGlm;
 
-namespace detail {
-void NoteSettingsChange();
-}
-
 namespace {
 
 // Long enough for any level, short enough for Bullet's fractions to stay precise.
@@ -520,13 +516,11 @@ void Overlap(PhysicsWorld::Impl& impl, btCollisionObject& probe, const btVector3
 // ---- settings -------------------------------------------------------------------------------
 
 glm::vec3 Physics::gravity() {
-  detail::NoteSettingsChange();
-  return detail::GlobalSettings().gravity;
+  return detail::CurrentSettings().gravity;
 }
 
 void Physics::SetGravity(const glm::vec3& g) {
-  detail::NoteSettingsChange();
-  detail::GlobalSettings().gravity = g;
+  detail::CurrentSettings().gravity = g;
   if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
     impl->world.setGravity(ToBt(g));
     for (auto& b : impl->bodies) {
@@ -539,29 +533,26 @@ void Physics::SetGravity(const glm::vec3& g) {
 }
 
 bool Physics::queriesHitTriggers() {
-  return detail::GlobalSettings().queriesHitTriggers;
+  return detail::CurrentSettings().queriesHitTriggers;
 }
 
 void Physics::SetQueriesHitTriggers(bool hit) {
-  detail::NoteSettingsChange();
-  detail::GlobalSettings().queriesHitTriggers = hit;
+  detail::CurrentSettings().queriesHitTriggers = hit;
 }
 
 bool Physics::autoSyncTransforms() {
-  return detail::GlobalSettings().autoSyncTransforms;
+  return detail::CurrentSettings().autoSyncTransforms;
 }
 
 void Physics::SetAutoSyncTransforms(bool sync) {
-  detail::NoteSettingsChange();
-  detail::GlobalSettings().autoSyncTransforms = sync;
+  detail::CurrentSettings().autoSyncTransforms = sync;
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   assert(a >= 0 && a < 32 && b >= 0 && b < 32 && "layers are 0..31");
   if (a < 0 || a >= 32 || b < 0 || b >= 32)
     return;
-  detail::NoteSettingsChange();
-  auto& s = detail::GlobalSettings();
+  auto& s = detail::CurrentSettings();
   if (ignore) {
     s.ignore[a] |= 1u << b;
     s.ignore[b] |= 1u << a;
@@ -587,9 +578,9 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 }
 
 void Physics::ResetSettings() {
-  detail::GlobalSettings() = detail::Settings{};
+  detail::CurrentSettings() = detail::Settings{};
   if (PhysicsWorld::Impl* impl = detail::FindImpl())
-    impl->world.setGravity(ToBt(detail::GlobalSettings().gravity));
+    impl->world.setGravity(ToBt(detail::CurrentSettings().gravity));
 }
 
 void Physics::SyncTransforms() {

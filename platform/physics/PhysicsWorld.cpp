@@ -17,6 +17,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/detail/BulletHeap.h"
+#include "platform/physics/detail/PhysicsContext.h"
 #include "platform/physics/detail/PhysicsInternal.h"
 
 namespace kestrel::platform {
@@ -37,31 +38,6 @@ constexpr float kContactOffset = 0.01f;
 // Velocity iterations of the contact solver per step (Bullet's own default is 10; six keeps
 // stacks steady at less cost).
 constexpr int kSolverIterations = 6;
-
-std::unique_ptr<PhysicsWorld> g_world;
-// The engine physics last saw, to notice a new one (which may sit at the same address, so a
-// frame count that went back also counts) and start it from the default settings.
-const Engine* g_lastEngine = nullptr;
-int64_t g_lastFrame = 0;
-bool g_engineEnded = false;
-
-void ObserveEngine() {
-  if (!Engine::HasCurrent())
-    return;
-  Engine& e = Engine::Current();
-  const bool fresh = g_engineEnded || g_lastEngine != &e || e.frameCount() < g_lastFrame;
-  if (fresh) {
-    if (g_lastEngine != nullptr)
-      detail::GlobalSettings() = detail::Settings{};
-    if (g_world && g_world->impl().engine != &e)
-      g_world.reset();
-    if (g_world && g_world->bodyCount() == 0 && g_world->colliderCount() == 0)
-      g_world.reset();
-  }
-  g_lastEngine = &e;
-  g_lastFrame = e.frameCount();
-  g_engineEnded = false;
-}
 
 // Frictions are averaged and the larger bounce wins, whatever Bullet's own rule is.
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -193,19 +169,22 @@ std::unique_ptr<State> StateForEnable(Owner& owner, std::vector<std::unique_ptr<
 
 }  // namespace
 
-// ---- settings -----------------------------------------------------------------------------
+// ---- settings and lifetime -------------------------------------------------------------------
 
 namespace detail {
 
-Settings& GlobalSettings() {
-  static Settings settings;
-  return settings;
+Settings& CurrentSettings() {
+  if (PhysicsContext* context = PhysicsContext::Find())
+    return context->settings();
+  if (Engine::HasCurrent())
+    return PhysicsContext::Get().settings();
+  static Settings scratch;
+  scratch = Settings{};
+  return scratch;
 }
 
 bool LayersCollide(int a, int b) {
-  if (a < 0 || a >= 32 || b < 0 || b >= 32)
-    return true;
-  return (GlobalSettings().ignore[a] & (1u << b)) == 0;
+  return CurrentSettings().LayersCollide(a, b);
 }
 
 PhysicsWorld::Impl* FindImpl() {
@@ -217,41 +196,23 @@ PhysicsWorld::Impl& GetImpl() {
   return PhysicsWorld::Get().impl();
 }
 
-void NoteSettingsChange() {
-  ObserveEngine();
-}
-
-void DropWorldAfterEngine() {
-  // The engine is gone and its objects are being freed: the world goes with them, cutting the
-  // links of the physics components not yet freed.
-  g_world.reset();
-  g_engineEnded = true;
-}
-
 // Whatever the running engine, the world that parked a state is the one alive (a world that
 // goes clears its parked states' links).
 void DropParkedState(Collider& c) {
-  if (g_world)
-    g_world->impl().DropParked(c);
+  if (PhysicsWorld::Impl* impl = FindImpl())
+    impl->DropParked(c);
   ColliderState::ParkedOf(c) = nullptr;
 }
 
 void DropParkedState(Rigidbody& rb) {
-  if (g_world)
-    g_world->impl().DropParked(rb);
+  if (PhysicsWorld::Impl* impl = FindImpl())
+    impl->DropParked(rb);
   BodyState::ParkedOf(rb) = nullptr;
 }
 
 void ReleaseWorldIfEmpty() {
-  if (!g_world || g_world->bodyCount() > 0 || g_world->colliderCount() > 0)
-    return;
-  if (!Engine::HasCurrent())
-    return;
-  Engine& e = Engine::Current();
-  if (e.inFrame())
-    return;  // a scene load inside a frame: the next scene's bodies come soon
-  e.RemoveSystem(g_world.get());
-  g_world.reset();
+  if (PhysicsContext* context = PhysicsContext::Find())
+    context->ReleaseWorldIfEmpty();
 }
 
 namespace {
@@ -270,9 +231,9 @@ void ForgetFreedComponent(Owner& owner) {
     DropParkedState(owner);
   if (State::Of(owner) == nullptr)
     return;
-  if (!Engine::HasCurrent()) {
-    DropWorldAfterEngine();
-  } else if (PhysicsWorld::Impl* impl = FindImpl()) {
+  // A world that goes cuts the links of the components still in it, so a state here belongs to
+  // the running engine's world.
+  if (PhysicsWorld::Impl* impl = FindImpl()) {
     RemoveFrom(*impl, owner, false);
     ReleaseWorldIfEmpty();
   }
@@ -618,29 +579,31 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
 
 }  // namespace detail
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsWorldOptions& options,
+                           detail::Settings& settings)
+    : impl_(std::make_unique<Impl>(*this, engine, options, settings)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Find() {
-  ObserveEngine();
-  if (g_world && Engine::HasCurrent() && g_world->impl().engine != &Engine::Current())
-    return nullptr;
-  return g_world.get();
+  detail::PhysicsContext* context = detail::PhysicsContext::Find();
+  return context ? context->world() : nullptr;
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
-  assert(Engine::HasCurrent() && "physics needs a running engine");
-  ObserveEngine();
-  if (!g_world) {
-    g_world.reset(new PhysicsWorld());
-    g_world->impl().engine = &Engine::Current();
+  return detail::PhysicsContext::Get().World();
+}
+
+void PhysicsWorld::SetOptions(const PhysicsWorldOptions& options) {
+  detail::PhysicsContext::Get().SetOptions(options);
+  if (PhysicsWorld* world = Find()) {
+    world->impl_->options = options;
+    world->impl_->Reserve();
   }
-  // Also a world kept through an engine that ended without telling (see ObserveEngine) must
-  // tick in the running one.
-  g_world->impl().engine = &Engine::Current();
-  Engine::Current().AddSystem(g_world.get());
-  return *g_world;
+}
+
+const PhysicsWorldOptions& PhysicsWorld::options() const {
+  return impl_->options;
 }
 
 int PhysicsWorld::bodyCount() const {
@@ -656,19 +619,24 @@ int64_t PhysicsWorld::stepCount() const {
 }
 
 void PhysicsWorld::OnFixedStep(float fixedDeltaTime) {
-  g_lastFrame = impl_->engine->frameCount();
   impl_->Step(fixedDeltaTime);
 }
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
-    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+PhysicsWorld::Impl::Impl(PhysicsWorld& owner, Engine& running, const PhysicsWorldOptions& opts,
+                         detail::Settings& engineSettings)
+    : self(owner),
+      engine(running),
+      options(opts),
+      settings(engineSettings),
+      dispatcher(&config),
+      world(&dispatcher, &broadphase, &solver, &config) {
   detail::InstallBulletHeap();  // already done at start; this keeps it linked in
   filter.impl = this;
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   world.getPairCache()->setOverlapFilterCallback(&filter);
-  world.setGravity(ToBt(detail::GlobalSettings().gravity));
+  world.setGravity(ToBt(settings.gravity));
   world.getSolverInfo().m_splitImpulse = true;
   world.getSolverInfo().m_numIterations = kSolverIterations;
   // Static colliders keep their boxes until they move (SyncStandalone updates them then).
@@ -678,23 +646,26 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   broadphase.setVelocityPrediction(0.5f);
 
   gContactAddedCallback = &CombineMaterials;
-  spareColliders.reserve(kSpareStates);
-  spareBodies.reserve(kSpareStates);
-  // Room for a busy fight's colliders and bodies up front, so pooled objects switching on and
-  // off do not grow the lists mid-fight.
-  colliders.reserve(256);
-  bodies.reserve(256);
-  parkedColliders.reserve(256);
-  parkedBodies.reserve(256);
-  // And for a busy step's contacts and their reports.
-  pairs.reserve(128);
-  collected.reserve(128);
-  endedPairs.reserve(64);
-  reportEvents.reserve(256);
-  deliveryScratch.listeners.reserve(16);
-  deliveryScratch.collision.contacts.reserve(16);
-  overlapCandidates.reserve(128);
-  world.ReserveSolverBatch(128);
+  Reserve();
+}
+
+// Room for a busy fight's colliders and bodies up front, so pooled objects switching on and off
+// do not grow the lists mid-fight, and for a busy step's contacts and their reports.
+void PhysicsWorld::Impl::Reserve() {
+  spareColliders.reserve(options.spareStates);
+  spareBodies.reserve(options.spareStates);
+  colliders.reserve(options.colliderCapacity);
+  bodies.reserve(options.bodyCapacity);
+  parkedColliders.reserve(options.colliderCapacity);
+  parkedBodies.reserve(options.bodyCapacity);
+  pairs.reserve(options.contactCapacity);
+  collected.reserve(options.contactCapacity);
+  endedPairs.reserve(options.endedContactCapacity);
+  reportEvents.reserve(options.reportCapacity);
+  deliveryScratch.listeners.reserve(options.listenerCapacity);
+  deliveryScratch.collision.contacts.reserve(options.contactPointCapacity);
+  overlapCandidates.reserve(options.overlapCandidateCapacity);
+  world.ReserveSolverBatch(options.solverCapacity);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -753,7 +724,7 @@ bool PhysicsWorld::Impl::ShouldCollide(const btCollisionObject* a,
     return false;
   if (sa.body == nullptr && sb.body == nullptr && !sa.character && !sb.character)
     return false;  // two static colliders never meet
-  return detail::LayersCollide(sa.layer, sb.layer);
+  return settings.LayersCollide(sa.layer, sb.layer);
 }
 
 // ---- registration -------------------------------------------------------------------------
@@ -802,14 +773,14 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool keepForReuse) {
 // Destroyed components leave their states for new ones: waves of pooled and freshly made
 // objects replace each other all through a fight.
 void PhysicsWorld::Impl::Recycle(std::unique_ptr<ColliderState> s) {
-  if (spareColliders.size() >= kSpareStates)
+  if (spareColliders.size() >= options.spareStates)
     return;
   ResetForReuse(*s);
   spareColliders.push_back(std::move(s));
 }
 
 void PhysicsWorld::Impl::Recycle(std::unique_ptr<BodyState> b) {
-  if (spareBodies.size() >= kSpareStates)
+  if (spareBodies.size() >= options.spareStates)
     return;
   ResetForReuse(*b);
   spareBodies.push_back(std::move(b));
@@ -1322,7 +1293,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
   }
   if (r.useGravity_ && !r.isKinematic_) {
     rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    rb.setGravity(ToBt(detail::GlobalSettings().gravity));
+    rb.setGravity(ToBt(settings.gravity));
   } else {
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rb.setGravity(btVector3(0, 0, 0));
@@ -1557,8 +1528,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   }
   // Bodies without gravity carry Bullet's flag that keeps the world's gravity off them (see
   // ApplyBodySettings), so only a changed gravity needs handing to the others.
-  if (const btVector3 g = ToBt(detail::GlobalSettings().gravity);
-      !detail::SameBits(world.getGravity(), g))
+  if (const btVector3 g = ToBt(settings.gravity); !detail::SameBits(world.getGravity(), g))
     world.setGravity(g);
   SyncTransforms();
 
@@ -1732,7 +1702,7 @@ size_t PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
                              sb->builtTrigger != b->isTrigger();
           const bool reported =
               !stale && (HasListeners(*a) || HasListeners(*b)) &&
-              detail::LayersCollide(a->gameObject().layer(), b->gameObject().layer()) &&
+              settings.LayersCollide(a->gameObject().layer(), b->gameObject().layer()) &&
               (trigger ? (IsMoving(*a) || IsMoving(*b)) : (IsDynamic(*a) || IsDynamic(*b)));
           if (reported) {
             slot = used++;

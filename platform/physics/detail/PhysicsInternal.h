@@ -27,6 +27,7 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/physics/detail/Dispatcher.h"
 #include "platform/physics/detail/PairTable.h"
+#include "platform/physics/detail/PhysicsSettings.h"
 
 namespace kestrel::platform {
 class Engine;
@@ -261,8 +262,11 @@ struct DeliveryScratch {
 namespace kestrel::platform {
 
 struct PhysicsWorld::Impl {
-  explicit Impl(PhysicsWorld& self);
+  Impl(PhysicsWorld& self, Engine& engine, const PhysicsWorldOptions& options,
+       detail::Settings& settings);
   ~Impl();
+  // Makes the room the options ask for.
+  void Reserve();
 
   // Registration, from the components.
   void AddCollider(Collider& c);
@@ -308,7 +312,9 @@ struct PhysicsWorld::Impl {
   static glm::quat BodyRotation(const detail::BodyState& b);
 
   PhysicsWorld& self;
-  Engine* engine = nullptr;
+  Engine& engine;
+  PhysicsWorldOptions options;
+  detail::Settings& settings;  // the engine's, which outlive this world
 
   btDefaultCollisionConfiguration config;
   // Spheres against boxes in closed form rather than by the general convex search.
@@ -330,7 +336,6 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::ColliderState>> parkedColliders;
   std::vector<std::unique_ptr<detail::BodyState>> parkedBodies;
   // States of destroyed components, made ready for the next new ones (see Recycle).
-  static constexpr size_t kSpareStates = 64;
   std::vector<std::unique_ptr<detail::ColliderState>> spareColliders;
   std::vector<std::unique_ptr<detail::BodyState>> spareBodies;
   bool structureDirty = false;
@@ -368,14 +373,9 @@ void LeaveWorld(Rigidbody& rb);
 void DropParkedState(Collider& c);
 void DropParkedState(Rigidbody& rb);
 
-// Global settings (see Physics).
-struct Settings {
-  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
-  bool queriesHitTriggers = true;
-  bool autoSyncTransforms = false;
-  uint32_t ignore[32] = {};  // bit b of ignore[a]: layers a and b do not collide
-};
-Settings& GlobalSettings();
+// The running engine's settings (made with its physics on first use); with no engine running,
+// the defaults, and what is written to them is lost.
+Settings& CurrentSettings();
 bool LayersCollide(int a, int b);
 
 // Geometry helpers shared by colliders and queries.

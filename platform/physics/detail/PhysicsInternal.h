@@ -25,9 +25,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physics/detail/ContactReporter.h"
 #include "platform/physics/detail/Dispatcher.h"
 #include "platform/physics/detail/PairTable.h"
 #include "platform/physics/detail/PhysicsSettings.h"
+#include "platform/physics/detail/SimulationWorld.h"
 
 namespace kestrel::platform {
 class Engine;
@@ -37,6 +39,9 @@ class Transform;
 namespace kestrel::platform::detail {
 
 struct BodyState;
+
+// Contacts closer than this count as touching.
+inline constexpr float kContactOffset = 0.01f;
 
 inline btVector3 ToBt(const glm::vec3& v) {
   return btVector3(v.x, v.y, v.z);
@@ -151,112 +156,6 @@ struct BodyState {
   int layer = 0;
 };
 
-struct PairContact {
-  PairKey key;
-  Handle<Collider> a, b;
-  // Valid while the step that found the contact reports it (to the end of the frame), also
-  // when a callback destroyed the collider meanwhile.
-  Collider* rawA = nullptr;
-  Collider* rawB = nullptr;
-  bool trigger = false;
-  std::vector<ContactPoint, BlockAllocator<ContactPoint>> points;  // normals from b towards a
-  glm::vec3 impulse{0.0f};                                         // on a
-  glm::vec3 relativeVelocity{0.0f};  // b's velocity minus a's, at the first point
-};
-
-// Bullet's world without per-body costs this engine never needs: damping (this world sets
-// Bullet's damping to zero and applies drag itself; no body asks for Bullet's additional
-// damping), predicting the motion of bodies that do not sweep, for the sweep test only,
-// predicting it again before moving a body whose velocity the solver left as it was, and the
-// sweeps of a fast body (see createPredictiveContacts) where they cannot meet anything. All are
-// skipped only where they would change nothing, so a step comes out the same to the bit.
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
- protected:
-  void predictUnconstraintMotion(btScalar timeStep) override;
-  void createPredictiveContacts(btScalar timeStep) override;
-  void integrateTransforms(btScalar timeStep) override;
-
- public:
-  void solveConstraints(btContactSolverInfo& info) override;
-  // Room for the bodies and contacts of a busy step's solver batches and sweeps.
-  void ReserveSolverBatch(size_t objects);
-  // A kinematic body whose velocity the engine has just derived from its last pose, exactly as
-  // Bullet would at the start of the step: Bullet need not derive it again (see
-  // saveKinematicState). Holds until the next step.
-  void NoteKinematicVelocity(const btRigidBody& body, btScalar timeStep);
-  void ForgetKinematicNotes() { kinematicNotes_.clear(); }
-
- protected:
-  void saveKinematicState(btScalar timeStep) override;
-
- private:
-  // Gathers the awake islands for the solver as Bullet's own island callback does, in batches
-  // of the same size, but keeps the islands without contacts from the solver. Their bodies (a
-  // shot in flight) come out of the solver with their velocities plus the step's forces and
-  // nothing else; FinishUntouched does that without the solver's set-up and iterations.
-  struct SolverBatch final : btSimulationIslandManager::IslandCallback {
-    btConstraintSolver* solver = nullptr;
-    btContactSolverInfo* info = nullptr;
-    btIDebugDraw* debugDrawer = nullptr;
-    btDispatcher* dispatcher = nullptr;
-    std::vector<btCollisionObject*> bodies;
-    std::vector<btPersistentManifold*> manifolds;
-    void processIsland(btCollisionObject** islandBodies, int numBodies,
-                       btPersistentManifold** islandManifolds, int numManifolds,
-                       int islandId) override;
-    void Solve();
-  };
-  SolverBatch batch_;
-  struct KinematicNote {
-    const btRigidBody* body;
-    int revision;  // the body's update count when noted: nothing changed it since
-    btScalar timeStep;
-  };
-  std::vector<KinematicNote> kinematicNotes_;
-
-  // The step's unhindered motion of one dynamic body (by its index among the non-static
-  // bodies): from which pose and velocities it was predicted, and where to.
-  struct Motion {
-    bool predicted = false;
-    bool clear = false;      // its predictive sweep met nothing (or it did not sweep)
-    bool suspended = false;  // its second sweep is off for this integration
-    btTransform from, to;
-    btVector3 linear, angular;
-  };
-  bool Unchanged(const btRigidBody& body, const Motion& m) const;
-  // The broadphase boxes of the objects that answer contacts, gathered once for the sweeps of a
-  // step's phase; `still` for static colliders, which keep theirs through a step.
-  struct Box {
-    const btCollisionObject* object;
-    btVector3 mins, maxs;
-    bool still;
-  };
-  // Up to how many objects a look at every box is cheaper than Bullet's broadphase walk.
-  static constexpr int kFewObjects = 128;
-  void GatherBoxes();
-  bool BoxNear(const btRigidBody& body, const btVector3& from, const btVector3& to,
-               bool movedOnly) const;
-  std::vector<Motion> motions_;
-  std::vector<Box> boxes_;
-};
-
-// One report of a step: which kind (enter, stay, exit) about which pair, found in the step's
-// contacts or, for an exit, among the pairs that ended.
-struct ContactEvent {
-  int kind = 0;
-  bool ended = false;
-  size_t index = 0;
-};
-
-// Reused by contact delivery (which callbacks never re-enter).
-struct DeliveryScratch {
-  std::vector<Handle<Component>> listeners;
-  Collision collision;
-};
-
 }  // namespace kestrel::platform::detail
 
 namespace kestrel::platform {
@@ -298,14 +197,11 @@ struct PhysicsWorld::Impl {
   void WakeBodiesNear(const btVector3& min, const btVector3& max);
   void WriteBackBody(detail::BodyState& b);
   void Step(float dt);
-  // Fills the first slots of `out` (returned: how many) and `collectIndex`.
-  size_t CollectContacts(std::vector<detail::PairContact>& out);
-  void ReportContacts(std::vector<detail::PairContact>& current, size_t count);
   void SimulateWheels(float dt);
 
   // Lookup.
-  Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
-  Rigidbody* BodyOf(const btCollisionObject* object) const;
+  static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+  static Rigidbody* BodyOf(const btCollisionObject* object);
   bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
   // The body pose (the transform's pose, not the centre of mass).
   static glm::vec3 BodyPosition(const detail::BodyState& b);
@@ -322,7 +218,7 @@ struct PhysicsWorld::Impl {
   detail::Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  detail::DynamicsWorld world;
+  detail::SimulationWorld world;
   struct Filter : btOverlapFilterCallback {
     const Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -342,16 +238,7 @@ struct PhysicsWorld::Impl {
   int64_t steps = 0;
   float lastDt = 0.02f;
 
-  // Contacts of the last step, in report order, and where to find each.
-  std::vector<detail::PairContact> pairs;
-  detail::PairTable pairIndex;
-
-  // Per-step working memory, kept so that a busy step allocates nothing.
-  std::vector<detail::PairContact> collected;
-  detail::PairTable collectIndex;
-  std::vector<detail::PairContact> endedPairs;
-  std::vector<detail::ContactEvent> reportEvents;
-  detail::DeliveryScratch deliveryScratch;
+  detail::ContactReporter contacts;
   std::vector<btCollisionObject*> overlapCandidates;  // of the overlap query running
   std::vector<glm::vec3> solidPositions;              // of the body RebuildBody builds
   std::vector<glm::quat> solidRotations;

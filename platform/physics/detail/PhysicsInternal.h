@@ -1,22 +1,18 @@
 #pragma once
-// Internal to platform/physics: the simulation state behind the components. Bullet stays in
-// here and in the sources; public headers only see opaque pointers.
+// Internal to platform/physics: the world behind the components and how they reach it. Bullet
+// stays in here and in the sources; public headers only see opaque pointers.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
-
 #include <glm/gtc/quaternion.hpp>
-#include "platform/base/BlockHeap.h"
 
 #include "platform/core/Handle.h"
 #include "platform/physics/Collider.h"
@@ -25,6 +21,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physics/detail/BodyState.h"
+#include "platform/physics/detail/BulletConvert.h"
+#include "platform/physics/detail/ColliderState.h"
 #include "platform/physics/detail/ContactReporter.h"
 #include "platform/physics/detail/Dispatcher.h"
 #include "platform/physics/detail/PairTable.h"
@@ -38,123 +37,8 @@ class Transform;
 
 namespace kestrel::platform::detail {
 
-struct BodyState;
-
 // Contacts closer than this count as touching.
 inline constexpr float kContactOffset = 0.01f;
-
-inline btVector3 ToBt(const glm::vec3& v) {
-  return btVector3(v.x, v.y, v.z);
-}
-inline glm::vec3 ToGlm(const btVector3& v) {
-  return glm::vec3(v.x(), v.y(), v.z());
-}
-inline btQuaternion ToBt(const glm::quat& q) {
-  return btQuaternion(q.x, q.y, q.z, q.w);
-}
-inline glm::quat ToGlm(const btQuaternion& q) {
-  return glm::quat(q.w(), q.x(), q.y(), q.z());
-}
-inline btTransform ToBt(const glm::vec3& p, const glm::quat& q) {
-  return btTransform(ToBt(q), ToBt(p));
-}
-
-// What a Bullet collision object stands for, kept in its user pointer.
-enum class ObjectRole : int { StandaloneCollider = 1, Body = 2 };
-
-struct ColliderState {
-  // States come and go with colliders; like components they live in the block heap.
-  static void* operator new(std::size_t size) { return block_heap::Allocate(size); }
-  static void operator delete(void* p) noexcept { block_heap::Release(p); }
-  static ColliderState*& Of(Collider& c) { return c.state_; }
-  static ColliderState* Of(const Collider& c) { return c.state_; }
-  static ColliderState*& ParkedOf(Collider& c) { return c.parked_; }
-
-  // What every step reads comes first, so that checking a collider that has not moved touches
-  // as little memory as can be.
-  Collider* collider = nullptr;
-  BodyState* body = nullptr;  // the attached body, if any
-  // Standalone objects: static colliders, triggers and concave meshes riding on a body, and
-  // character controllers.
-  std::unique_ptr<btCollisionObject> object;
-  // The pose last applied to the simulation.
-  const Transform* parent = nullptr;
-  glm::vec3 pos{0.0f};
-  glm::quat rot{1, 0, 0, 0};
-  glm::vec3 scale{1.0f};
-  bool builtTrigger = false;
-  bool needsRebuild = true;
-  // Only its size or shape changed since it was last built: its pairs are kept, so the next step
-  // reports the contacts that the change ended or began, and no second enter for those it kept.
-  bool shapeOnly = false;
-  bool inCompound = false;  // part of the body's shape (solid colliders of a body)
-  int layer = 0;
-
-  ObjectId id;
-  size_t slot = 0;  // index in the world's collider list
-  int childIndex = -1;
-
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-  std::vector<btVector3> meshVertices;  // scaled copy the mesh shape reads
-  std::vector<int> meshIndices;
-  std::shared_ptr<const HeightField> field;
-  glm::vec3 shapeOffset{0.0f};  // from the collider's pose to the shape's origin, local axes
-  bool valid = false;           // has a usable shape
-  float volume = 0.0f;
-  // What `shape` was made from, so that a rebuild with the same dimensions keeps it (a box,
-  // sphere or capsule; -1 for every other shape).
-  int builtShapeType = -1;
-  glm::vec4 builtParams{0.0f};
-  // The standalone object of an earlier build, out of the simulation, for the next one.
-  std::unique_ptr<btCollisionObject> spareObject;
-
-  // Whether the collider's objects have components that may answer contacts (see
-  // HasListeners), with the component counts the answers were found at.
-  size_t listenerCount = SIZE_MAX;
-  bool listens = false;
-  size_t bodyListenerCount = SIZE_MAX;
-  bool bodyListens = false;
-};
-
-struct BodyState {
-  static void* operator new(std::size_t size) { return block_heap::Allocate(size); }
-  static void operator delete(void* p) noexcept { block_heap::Release(p); }
-  using ColliderList = std::vector<ColliderState*, BlockAllocator<ColliderState*>>;
-  static BodyState*& Of(Rigidbody& rb) { return rb.state_; }
-  static BodyState* Of(const Rigidbody& rb) { return rb.state_; }
-  static BodyState*& ParkedOf(Rigidbody& rb) { return rb.parked_; }
-
-  Rigidbody* body = nullptr;
-  ObjectId id;
-  size_t slot = 0;
-
-  std::unique_ptr<btRigidBody> rb;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btCollisionShape> placeholder;  // for a body without solid colliders
-  bool shapeless = true;
-  ColliderList solids;     // compound order
-  ColliderList followers;  // triggers and concave meshes that ride along
-  ColliderList wheels;
-  glm::vec3 com{0.0f};  // centre of mass in the body's local axes
-
-  // The transform's local pose as this world last wrote or read it, to notice teleports.
-  glm::vec3 writtenLocalPos{0.0f};
-  glm::quat writtenLocalRot{1, 0, 0, 0};
-  bool hasPendingMove = false;
-  glm::vec3 pendingPos{0.0f};
-  glm::quat pendingRot{1, 0, 0, 0};
-
-  glm::vec3 preLinear{0.0f};
-  glm::vec3 preAngular{0.0f};
-  glm::vec3 preCom{0.0f};
-
-  bool needsRebuild = true;
-  bool inWorld = false;
-  // `rb` is left from an earlier enable and is made anew on the next rebuild.
-  bool freshBody = false;
-  int layer = 0;
-};
 
 }  // namespace kestrel::platform::detail
 

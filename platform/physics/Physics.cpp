@@ -1,9 +1,11 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/PhysicsInternal.h"
@@ -42,6 +44,12 @@ QueryFilter MakeFilter(int32_t mask, QueryTriggerInteraction q) {
   f.hitTriggers = q == QueryTriggerInteraction::Collide ||
                   (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
   return f;
+}
+
+// Settings belong to the running engine; changed with none running, they would be lost.
+detail::Settings& SettingsToChange() {
+  assert(Engine::HasCurrent() && "physics settings are changed in a running engine");
+  return detail::CurrentSettings();
 }
 
 // The world ready for a query, or nullptr when there is none.
@@ -520,7 +528,7 @@ glm::vec3 Physics::gravity() {
 }
 
 void Physics::SetGravity(const glm::vec3& g) {
-  detail::CurrentSettings().gravity = g;
+  SettingsToChange().gravity = g;
   if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
     impl->world.setGravity(ToBt(g));
     for (auto& b : impl->bodies) {
@@ -537,7 +545,7 @@ bool Physics::queriesHitTriggers() {
 }
 
 void Physics::SetQueriesHitTriggers(bool hit) {
-  detail::CurrentSettings().queriesHitTriggers = hit;
+  SettingsToChange().queriesHitTriggers = hit;
 }
 
 bool Physics::autoSyncTransforms() {
@@ -545,14 +553,14 @@ bool Physics::autoSyncTransforms() {
 }
 
 void Physics::SetAutoSyncTransforms(bool sync) {
-  detail::CurrentSettings().autoSyncTransforms = sync;
+  SettingsToChange().autoSyncTransforms = sync;
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   assert(a >= 0 && a < 32 && b >= 0 && b < 32 && "layers are 0..31");
   if (a < 0 || a >= 32 || b < 0 || b >= 32)
     return;
-  auto& s = detail::CurrentSettings();
+  auto& s = SettingsToChange();
   if (ignore) {
     s.ignore[a] |= 1u << b;
     s.ignore[b] |= 1u << a;
@@ -578,7 +586,7 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 }
 
 void Physics::ResetSettings() {
-  detail::CurrentSettings() = detail::Settings{};
+  SettingsToChange() = detail::Settings{};
   if (PhysicsWorld::Impl* impl = detail::FindImpl())
     impl->world.setGravity(ToBt(detail::CurrentSettings().gravity));
 }

@@ -101,19 +101,41 @@ TEST_F(WeaponPlatformTest, VibrationFollowsTheSetting) {
   EXPECT_EQ(platform::Vibration::requestCount(), 1);
 }
 
-TEST_F(WeaponPlatformTest, RocketWaitsForItsReloadTimer) {
-  level->mediumGun = 2;
-  weapons->MissileShoot();
-  EXPECT_EQ(level->mediumGun, 1);
-  EXPECT_EQ(hud.missileTimerStarts, 1);
-  weapons->MissileShoot();
-  EXPECT_EQ(level->mediumGun, 1) << "the timer runs: nothing fires, nothing is paid";
-  hud.missileTimer = false;
-  weapons->MissileShoot();
-  EXPECT_EQ(level->mediumGun, 0);
-  weapons->MissileShoot();
-  EXPECT_EQ(level->mediumGun, 0);
-  EXPECT_EQ(weapons->shots[1], 2);
+TEST_F(WeaponPlatformTest, RocketAndHeavyWeaponWaitForTheirReloadTimers) {
+  struct Case {
+    const char* what;
+    int32_t LevelHandler::*ammo;
+    bool FakeHud::*timer;
+    void (DroneWeaponsController::*press)();
+    int shotIndex;
+  };
+  const Case cases[] = {
+      {"rocket", &LevelHandler::mediumGun, &FakeHud::missileTimer,
+       &DroneWeaponsController::MissileShoot, 1},
+      {"heavy weapon", &LevelHandler::largeGun, &FakeHud::hellFireTimer,
+       &DroneWeaponsController::HellFireShoot, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    level->*c.ammo = 2;
+    const int redraws = hud.ammoRedraws;
+    (weapons->*c.press)();
+    EXPECT_EQ(level->*c.ammo, 1);
+    EXPECT_TRUE(hud.*c.timer) << "the reload starts with the shot";
+    (weapons->*c.press)();
+    (weapons->*c.press)();
+    EXPECT_EQ(level->*c.ammo, 1) << "the timer runs: nothing fires, nothing is paid";
+    EXPECT_EQ(weapons->shots[c.shotIndex], 1);
+    EXPECT_EQ(hud.ammoRedraws, redraws + 1);
+    hud.*c.timer = false;
+    (weapons->*c.press)();
+    EXPECT_EQ(level->*c.ammo, 0);
+    hud.*c.timer = false;
+    (weapons->*c.press)();
+    EXPECT_EQ(level->*c.ammo, 0) << "none left";
+    EXPECT_EQ(weapons->shots[c.shotIndex], 2);
+  }
+  EXPECT_EQ(hud.missileTimerStarts, 2);
 }
 
 TEST_F(WeaponPlatformTest, FirstShotEventIsSentOnceInLevelOne) {

@@ -10,6 +10,8 @@ using Args = std::vector<std::string>;
 // Each subcommand of the kestrel program; returns the process exit status.
 int RunDemo(const Args& args);
 int RunCheckContent(const Args& args);
+// Lays content files out the house way; --check only reports.
+int RunFormatContent(const Args& args);
 // Plays a level headless with the autopilot and prints the summary.
 int RunSim(const Args& args);
 // Opens the desktop game (a fight played with the mouse).

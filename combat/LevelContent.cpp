@@ -1,6 +1,8 @@
 #include "combat/LevelContent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,6 +25,15 @@ namespace {
 
 constexpr std::string_view kDefaultController = "LevelController";
 constexpr int kMaxSecendDepth = 4;
+// The bounds of authored numbers. Anything outside is a typing slip that would break a fight
+// rather than a design: a point 10 km away, a level that starts its next wave after an hour,
+// hit points a unit never loses.
+constexpr float kMaxCoordinate = 100000.0f;
+constexpr float kMaxSeconds = 3600.0f;
+constexpr float kMaxCameraSpeed = 1000.0f;
+constexpr float kMaxBalanceValue = 1000000.0f;
+constexpr int32_t kMaxAuthoredInt = 1000000;
+constexpr int32_t kMaxLevelNumber = 999;
 
 std::string Quote(const std::string& s) {
   return "\"" + s + "\"";
@@ -72,6 +83,17 @@ class Reader {
     return it->get<int32_t>();
   }
 
+  std::optional<int32_t> IntIn(const Json& obj, const std::string& path, const char* key,
+                               bool required, int32_t low, int32_t high) {
+    std::optional<int32_t> v = Int(obj, path, key, required);
+    if (v && (*v < low || *v > high)) {
+      Error(Join(path, key), "expected a whole number from " + std::to_string(low) + " to " +
+                                 std::to_string(high) + " (got " + std::to_string(*v) + ")");
+      return std::nullopt;
+    }
+    return v;
+  }
+
   std::optional<float> Number(const Json& obj, const std::string& path, const char* key,
                               bool required) {
     auto it = obj.find(key);
@@ -87,10 +109,32 @@ class Reader {
     return it->get<float>();
   }
 
+  // A number that must be finite (also once narrowed to a float) and within [low, high].
+  std::optional<float> NumberIn(const Json& obj, const std::string& path, const char* key,
+                                bool required, float low, float high) {
+    std::optional<float> v = Number(obj, path, key, required);
+    if (v && !InRange(*v, low, high)) {
+      Error(Join(path, key), "expected a number from " + Text(low) + " to " + Text(high) +
+                                 " (got " + obj.at(key).dump() + ")");
+      return std::nullopt;
+    }
+    return v;
+  }
+
+  static bool InRange(float v, float low, float high) {
+    return std::isfinite(v) && v >= low && v <= high;
+  }
+  static std::string Text(float v) { return platform::FloatToJson(v).dump(); }
+
   std::optional<float> Time(const Json& obj, const std::string& path, const char* key) {
     std::optional<float> t = Number(obj, path, key, false);
     if (t && *t < 0.0f) {
       Error(Join(path, key), "negative time " + Json(*t).dump());
+      return std::nullopt;
+    }
+    if (t && !InRange(*t, 0.0f, kMaxSeconds)) {
+      Error(Join(path, key), "time " + obj.at(key).dump() + " s is past the longest level (" +
+                                 Text(kMaxSeconds) + " s)");
       return std::nullopt;
     }
     return t;
@@ -128,7 +172,15 @@ class Reader {
       Error(path, "expected a list of 3 numbers");
       return std::nullopt;
     }
-    return glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    const glm::vec3 v(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    for (int i = 0; i < 3; ++i) {
+      if (!InRange(v[i], -kMaxCoordinate, kMaxCoordinate)) {
+        Error(path, "coordinate " + j[static_cast<size_t>(i)].dump() + " is outside -" +
+                        Text(kMaxCoordinate) + " to " + Text(kMaxCoordinate));
+        return std::nullopt;
+      }
+    }
+    return v;
   }
 
   // A template name that must be registered.
@@ -185,6 +237,130 @@ ObjectRecipe PointNode(std::string name, const glm::vec3& position) {
 struct LevelPaths {
   std::map<std::string, size_t, std::less<>> pathSizes;
   std::set<std::string, std::less<>> points;
+  // Where each named place is, for the checks that need positions ("road/2" and "gate").
+  std::map<std::string, glm::vec3, std::less<>> places;
+};
+
+// An axis-aligned box in level space.
+struct Box {
+  glm::vec3 center{0.0f};
+  glm::vec3 half{0.0f};
+};
+
+bool FieldVec3(const Json& fields, const char* key, glm::vec3& out) {
+  auto it = fields.find(key);
+  if (it == fields.end() || !it->is_array() || it->size() != 3)
+    return false;
+  for (const Json& e : *it) {
+    if (!e.is_number())
+      return false;
+  }
+  out = glm::vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+  return true;
+}
+
+// The box collider of a node, made level-space by `offset` and `scale`. A node turned by any
+// angle is given the box that holds it at every heading, which errs on the side of a warning.
+std::optional<Box> BoxOf(const platform::ComponentRecipe& c, const glm::vec3& offset,
+                         const glm::vec3& scale, bool turned) {
+  glm::vec3 size(1.0f), center(0.0f);
+  FieldVec3(c.fields, "size", size);
+  FieldVec3(c.fields, "center", center);
+  Box box{offset + center * scale, glm::abs(size * scale) * 0.5f};
+  if (turned) {
+    const float r = glm::length(box.half);
+    box.half = glm::vec3(r);
+  }
+  return box;
+}
+
+// The trigger zone of the friendly unit: the box collider beside a FriendlyCollider in the tree
+// under `node` (following embedded templates).
+std::optional<Box> FindFriendlyZone(const ObjectRecipe& node, glm::vec3 offset, glm::vec3 scale,
+                                    bool turned, int depth = 0) {
+  if (depth > 16)
+    return std::nullopt;
+  offset += node.position * scale;
+  turned = turned || node.eulerAngles != glm::vec3(0.0f);
+  scale *= node.scale;
+  if (!node.templateName.empty()) {
+    if (const ObjectTemplate* t = TemplateLibrary::Instance().Find(node.templateName)) {
+      ObjectRecipe inner = t->root();
+      inner.position = glm::vec3(0.0f);
+      inner.eulerAngles = glm::vec3(0.0f);
+      inner.scale = glm::vec3(1.0f);
+      if (auto zone = FindFriendlyZone(inner, offset, scale, turned, depth + 1))
+        return zone;
+    }
+  }
+  const bool hasZone = std::any_of(node.components.begin(), node.components.end(),
+                                   [](const auto& c) { return c.type == "FriendlyCollider"; });
+  if (hasZone) {
+    for (const auto& c : node.components) {
+      if (c.type == "BoxCollider")
+        return BoxOf(c, offset, scale, turned);
+    }
+  }
+  for (const auto& child : node.children) {
+    if (auto zone = FindFriendlyZone(child, offset, scale, turned, depth + 1))
+      return zone;
+  }
+  return std::nullopt;
+}
+
+// How far a unit's body reaches around its position: it turns along its path, so sideways and
+// lengthwise reach are the same.
+glm::vec3 UnitReach(const ObjectRecipe& root) {
+  glm::vec3 reach(0.0f);
+  std::function<void(const ObjectRecipe&, int)> visit = [&](const ObjectRecipe& node, int depth) {
+    if (depth > 8)
+      return;
+    for (const auto& c : node.components) {
+      if (c.type != "BoxCollider")
+        continue;
+      if (std::optional<Box> b = BoxOf(c, node.position, node.scale, false)) {
+        const float sideways = glm::length(
+            glm::vec2(std::abs(b->center.x) + b->half.x, std::abs(b->center.z) + b->half.z));
+        reach.x = reach.z = std::max(reach.x, sideways);
+        reach.y = std::max(reach.y, std::abs(b->center.y) + b->half.y);
+      }
+    }
+    for (const auto& child : node.children) visit(child, depth + 1);
+  };
+  visit(root, 0);
+  return reach;
+}
+
+// The kinds that attack by blowing themselves up on arrival.
+bool ExplodesOnArrival(const ObjectTemplate& unit) {
+  const platform::ComponentRecipe* enemy = nullptr;
+  for (const auto& c : unit.root().components) {
+    if (c.type == "Enemy")
+      enemy = &c;
+  }
+  if (enemy == nullptr)
+    return false;
+  auto it = enemy->fields.find("enemyType");
+  if (it == enemy->fields.end() || !it->is_string())
+    return false;
+  const std::string& kind = it->get_ref<const std::string&>();
+  return kind == "TruckFuel" || kind == "Torpidor";
+}
+
+// What the friendly unit's zone does to an exploding unit that enters it.
+std::string ZoneEffect(const ObjectTemplate& unit) {
+  for (const auto& c : unit.root().components) {
+    if (c.type == "Enemy" && c.fields.value("enemyType", "") == "TruckFuel")
+      return "which it switches off for the rest of the fight";
+  }
+  return "which removes it before it can explode";
+}
+
+struct ItemContext {
+  const LevelPaths& paths;
+  const std::optional<Box>& friendlyZone;
+  ContentErrors* warnings;
+  const std::string& file;
 };
 
 // "road/2" (the third point of path road) or "gate" (a named point) -> the object path inside
@@ -222,22 +398,25 @@ std::optional<std::string> ShootingPointPath(const std::string& text, const Leve
   return "Paths/" + pathName + "/" + indexText;
 }
 
-Json ParseItem(const Json& item, const std::string& path, const LevelPaths& paths, Reader& r,
+Json ParseItem(const Json& item, const std::string& path, const ItemContext& context, Reader& r,
                int depth) {
+  const LevelPaths& paths = context.paths;
   Json out = Json::object();
   if (!r.Object(item, path))
     return out;
   r.UnknownFields(item, path,
                   {"Obj", "Id", "HP", "StartTime", "Path", "StartShootingPostion", "Secend"});
+  const ObjectTemplate* unit = nullptr;
   if (std::optional<std::string> obj = r.Template(item, path, "Obj", true)) {
     const ObjectTemplate* t = TemplateLibrary::Instance().Find(*obj);
     if (FindComponent(t->root(), "Enemy") == nullptr)
       r.Error(Reader::Join(path, "Obj"), "template " + Quote(*obj) + " is not a unit (no Enemy)");
     out["Obj"] = *obj;
+    unit = t;
   }
   if (std::optional<std::string> id = r.String(item, path, "Id", false))
     out["Id"] = *id;
-  if (std::optional<int32_t> hp = r.Int(item, path, "HP", false))
+  if (std::optional<int32_t> hp = r.IntIn(item, path, "HP", false, 1, kMaxAuthoredInt))
     out["HP"] = *hp;
   out["StartTime"] = r.Time(item, path, "StartTime").value_or(0.0f);
   if (std::optional<std::string> p = r.String(item, path, "Path", true)) {
@@ -255,8 +434,24 @@ Json ParseItem(const Json& item, const std::string& path, const LevelPaths& path
     r.Error(Reader::Join(path, "StartShootingPostion"), "missing shooting point");
   } else if (std::optional<std::string> s = r.String(item, path, "StartShootingPostion", true)) {
     if (std::optional<std::string> objectPath =
-            ShootingPointPath(*s, paths, r, Reader::Join(path, "StartShootingPostion")))
+            ShootingPointPath(*s, paths, r, Reader::Join(path, "StartShootingPostion"))) {
       out["StartShootingPostion"] = *objectPath;
+      // The friendly unit's zone removes what enters it: a unit that blows itself up on
+      // arrival must arrive outside it, or it is removed first and does no damage.
+      auto place = paths.places.find(*s);
+      if (unit != nullptr && context.friendlyZone && context.warnings != nullptr &&
+          place != paths.places.end() && ExplodesOnArrival(*unit)) {
+        const Box& zone = *context.friendlyZone;
+        const glm::vec3 gap =
+            glm::abs(place->second - zone.center) - zone.half - UnitReach(unit->root());
+        if (gap.x < 0.0f && gap.y < 0.0f && gap.z < 0.0f) {
+          context.warnings->push_back({context.file, Reader::Join(path, "StartShootingPostion"),
+                                       "the " + unit->name() + " attacks at " + Quote(*s) +
+                                           ", inside the friendly unit's trigger zone, " +
+                                           ZoneEffect(*unit) + "; end its path outside the zone"});
+        }
+      }
+    }
   }
   if (auto it = item.find("Secend"); it != item.end()) {
     Json list = Json::array();
@@ -266,8 +461,8 @@ Json ParseItem(const Json& item, const std::string& path, const LevelPaths& path
       r.Error(Reader::Join(path, "Secend"), "follow-up units nested too deep");
     } else {
       for (size_t i = 0; i < it->size(); ++i) {
-        list.push_back(
-            ParseItem((*it)[i], path + ".Secend[" + std::to_string(i) + "]", paths, r, depth + 1));
+        list.push_back(ParseItem((*it)[i], path + ".Secend[" + std::to_string(i) + "]", context, r,
+                                 depth + 1));
       }
     }
     out["Secend"] = std::move(list);
@@ -286,7 +481,8 @@ const std::vector<std::string>& LevelBalanceFields() {
 }
 
 ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
-                                 const std::string& templateName, ObjectTemplate& out) {
+                                 const std::string& templateName, ObjectTemplate& out,
+                                 ContentErrors* warnings) {
   ContentErrors errors;
   Reader r(file, errors);
   if (!r.Object(doc, ""))
@@ -294,8 +490,20 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
   r.UnknownFields(doc, "",
                   {"level", "map", "controller", "friendly", "cameraPath", "cameraPathMoveSpeed",
                    "balance", "paths", "points", "enemyWaves"});
-  r.Int(doc, "", "level", true);
+  r.IntIn(doc, "", "level", true, 1, kMaxLevelNumber);
   std::optional<std::string> map = r.Template(doc, "", "map", true);
+  if (map) {
+    const ObjectTemplate* m = TemplateLibrary::Instance().Find(*map);
+    const char* wrongKind = FindComponent(m->root(), "Enemy") != nullptr ? "a unit"
+                            : FindComponent(m->root(), "LevelHandler") != nullptr
+                                ? "a level controller"
+                                : nullptr;
+    if (wrongKind != nullptr) {
+      const std::string from = m->source().empty() ? "" : " (from " + m->source() + ")";
+      r.Error("map", "template " + Quote(*map) + " is " + wrongKind + from + ", not a map");
+      map.reset();
+    }
+  }
   std::string controllerName(kDefaultController);
   if (doc.contains("controller"))
     controllerName = r.Template(doc, "", "controller", true).value_or("");
@@ -328,14 +536,22 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
         continue;
       }
       const platform::FieldBinding* binding = type != nullptr ? type->FindField(key) : nullptr;
-      const std::string problem = binding != nullptr ? binding->check(value) : "";
+      std::string problem = binding != nullptr ? binding->check(value) : "";
+      // The curve factors may bend either way; damages and hit points are never negative.
+      const float low = key.rfind("fa", 0) == 0 ? -kMaxBalanceValue : 0.0f;
+      if (problem.empty() && value.is_number() &&
+          !Reader::InRange(value.get<float>(), low, kMaxBalanceValue)) {
+        problem = "expected a number from " + Reader::Text(low) + " to " +
+                  Reader::Text(kMaxBalanceValue) + " (got " + value.dump() + ")";
+      }
       if (!problem.empty())
         r.Error("balance." + key, problem);
       else
         fields[key] = value;
     }
   }
-  if (std::optional<float> speed = r.Number(doc, "", "cameraPathMoveSpeed", false))
+  if (std::optional<float> speed =
+          r.NumberIn(doc, "", "cameraPathMoveSpeed", false, 0.0f, kMaxCameraSpeed))
     fields["cameraPathMoveSpeed"] = *speed;
 
   // Camera path, paths and points become child objects of the controller.
@@ -371,8 +587,12 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
         if (points.empty())
           r.Error(path, "empty path");
         for (size_t i = 0; i < points.size(); ++i) {
-          if (auto p = r.Vec3(points[i], path + "[" + std::to_string(i) + "]"))
-            node.children.push_back(PointNode(std::to_string(i), *p));
+          // A bad point keeps its place, so "road/3" still names the point meant and the
+          // one problem is not followed by others about the points after it.
+          const glm::vec3 p =
+              r.Vec3(points[i], path + "[" + std::to_string(i) + "]").value_or(glm::vec3(0.0f));
+          node.children.push_back(PointNode(std::to_string(i), p));
+          paths.places[name + "/" + std::to_string(i)] = p;
         }
       }
       paths.pathSizes[name] = node.children.size();
@@ -391,11 +611,13 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
       if (auto p = r.Vec3(value, "points." + name)) {
         pointsNode.children.push_back(PointNode(name, *p));
         paths.points.insert(name);
+        paths.places[name] = *p;
       }
     }
   }
   root.children.push_back(std::move(pointsNode));
 
+  std::optional<Box> friendlyZone;
   if (auto it = doc.find("friendly"); it != doc.end() && r.Object(*it, "friendly")) {
     r.UnknownFields(*it, "friendly", {"template", "position", "rotation"});
     if (std::optional<std::string> t = r.Template(*it, "friendly", "template", true)) {
@@ -410,9 +632,15 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
         if (auto p = r.Vec3((*it)["rotation"], "friendly.rotation"))
           node.eulerAngles = *p;
       }
+      friendlyZone = FindFriendlyZone(node, glm::vec3(0.0f), glm::vec3(1.0f), false);
       root.children.push_back(std::move(node));
     }
   }
+  if (!friendlyZone && map) {
+    if (const ObjectTemplate* m = TemplateLibrary::Instance().Find(*map))
+      friendlyZone = FindFriendlyZone(m->root(), glm::vec3(0.0f), glm::vec3(1.0f), false);
+  }
+  const ItemContext itemContext{paths, friendlyZone, warnings, file};
 
   // Waves.
   Json waves = Json::array();
@@ -466,8 +694,8 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
         r.Error(path + ".enemyItems", "a wave with no units could never finish");
       } else {
         for (size_t i = 0; i < list->size(); ++i) {
-          items.push_back(
-              ParseItem((*list)[i], path + ".enemyItems[" + std::to_string(i) + "]", paths, r, 0));
+          items.push_back(ParseItem((*list)[i], path + ".enemyItems[" + std::to_string(i) + "]",
+                                    itemContext, r, 0));
         }
       }
       outWave["enemyItems"] = std::move(items);
@@ -514,6 +742,7 @@ void LevelContent::Clear() {
   levels_.clear();
   table_.clear();
   refusals_.clear();
+  warnings_.clear();
 }
 
 std::string LevelContent::RefusalOf(int32_t levelNumber) const {
@@ -572,6 +801,7 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
         if (!m->is_array()) {
           r.Error(path + ".LevelMissions", "expected a list");
         } else {
+          std::map<std::string, size_t, std::less<>> missionIndex;
           for (size_t k = 0; k < m->size(); ++k) {
             const Json& mj = (*m)[k];
             const std::string mp = path + ".LevelMissions[" + std::to_string(k) + "]";
@@ -584,11 +814,20 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
             const bool valid = id.size() == 3 && id[0] == 'M' && id[1] >= '0' && id[1] <= '2' &&
                                id[2] >= '0' && id[2] <= '9' && id != "M00" &&
                                std::string(id) <= "M27";
-            if (!mission.id.empty() && !valid)
+            if (!mission.id.empty() && !valid) {
               r.Error(mp + ".id", "mission id " + Quote(mission.id) + " is not M01 to M27");
+            } else if (!mission.id.empty()) {
+              // Progress is stored by id: a second mission of one id would share the first's.
+              auto [first, added] = missionIndex.emplace(std::string(id), k);
+              if (!added) {
+                r.Error(mp + ".id", "mission id " + Quote(std::string(id)) +
+                                        " is already used by " + path + ".LevelMissions[" +
+                                        std::to_string(first->second) + "]");
+              }
+            }
             mission.DesFA = r.String(mj, mp, "DesFA", true).value_or("");
             mission.DesEN = r.String(mj, mp, "DesEN", true).value_or("");
-            mission.value = r.Int(mj, mp, "value", true).value_or(0);
+            mission.value = r.IntIn(mj, mp, "value", true, 1, kMaxAuthoredInt).value_or(0);
             record->LevelMissions.push_back(std::move(mission));
           }
         }
@@ -596,13 +835,19 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
       if (std::optional<std::string> file = r.String(e, path, "file", true)) {
         const std::string levelFile = "levels/" + *file;
         // A name from the list must not reach outside the levels folder.
-        const bool plainName = file->find("..") == std::string::npos &&
+        const bool controlCharacter = std::any_of(file->begin(), file->end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        const bool plainName = !controlCharacter && file->find("..") == std::string::npos &&
                                file->find('/') == std::string::npos &&
                                file->find('\\') == std::string::npos;
         platform::Result<std::string> levelText =
             plainName ? platform::ReadContentFile(folder / *file)
                       : platform::Result<std::string>(platform::Error{"not read"});
-        if (!plainName) {
+        if (controlCharacter) {
+          // The name would be cut at a NUL by the file system and open another file.
+          r.Error(path + ".file", "a level file name may not contain control characters");
+        } else if (!plainName) {
           r.Error(path + ".file", "a level file must sit in the levels folder");
         } else if (!levelText) {
           r.Error(path + ".file", "cannot read " + Quote(levelFile));
@@ -614,7 +859,8 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
             char name[32];
             std::snprintf(name, sizeof name, "Level%02dHandler", number);
             ObjectTemplate controller;
-            ContentErrors levelErrors = ParseLevelDocument(doc, levelFile, name, controller);
+            ContentErrors levelErrors =
+                ParseLevelDocument(doc, levelFile, name, controller, &warnings_);
             if (doc.is_object() && doc.contains("level") && doc["level"].is_number_integer() &&
                 doc["level"].get<int64_t>() != number) {
               levelErrors.push_back({levelFile, "level",

@@ -54,6 +54,8 @@ class LevelContent {
   const std::vector<LevelDetalis>& table() const { return table_; }
   // The problems that made a level refused, one per line; empty when it loaded.
   std::string RefusalOf(int32_t levelNumber) const;
+  // Authoring that loads and plays but most likely does not do what was meant.
+  const platform::ContentErrors& warnings() const { return warnings_; }
 
   // Gives the game manager its own copy of the level list (missions carry run-time progress)
   // and sets maxLvl to the number of levels.
@@ -63,14 +65,17 @@ class LevelContent {
   std::vector<std::shared_ptr<LevelDetaile>> levels_;
   std::vector<LevelDetalis> table_;
   std::vector<std::string> refusals_;
+  platform::ContentErrors warnings_;
 };
 
 // Checks one level document and builds its controller template (named `templateName`).
 // Every problem becomes one error naming `file`, the JSON path and what is wrong; `out` is
-// only meaningful when none was found.
+// only meaningful when none was found. Doubtful authoring that still plays (a unit that blows
+// itself up arriving inside the friendly unit's zone) goes to `warnings` when given.
 platform::ContentErrors ParseLevelDocument(const platform::Json& document, const std::string& file,
                                            const std::string& templateName,
-                                           platform::ObjectTemplate& out);
+                                           platform::ObjectTemplate& out,
+                                           platform::ContentErrors* warnings = nullptr);
 
 // The authored fields of a level file's "balance" block.
 const std::vector<std::string>& LevelBalanceFields();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
+#include "combat/LevelContent.h"
 #include "sim/FightSimulation.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
@@ -28,6 +29,8 @@ int RunCheckContent(const Args& args) {
   RegisterGameComponents();
   const platform::ContentErrors errors = LoadFightContent(folder);
   for (const platform::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
+  for (const platform::ContentError& w : LevelContent::Current().warnings())
+    std::printf("warning: %s\n", w.ToString().c_str());
   if (!errors.empty()) {
     std::fprintf(stderr, "%zu problem%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
                  folder.string().c_str());

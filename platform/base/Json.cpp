@@ -4,25 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/JsonLocator.h"
 #include "platform/base/TextFormat.h"
 
 namespace kestrel::platform {
 namespace {
-
-// 1-based line and column of a byte offset.
-void LineAndColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
-  line = 1;
-  column = 1;
-  offset = std::min(offset, text.size());
-  for (size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-}
 
 // nlohmann's messages start with "[json.exception.parse_error.101] parse error at line 1,
 // column 2: "; the position is reported separately, so only the reason is kept.
@@ -79,19 +65,91 @@ std::optional<T> AsIntegral(const Json& value, std::optional<T> (*parse)(std::st
 
 }  // namespace
 
-Result<Json> ParseJson(std::string_view text, std::string_view where) {
+namespace {
+
+// The offset of the first bracket that opens level maxDepth + 1, or npos. Strings are skipped
+// so brackets inside them do not count; the text need not be valid JSON.
+size_t FindTooDeep(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > maxDepth)
+          return i;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0)
+          --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return std::string_view::npos;
+}
+
+void Place(std::string_view text, size_t offset, JsonFault& fault) {
+  const TextPosition at = PositionOfOffset(text, offset);
+  fault.line = at.line;
+  fault.column = at.column;
+}
+
+}  // namespace
+
+std::string JsonFault::Describe() const {
+  const std::string at = "at line " + std::to_string(line) + ", column " + std::to_string(column);
+  return (kind == Kind::Syntax ? "invalid JSON " : "JSON refused ") + at + ": " + reason;
+}
+
+std::optional<Json> ParseJsonText(std::string_view text, JsonFault& fault,
+                                  const JsonLimits& limits) {
+  if (text.size() > limits.maxBytes) {
+    fault.kind = JsonFault::Kind::TooLarge;
+    fault.reason = std::to_string(text.size()) + " bytes is more than the limit of " +
+                   std::to_string(limits.maxBytes);
+    Place(text, limits.maxBytes, fault);
+    return std::nullopt;
+  }
+  if (const size_t deep = FindTooDeep(text, limits.maxDepth); deep != std::string_view::npos) {
+    fault.kind = JsonFault::Kind::TooDeep;
+    fault.reason = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+    Place(text, deep, fault);
+    return std::nullopt;
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
-    size_t line = 0;
-    size_t column = 0;
+    fault.kind = JsonFault::Kind::Syntax;
+    fault.reason = Reason(e.what());
     // e.byte is 1-based and points just past the offending character.
-    LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
-    return Error{std::string(where) + ": invalid JSON at line " + std::to_string(line) +
-                 ", column " + std::to_string(column) + ": " + Reason(e.what())};
+    Place(text, e.byte > 0 ? e.byte - 1 : 0, fault);
   } catch (const std::exception& e) {
-    return Error{std::string(where) + ": invalid JSON: " + e.what()};
+    fault.kind = JsonFault::Kind::Syntax;
+    fault.reason = e.what();
+    Place(text, 0, fault);
   }
+  return std::nullopt;
+}
+
+Result<Json> ParseJson(std::string_view text, std::string_view where, const JsonLimits& limits) {
+  JsonFault fault;
+  if (std::optional<Json> document = ParseJsonText(text, fault, limits))
+    return std::move(*document);
+  return Error{std::string(where) + ": " + fault.Describe()};
 }
 
 std::string DumpCompact(const Json& value) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/CombatLayers.h"
 #include "combat/LevelContent.h"
 #include "combat/LevelHandler.h"
 #include "tests/combat/CombatTestSupport.h"
@@ -256,6 +257,34 @@ TEST_F(LevelContentTest, ExplodingUnitsArrivingInsideTheFriendlyZoneAreWarnedAbo
                     std::string(c.unit) + " attacks at \"" + c.point +
                     "\", inside the friendly unit's trigger zone, which it switches off for the "
                     "rest of the fight; end its path outside the zone");
+    }
+  }
+}
+
+TEST_F(LevelContentTest, TemplatesNameTheirLayerByTheGamesNameOrNumber) {
+  struct Case {
+    Json layer;
+    int expected;  // -1: refused
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"Enemy", kGroundUnitLayer, ""},
+      {"FriendlyZone", kFriendlyZoneLayer, ""},
+      {16, kFlyingUnitLayer, ""},
+      {"enemy", -1, "no layer is named \"enemy\" (did you mean \"Enemy\"?)"},
+      {"Scenery", -1, "no layer is named \"Scenery\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer.dump());
+    Json doc = {{"templates", {{{"name", "LayeredProp"}, {"layer", c.layer}}}}};
+    auto& library = platform::TemplateLibrary::Instance();
+    const ContentErrors errors = library.LoadDocument(doc, "layered.json");
+    if (c.expected < 0) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].ToString(), "layered.json: templates[0].layer: " + c.problem);
+    } else {
+      ASSERT_TRUE(errors.empty()) << errors[0].ToString();
+      EXPECT_EQ(library.Find("LayeredProp")->root().layer, c.expected);
     }
   }
 }

@@ -6,8 +6,11 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "platform/base/ContentFile.h"
+#include "platform/base/ContentNode.h"
+#include "platform/base/ContentReader.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/TemplateLibrary.h"
 #include "state/GameManager.h"
@@ -39,13 +42,19 @@ std::string Quote(const std::string& s) {
   return "\"" + s + "\"";
 }
 
-// Reads values of one document and records every problem with its JSON path.
+// Reads values of one document through the content reader, which places every problem at its
+// JSON path and, when the source text is known, its line and column.
 class Reader {
  public:
-  Reader(std::string file, ContentErrors& errors) : file_(std::move(file)), errors_(errors) {}
+  explicit Reader(platform::ContentReader& reader) : reader_(reader) {}
 
-  void Error(const std::string& path, const std::string& message) {
-    errors_.push_back({file_, path, message});
+  void Error(const std::string& path, const std::string& message) { reader_.Error(path, message); }
+
+  // A required value that is absent, unless an unknown key next to it was already reported as
+  // its misspelling: the designer needs one message there, not two.
+  void Missing(const std::string& path, const std::string& message) {
+    if (!misspelt_.count(path))
+      Error(path, message);
   }
 
   bool Object(const Json& j, const std::string& path) {
@@ -55,11 +64,19 @@ class Reader {
     return false;
   }
 
+  // Each key outside `allowed`, with the known one it most likely misspells.
   void UnknownFields(const Json& obj, const std::string& path,
-                     const std::set<std::string, std::less<>>& allowed) {
+                     std::initializer_list<std::string_view> allowed) {
+    const std::span<const std::string_view> known(allowed.begin(), allowed.size());
     for (const auto& [key, value] : obj.items()) {
-      if (!allowed.count(key))
-        Error(Join(path, key), "unknown field " + Quote(key));
+      if (std::find(known.begin(), known.end(), key) != known.end())
+        continue;
+      std::string message = "unknown field " + Quote(key);
+      if (const std::string near = platform::NearestKey(key, known); !near.empty()) {
+        message += " (did you mean " + Quote(near) + "?)";
+        misspelt_.insert(Join(path, near));
+      }
+      Error(Join(path, key), message);
     }
   }
 
@@ -72,7 +89,7 @@ class Reader {
     auto it = obj.find(key);
     if (it == obj.end()) {
       if (required)
-        Error(Join(path, key), "missing");
+        Missing(Join(path, key), "missing");
       return std::nullopt;
     }
     if (!it->is_number_integer() || it->get<int64_t>() < INT32_MIN ||
@@ -99,7 +116,7 @@ class Reader {
     auto it = obj.find(key);
     if (it == obj.end()) {
       if (required)
-        Error(Join(path, key), "missing");
+        Missing(Join(path, key), "missing");
       return std::nullopt;
     }
     if (!it->is_number()) {
@@ -156,7 +173,7 @@ class Reader {
     auto it = obj.find(key);
     if (it == obj.end() || (it->is_string() && it->get<std::string>().empty())) {
       if (required)
-        Error(Join(path, key), "missing");
+        Missing(Join(path, key), "missing");
       return std::nullopt;
     }
     if (!it->is_string()) {
@@ -195,8 +212,8 @@ class Reader {
   }
 
  private:
-  std::string file_;
-  ContentErrors& errors_;
+  platform::ContentReader& reader_;
+  std::set<std::string, std::less<>> misspelt_;
 };
 
 // Does the node tree (following embedded templates) carry a component of `type`?
@@ -431,7 +448,7 @@ Json ParseItem(const Json& item, const std::string& path, const ItemContext& con
   if (!item.contains("StartShootingPostion") ||
       (item["StartShootingPostion"].is_string() &&
        item["StartShootingPostion"].get<std::string>().empty())) {
-    r.Error(Reader::Join(path, "StartShootingPostion"), "missing shooting point");
+    r.Missing(Reader::Join(path, "StartShootingPostion"), "missing shooting point");
   } else if (std::optional<std::string> s = r.String(item, path, "StartShootingPostion", true)) {
     if (std::optional<std::string> objectPath =
             ShootingPointPath(*s, paths, r, Reader::Join(path, "StartShootingPostion"))) {
@@ -484,9 +501,18 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
                                  const std::string& templateName, ObjectTemplate& out,
                                  ContentErrors* warnings) {
   ContentErrors errors;
-  Reader r(file, errors);
+  platform::ContentReader reader(file, errors);
+  ParseLevelDocument(reader, doc, templateName, out, warnings);
+  return errors;
+}
+
+void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
+                        const std::string& templateName, ObjectTemplate& out,
+                        ContentErrors* warnings) {
+  const std::string& file = reader.file();
+  Reader r(reader);
   if (!r.Object(doc, ""))
-    return errors;
+    return;
   r.UnknownFields(doc, "",
                   {"level", "map", "controller", "friendly", "cameraPath", "cameraPathMoveSpeed",
                    "balance", "paths", "points", "enemyWaves"});
@@ -532,7 +558,10 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
     for (const auto& [key, value] : it->items()) {
       const auto& allowed = LevelBalanceFields();
       if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-        r.Error("balance." + key, "unknown field " + Quote(key));
+        const std::vector<std::string_view> known(allowed.begin(), allowed.end());
+        const std::string near = platform::NearestKey(key, known);
+        r.Error("balance." + key, "unknown field " + Quote(key) +
+                                      (near.empty() ? "" : " (did you mean " + Quote(near) + "?)"));
         continue;
       }
       const platform::FieldBinding* binding = type != nullptr ? type->FindField(key) : nullptr;
@@ -645,7 +674,7 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
   // Waves.
   Json waves = Json::array();
   if (auto it = doc.find("enemyWaves"); it == doc.end()) {
-    r.Error("enemyWaves", "missing");
+    r.Missing("enemyWaves", "missing");
   } else if (!it->is_array() || it->empty()) {
     r.Error("enemyWaves", "expected a list of at least one wave");
   } else {
@@ -730,7 +759,6 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
   root.templateName.clear();
   out = ObjectTemplate(templateName, std::move(root));
   out.SetSource(file);
-  return errors;
 }
 
 LevelContent& LevelContent::Current() {
@@ -766,10 +794,12 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
   platform::Result<std::string> text = platform::ReadContentFile(folder / kListFile);
   if (!text)
     return {{listName, "", "cannot be read"}};
-  Json list = Json::parse(*text, nullptr, false);
-  if (list.is_discarded())
-    return {{listName, "", "is not valid JSON"}};
-  Reader r(listName, all);
+  platform::ContentReader listReader(listName, all, std::move(*text));
+  const std::optional<Json> parsed = listReader.Parse();
+  if (!parsed)
+    return all;
+  const Json& list = *parsed;
+  Reader r(listReader);
   if (!r.Object(list, ""))
     return all;
   r.UnknownFields(list, "", {"levels"});
@@ -852,21 +882,22 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
         } else if (!levelText) {
           r.Error(path + ".file", "cannot read " + Quote(levelFile));
         } else {
-          Json doc = Json::parse(*levelText, nullptr, false);
-          if (doc.is_discarded()) {
-            all.push_back({levelFile, "", "is not valid JSON"});
+          ContentErrors levelErrors;
+          platform::ContentReader levelReader(levelFile, levelErrors, std::move(*levelText));
+          const std::optional<Json> parsedLevel = levelReader.Parse();
+          if (!parsedLevel) {
+            for (auto& le : levelErrors) all.push_back(std::move(le));
           } else {
+            const Json& doc = *parsedLevel;
             char name[32];
             std::snprintf(name, sizeof name, "Level%02dHandler", number);
             ObjectTemplate controller;
-            ContentErrors levelErrors =
-                ParseLevelDocument(doc, levelFile, name, controller, &warnings_);
+            ParseLevelDocument(levelReader, doc, name, controller, &warnings_);
             if (doc.is_object() && doc.contains("level") && doc["level"].is_number_integer() &&
                 doc["level"].get<int64_t>() != number) {
-              levelErrors.push_back({levelFile, "level",
-                                     "the file says level " + doc["level"].dump() +
-                                         " but the list has it as level " +
-                                         std::to_string(number)});
+              levelReader.Error("level", "the file says level " + doc["level"].dump() +
+                                             " but the list has it as level " +
+                                             std::to_string(number));
             }
             if (levelErrors.empty()) {
               detalis.LevelMap = {doc["map"].get<std::string>()};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "combat/LevelRecords.h"
+#include "platform/base/ContentReader.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/ObjectTemplate.h"
 
@@ -76,6 +77,10 @@ platform::ContentErrors ParseLevelDocument(const platform::Json& document, const
                                            const std::string& templateName,
                                            platform::ObjectTemplate& out,
                                            platform::ContentErrors* warnings = nullptr);
+// The same through a reader that knows the file's text, so problems carry line and column.
+void ParseLevelDocument(platform::ContentReader& reader, const platform::Json& document,
+                        const std::string& templateName, platform::ObjectTemplate& out,
+                        platform::ContentErrors* warnings = nullptr);
 
 // The authored fields of a level file's "balance" block.
 const std::vector<std::string>& LevelBalanceFields();

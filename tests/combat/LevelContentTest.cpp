@@ -109,8 +109,16 @@ TEST_F(LevelContentTest, EachProblemIsOneLineWithFileAndPath) {
        f + "enemyWaves[0].enemyItems[0].Obj: template \"Prop\" is not a unit (no Enemy)"},
       {"unknown field", [](Json& d) { d["enemyWaves"][1]["speed"] = 3; },
        f + "enemyWaves[1].speed: unknown field \"speed\""},
+      {"misspelt required field",
+       [](Json& d) {
+         Json& item = d["enemyWaves"][0]["enemyItems"][0];
+         item["StartShootingPosition"] = item["StartShootingPostion"];
+         item.erase("StartShootingPostion");
+       },
+       f + "enemyWaves[0].enemyItems[0].StartShootingPosition: unknown field "
+           "\"StartShootingPosition\" (did you mean \"StartShootingPostion\"?)"},
       {"unknown balance field", [](Json& d) { d["balance"]["maxDD"] = 3; },
-       f + "balance.maxDD: unknown field \"maxDD\""},
+       f + "balance.maxDD: unknown field \"maxDD\" (did you mean \"maxD\"?)"},
       {"duplicate wave id", [](Json& d) { d["enemyWaves"][1]["id"] = 1; },
        f + "enemyWaves[1].id: duplicate wave id 1 (first at enemyWaves[0])"},
       {"CheckId naming no wave", [](Json& d) { d["enemyWaves"][1]["CheckId"] = 7; },
@@ -192,9 +200,11 @@ TEST_F(LevelContentTest, RefusedLevelKeepsItsMessageAndLoadsNothing) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(
       errors[0].ToString(),
-      "levels/levels.json: levels[1].LevelMissions[0].id: mission id \"M30\" is not M01 to M27");
-  EXPECT_EQ(errors[1].ToString(),
-            "levels/level02.json: enemyWaves[1].id: duplicate wave id 1 (first at enemyWaves[0])");
+      "levels/levels.json:24:11: levels[1].LevelMissions[0].id: mission id \"M30\" is not M01 to "
+      "M27");
+  EXPECT_EQ(
+      errors[1].ToString(),
+      "levels/level02.json:70:7: enemyWaves[1].id: duplicate wave id 1 (first at enemyWaves[0])");
   ASSERT_EQ(content.table().size(), 2u);
   EXPECT_EQ(content.table()[0].LevelHandler_.name, "Level01Handler");
   EXPECT_EQ(content.table()[0].LevelMap.name, "MapA");
@@ -295,22 +305,25 @@ TEST_F(LevelContentTest, LevelListProblemsAreOneLineEachAndRefuseTheLevel) {
     std::function<void(Json&)> edit;
     std::string line;
   };
-  const std::string f = "levels/levels.json: levels[0].";
+  // The list is written two-space indented: "file" on line 5, the first mission's members on
+  // lines 10 to 13 and the second mission's id on line 16.
+  const std::string f = "levels/levels.json:";
   const Case cases[] = {
       {"file outside the levels folder", [](Json& e) { e["file"] = "../secret.json"; },
-       f + "file: a level file must sit in the levels folder"},
+       f + "5:7: levels[0].file: a level file must sit in the levels folder"},
       // The file system would cut the name at the NUL and open level01.json.
       {"file name with a NUL", [](Json& e) { e["file"] = std::string("level01.json\0.bak", 17); },
-       f + "file: a level file name may not contain control characters"},
+       f + "5:7: levels[0].file: a level file name may not contain control characters"},
       {"mission id used twice",
        [](Json& e) {
          e["LevelMissions"].push_back(e["LevelMissions"][0]);
          e["LevelMissions"][1]["id"] = "M05 ";
        },
-       f + "LevelMissions[1].id: mission id \"M05\" is already used by "
+       f + "16:11: levels[0].LevelMissions[1].id: mission id \"M05\" is already used by "
            "levels[0].LevelMissions[0]"},
       {"mission that is done before it starts", [](Json& e) { e["LevelMissions"][0]["value"] = 0; },
-       f + "LevelMissions[0].value: expected a whole number from 1 to 1000000 (got 0)"},
+       f + "13:11: levels[0].LevelMissions[0].value: expected a whole number from 1 to 1000000 "
+           "(got 0)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,7 +335,7 @@ TEST_F(LevelContentTest, LevelListProblemsAreOneLineEachAndRefuseTheLevel) {
     Json entry = Json::parse(R"({"level": 1, "file": "level01.json", "levelName": "x",
       "levelNameEn": "x", "LevelMissions": [{"id": "M05", "DesFA": "x", "DesEN": "x", "value": 3}]})");
     c.edit(entry);
-    std::ofstream(folder / "levels" / "levels.json") << Json{{"levels", {entry}}}.dump();
+    std::ofstream(folder / "levels" / "levels.json") << Json{{"levels", {entry}}}.dump(2);
     LevelContent content;
     const ContentErrors errors = content.Load(folder);
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.back().ToString());

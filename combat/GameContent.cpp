@@ -1,7 +1,13 @@
 #include "combat/GameContent.h"
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "combat/LevelContent.h"
 #include "platform/base/ContentFile.h"
+#include "platform/base/ContentNode.h"
+#include "platform/base/ContentReader.h"
 #include "platform/base/JsonLocator.h"
 #include "platform/base/TextFormat.h"
 #include "platform/core/TemplateLibrary.h"
@@ -9,9 +15,121 @@
 
 namespace kestrel {
 
+using platform::Json;
+
+namespace {
+
+// The bounds of authored template numbers that the game's arithmetic cannot survive outside of:
+// a unit with hit points below 1 is never killed, a speed of 1e30 puts it out of the world in a
+// frame, a fire interval of 0 fires every frame, a timer of a million seconds never ends.
+struct FieldRange {
+  std::string_view component;
+  std::string_view field;
+  float min;
+  float max;
+};
+
+constexpr float kBig = 1000000.0f;
+constexpr float kHour = 3600.0f;
+constexpr FieldRange kFieldRanges[] = {
+    {"Enemy", "hp", 1, kBig},
+    {"Enemy", "reward", 0, kBig},
+    {"Enemy", "damage", 0, kBig},
+    {"Enemy", "moveSpeed", 0, 1000},
+    {"Enemy", "rotationSpeed", 0, kBig},
+    {"Enemy", "bulletShootingRateTime", 0.01f, kHour},
+    {"Enemy", "shootTriggerDistance", 0, 10000},
+    {"Enemy", "arriveDistance", 0.001f, 1000},
+    {"Enemy", "bulletSpeed", 0, kBig},
+    {"Enemy", "firstDelayTime", 0, kHour},
+    {"HelicopterBullet", "damage", 0, kBig},
+    {"BulletHandler", "radius", 0, 10000},
+    {"BulletHandler", "explosionForce", 0, kBig},
+    {"DroneWeaponsController", "bulletSpeed", 0.01f, kBig},
+    {"DroneWeaponsController", "missileSpeed", 0.01f, kBig},
+    {"DroneWeaponsController", "hellFireSpeed", 0.01f, kBig},
+    {"DroneWeaponsController", "flightLifeTime", 0, kHour},
+    {"DestroyedObj", "timerDestroy", 0, kHour},
+    {"DestroyExplosion", "timer", 0, kHour},
+    {"ParticleEffect", "duration", 0, kHour},
+    {"SSMS", "ascentDuration", 0, kHour},
+    {"SSMS", "ascentSpeed", 0, kBig},
+    {"SSMS", "seekingSpeed", 0, kBig},
+    {"Rigidbody", "mass", 0.001f, kBig},
+    {"SphereCollider", "radius", 0, 100000},
+    {"BoxCollider", "size", 0, 100000},
+    {"LevelHandler", "cameraPathMoveSpeed", 0, 1000},
+};
+
+std::string NumberText(float v) {
+  return platform::FloatToJson(v).dump();
+}
+
+void CheckNodeRanges(const platform::ContentNode& node, int depth) {
+  if (depth > 64 || !node.IsObject())
+    return;
+  for (const platform::ContentNode& c : node["components"].Elements()) {
+    const std::optional<std::string> type =
+        c.IsObject() && c["type"].present() && c["type"].json().is_string()
+            ? std::optional<std::string>(c["type"].json().get<std::string>())
+            : std::nullopt;
+    const platform::ContentNode fields = c["fields"];
+    if (!type || !fields.IsObject())
+      continue;
+    for (const FieldRange& r : kFieldRanges) {
+      if (r.component != *type || !fields.Has(r.field))
+        continue;
+      const platform::ContentNode value = fields[r.field];
+      // Type faults are the template reader's to report; only numbers of the wrong size here.
+      std::vector<float> numbers;
+      if (value.json().is_number()) {
+        numbers.push_back(value.json().get<float>());
+      } else if (value.json().is_array()) {
+        for (const Json& e : value.json()) {
+          if (e.is_number())
+            numbers.push_back(e.get<float>());
+        }
+      }
+      for (float v : numbers) {
+        if (std::isfinite(v) && (v < r.min || v > r.max)) {
+          value.Error("expected " + std::string(value.json().is_array() ? "numbers" : "a number") +
+                      " from " + NumberText(r.min) + " to " + NumberText(r.max) + " (got " +
+                      value.json().dump() + ")");
+          break;
+        }
+      }
+    }
+  }
+  for (const platform::ContentNode& child : node["children"].Elements())
+    CheckNodeRanges(child, depth + 1);
+}
+
+}  // namespace
+
+void CheckTemplateRanges(const std::filesystem::path& folder, platform::ContentErrors& errors) {
+  platform::Result<std::vector<std::filesystem::path>> files =
+      platform::ListContentFiles(folder, ".json");
+  if (!files)
+    return;  // the template reader reports a missing folder
+  for (const std::filesystem::path& file : *files) {
+    platform::Result<std::string> text = platform::ReadContentFile(file);
+    if (!text)
+      continue;
+    platform::ContentErrors ignored;
+    platform::ContentReader syntax(file.string(), ignored, *text);
+    const std::optional<Json> document = syntax.Parse();
+    if (!document)
+      continue;  // reported by the template reader
+    platform::ContentReader reader(file.string(), errors, std::move(*text));
+    for (const platform::ContentNode& t : reader.Root(*document)["templates"].Elements())
+      CheckNodeRanges(t, 0);
+  }
+}
+
 platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFolder) {
   platform::ContentErrors errors =
       platform::TemplateLibrary::Instance().LoadFolder(contentFolder / "templates");
+  CheckTemplateRanges(contentFolder / "templates", errors);
   platform::Status guns = GunTable::LoadCurrent(contentFolder);
   if (!guns) {
     // One problem per line, each "file: $.member: what" (or "file: what"); the member is

@@ -13,4 +13,9 @@ namespace kestrel {
 // problem found; content without problems is in use afterwards, a refused level is not.
 platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFolder);
 
+// Checks the template files of `folder` for numbers outside what their fields can take (hit
+// points below 1, speeds that leave the world in a frame, timers that never end); each becomes
+// one error with file, line, column and path.
+void CheckTemplateRanges(const std::filesystem::path& folder, platform::ContentErrors& errors);
+
 }  // namespace kestrel

@@ -62,6 +62,7 @@ ContentErrors LoadFightContent(const std::filesystem::path& content) {
   auto& library = platform::TemplateLibrary::Instance();
   for (const char* folder : {"weapons", "hud"}) {
     ContentErrors e = library.LoadFolder(content / folder);
+    CheckTemplateRanges(content / folder, e);
     errors.insert(errors.end(), e.begin(), e.end());
   }
   // The valid cards are kept even when others fail; the caller reports the problems.

@@ -73,7 +73,7 @@ TEST(ContentFormatTest, TextThatIsNotJsonIsRefusedWithItsSource) {
 TEST(ContentFormatTest, ShippedContentIsLaidOut) {
   const std::filesystem::path content = std::filesystem::path(KESTREL_SOURCE_DIR) / "content";
   std::vector<std::filesystem::path> files = {content / "cards.json", content / "guns.json"};
-  for (const char* folder : {"levels", "templates", "weapons", "hud"}) {
+  for (const char* folder : {"levels", "templates", "weapons", "hud", "schema"}) {
     platform::Result<std::vector<std::filesystem::path>> listed =
         platform::ListContentFiles(content / folder, ".json");
     ASSERT_TRUE(listed.ok()) << folder;

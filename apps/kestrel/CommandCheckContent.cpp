@@ -4,16 +4,17 @@
 
 #include "apps/kestrel/Commands.h"
 #include "combat/LevelContent.h"
-#include "sim/FightSimulation.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
+#include "sim/FightSimulation.h"
 
 namespace kestrel::app {
 
 // kestrel check-content [--content DIR]: loads all content the way the game does (templates,
-// weapons, HUD, the gun table, every level, the card catalogue), prints each problem as "file: JSON
-// path: what is wrong", and exits with 1 when there is any.
+// weapons, HUD, the gun table, every level, the card catalogue), prints each problem as
+// "file:line:column: JSON path: what is wrong" (with a suggestion for a misspelt key), then each
+// warning (content that loads but plays wrongly), and exits with 1 when there is a problem.
 int RunCheckContent(const Args& args) {
   std::filesystem::path folder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
   for (size_t i = 0; i < args.size(); ++i) {

@@ -79,14 +79,12 @@ TEST(ContentFormatTest, ShippedContentIsLaidOut) {
     ASSERT_TRUE(listed.ok()) << folder;
     files.insert(files.end(), listed->begin(), listed->end());
   }
-  {
-    for (const auto& f : files) {
-      platform::Result<std::string> text = platform::ReadContentFile(f);
-      ASSERT_TRUE(text.ok());
-      platform::Result<std::string> out = FormatContentText(*text, f.string());
-      ASSERT_TRUE(out.ok()) << out.error().message;
-      EXPECT_EQ(*out, *text) << f << " is not laid out: run kestrel format-content";
-    }
+  for (const auto& f : files) {
+    platform::Result<std::string> text = platform::ReadContentFile(f);
+    ASSERT_TRUE(text.ok());
+    platform::Result<std::string> out = FormatContentText(*text, f.string());
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    EXPECT_EQ(*out, *text) << f << " is not laid out: run kestrel format-content";
   }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/base/ContentReader.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/base/ContentFile.h"
 #include "platform/base/JsonLocator.h"
 
@@ -26,9 +29,19 @@ ContentNode ContentReader::Root(const Json& document) {
 void ContentReader::Error(std::string jsonPath, std::string message) {
   ContentError e{file_, std::move(jsonPath), std::move(message)};
   if (!source_.empty()) {
-    if (const std::optional<TextPosition> at = LocateJsonPath(source_, e.jsonPath)) {
-      e.line = at->line;
-      e.column = at->column;
+    // A path the text does not hold (a member that should be there) is placed at the nearest
+    // enclosing value that it does.
+    std::string_view path = e.jsonPath;
+    while (true) {
+      if (const std::optional<TextPosition> at = LocateJsonPath(source_, path)) {
+        e.line = at->line;
+        e.column = at->column;
+        break;
+      }
+      if (path.empty())
+        break;
+      const size_t cut = path.find_last_of(".[");
+      path = path.substr(0, cut == std::string_view::npos ? 0 : cut);
     }
   }
   errors_.push_back(std::move(e));
@@ -36,6 +49,15 @@ void ContentReader::Error(std::string jsonPath, std::string message) {
 
 std::optional<Json> LoadContentJson(const std::string& file, ContentErrors& errors,
                                     std::string* text, const JsonLimits& limits) {
+  // Refused before it is read: an oversized file would otherwise be held in memory whole.
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > limits.maxBytes) {
+    errors.push_back({file, "",
+                      "refused: " + std::to_string(size) + " bytes is more than the limit of " +
+                          std::to_string(limits.maxBytes)});
+    return std::nullopt;
+  }
   Result<std::string> read = ReadContentFile(file);
   if (!read) {
     errors.push_back({file, "", "cannot be read"});

@@ -35,7 +35,8 @@ class ContentReader {
 
   ContentNode Root(const Json& document);
 
-  // Records a problem at `jsonPath`, placing it in the source when it can.
+  // Records a problem at `jsonPath`, placing it in the source at that value, or at the nearest
+  // enclosing one when the text does not hold the path.
   void Error(std::string jsonPath, std::string message);
 
   const std::string& file() const { return file_; }

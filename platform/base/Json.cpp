@@ -11,11 +11,18 @@ namespace kestrel::platform {
 namespace {
 
 // nlohmann's messages start with "[json.exception.parse_error.101] parse error at line 1,
-// column 2: "; the position is reported separately, so only the reason is kept.
-std::string Reason(const std::string& what) {
-  const size_t colon = what.find(": ");
-  std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-  return reason;
+// column 2: " (or just the bracketed id); the position is reported separately, so only the
+// reason is kept.
+std::string Reason(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    if (const size_t close = what.find("] "); close != std::string_view::npos)
+      what.remove_prefix(close + 2);
+  }
+  if (what.starts_with("parse error")) {
+    if (const size_t colon = what.find(": "); colon != std::string_view::npos)
+      what.remove_prefix(colon + 2);
+  }
+  return std::string(what);
 }
 
 template <class T>
@@ -68,7 +75,7 @@ std::optional<T> AsIntegral(const Json& value, std::optional<T> (*parse)(std::st
 namespace {
 
 // The offset of the first bracket that opens level maxDepth + 1, or npos. Strings are skipped
-// so brackets inside them do not count; the text need not be valid JSON.
+// so brackets inside them do not count.
 size_t FindTooDeep(std::string_view text, int maxDepth) {
   int depth = 0;
   bool inString = false;
@@ -102,6 +109,61 @@ size_t FindTooDeep(std::string_view text, int maxDepth) {
   return std::string_view::npos;
 }
 
+// Builds the tree as the library's own parser does, but hears about every fault with its
+// position: a number too large for a double is reported as an exception without one.
+// Also stops at the first container deeper than the limit; the library's parser does not
+// recurse, so it gets there safely, and nothing deeper is built.
+class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  DomBuilder(Json& document, int maxDepth)
+      : json_sax_dom_parser(document, false), maxDepth_(maxDepth) {}
+
+  bool start_object(std::size_t elements) {
+    return Enter() && json_sax_dom_parser::start_object(elements);
+  }
+  bool start_array(std::size_t elements) {
+    return Enter() && json_sax_dom_parser::start_array(elements);
+  }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+
+  bool parse_error(std::size_t at, const std::string& /*token*/,
+                   const nlohmann::detail::exception& e) {
+    Fail(at, e.what());
+    return false;
+  }
+
+  void Fail(std::size_t at, std::string message) {
+    if (failed)
+      return;
+    failed = true;
+    position = at;
+    what = std::move(message);
+  }
+
+  bool failed = false;
+  bool tooDeep = false;
+  std::size_t position = 0;
+  std::string what;
+
+ private:
+  bool Enter() {
+    if (++depth_ <= maxDepth_)
+      return true;
+    tooDeep = true;
+    return false;
+  }
+
+  int maxDepth_;
+  int depth_ = 0;
+};
+
 void Place(std::string_view text, size_t offset, JsonFault& fault) {
   const TextPosition at = PositionOfOffset(text, offset);
   fault.line = at.line;
@@ -124,24 +186,29 @@ std::optional<Json> ParseJsonText(std::string_view text, JsonFault& fault,
     Place(text, limits.maxBytes, fault);
     return std::nullopt;
   }
-  if (const size_t deep = FindTooDeep(text, limits.maxDepth); deep != std::string_view::npos) {
+  Json document;
+  DomBuilder builder(document, limits.maxDepth);
+  bool parsed = false;
+  try {
+    parsed = Json::sax_parse(text.begin(), text.end(), &builder);
+  } catch (const std::exception& e) {
+    builder.Fail(0, e.what());
+  }
+  if (parsed && !builder.failed && !builder.tooDeep)
+    return document;
+  if (builder.tooDeep) {
+    // The parser's position is not handed to the builder; the bracket that went too deep is
+    // found by counting again, which only failing input pays for.
     fault.kind = JsonFault::Kind::TooDeep;
     fault.reason = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
-    Place(text, deep, fault);
+    const size_t deep = FindTooDeep(text, limits.maxDepth);
+    Place(text, deep == std::string_view::npos ? 0 : deep, fault);
     return std::nullopt;
   }
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    fault.kind = JsonFault::Kind::Syntax;
-    fault.reason = Reason(e.what());
-    // e.byte is 1-based and points just past the offending character.
-    Place(text, e.byte > 0 ? e.byte - 1 : 0, fault);
-  } catch (const std::exception& e) {
-    fault.kind = JsonFault::Kind::Syntax;
-    fault.reason = e.what();
-    Place(text, 0, fault);
-  }
+  fault.kind = JsonFault::Kind::Syntax;
+  fault.reason = Reason(builder.what);
+  // The position is 1-based and points just past the offending character.
+  Place(text, builder.position > 0 ? builder.position - 1 : 0, fault);
   return std::nullopt;
 }
 

@@ -15,10 +15,11 @@ namespace kestrel::platform {
 // their layout.
 using Json = nlohmann::ordered_json;
 
-// Outside input is refused beyond these limits before a document is built: deeper nesting
-// would exhaust the stack of code that walks the tree, and size bounds the memory one answer
-// or file can take. Files get 8 MB; callers with tighter needs (request bodies, 64 KB) pass
-// their own.
+// Outside input beyond these limits is refused: a text over the size before it is parsed, a
+// nesting over the depth as soon as the parser reaches it (nothing deeper is built). Deeper
+// trees would exhaust the stack of code that walks or writes them (dump and copy recurse), and
+// the size bounds the memory one answer or file can take. Files get 8 MB; callers with tighter
+// needs (request bodies, 64 KB) pass their own.
 inline constexpr int kJsonMaxDepth = 64;
 inline constexpr size_t kJsonMaxFileBytes = size_t{8} << 20;
 inline constexpr size_t kJsonMaxBodyBytes = size_t{64} << 10;

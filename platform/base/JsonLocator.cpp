@@ -164,7 +164,9 @@ std::optional<TextPosition> LocateJsonPath(std::string_view text, std::string_vi
   const std::optional<std::vector<Step>> steps = SplitPath(jsonPath);
   if (!steps)
     return std::nullopt;
-  Scanner s(text);
+  // The parser accepts a byte-order mark; so does the search.
+  const size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  Scanner s(text.substr(start));
   s.SkipSpace();
   size_t at = s.pos();
   for (const Step& step : *steps) {
@@ -206,7 +208,7 @@ std::optional<TextPosition> LocateJsonPath(std::string_view text, std::string_vi
       return std::nullopt;
     s.SkipSpace();
   }
-  return PositionOfOffset(text, at);
+  return PositionOfOffset(text, start + at);
 }
 
 }  // namespace kestrel::platform

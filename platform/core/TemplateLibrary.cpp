@@ -86,12 +86,12 @@ void ParseNode(const ContentNode& node, ObjectRecipe& out, int depth) {
   if (!node.ExpectObject())
     return;
   node.CheckKeys(kNodeKeys);
-  if (node.Has("template")) {
-    if (std::optional<std::string> name = node["template"].AsString(); name && !name->empty()) {
-      out.templateName = *name;
+  if (const ContentNode embed = node["template"]; embed.present()) {
+    if (embed.json().is_string() && !embed.json().get_ref<const std::string&>().empty()) {
+      out.templateName = embed.json().get<std::string>();
       out.name = out.templateName;
-    } else if (name) {
-      node["template"].Error("expected a template name");
+    } else {
+      embed.Error("expected a template name");
     }
   }
   if (std::optional<std::string> name = node.String("name"))

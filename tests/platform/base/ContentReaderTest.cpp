@@ -1,6 +1,10 @@
 #include "platform/base/ContentReader.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "platform/base/DataFolder.h"
 
 #include "platform/base/JsonLocator.h"
 
@@ -40,6 +44,8 @@ TEST(ContentReader, TypedReadsReportPathLineAndColumn) {
   const ContentNode first = reader.Root(*doc)["levels"][0];
   EXPECT_EQ(first.String("name"), "one");
   EXPECT_EQ(first["waves"].AsFloats(), std::vector<float>{});
+  // A path the text does not hold is placed at its nearest enclosing value.
+  reader.Error("levels[1].waves[0].units[7].hp", "no such unit");
   EXPECT_EQ(Lines(errors),
             (std::vector<std::string>{
                 "levels.json:6:38: levels[1].waves[0].units[1].startTime: expected a number of "
@@ -47,8 +53,9 @@ TEST(ContentReader, TypedReadsReportPathLineAndColumn) {
                 "levels.json:6:55: levels[1].waves[0].units[1].hp: expected an integer",
                 "levels.json:6:37: levels[1].waves[0].units[1]: missing \"name\"",
                 "levels.json:6:37: levels[1].waves[0].units[1]: missing \"a\"",
+                "levels.json:6:9: levels[1].waves[0].units[7].hp: no such unit",
             }));
-  EXPECT_EQ(reader.errorCount(), 4u);
+  EXPECT_EQ(reader.errorCount(), 5u);
 }
 
 TEST(ContentReader, ValueChecksTable) {
@@ -159,6 +166,24 @@ TEST(ContentReader, SyntaxErrorsAndRefusalsNameTheFileOnce) {
   }
 }
 
+TEST(ContentReader, LoadContentJsonNamesTheFileAndKeepsTheText) {
+  ScopedTempDataFolder temp;
+  const std::string file = (temp.path() / "t.json").string();
+  std::ofstream(file) << "{\"a\": [1, 2]}";
+  ContentErrors errors;
+  std::string text;
+  const std::optional<Json> doc = LoadContentJson(file, errors, &text);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ((*doc)["a"][1], 2);
+  EXPECT_EQ(text, "{\"a\": [1, 2]}");
+
+  EXPECT_FALSE(LoadContentJson(file, errors, nullptr, {.maxBytes = 12}));
+  EXPECT_FALSE(LoadContentJson(file + ".missing", errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].ToString(), file + ": refused: 13 bytes is more than the limit of 12");
+  EXPECT_EQ(errors[1].ToString(), file + ".missing: cannot be read");
+}
+
 TEST(JsonLocator, FindsPathsThroughArraysObjectsAndStrings) {
   const std::string text =
       "{\"a\": {\"x\": \"]}[,\\\"\", \"b\": [10, [20, {\"c\": 1}], {\"d\\n\": 2}]},\n \"e\": 3}";
@@ -193,6 +218,7 @@ TEST(JsonLocator, FindsPathsThroughArraysObjectsAndStrings) {
   // Unbalanced or truncated text is searched safely.
   EXPECT_EQ(LocateJsonPath(std::string(100000, '['), "[0][0]")->column, 3u);
   EXPECT_EQ(LocateJsonPath("{\"a\": [1, ", "a[3]"), std::nullopt);
+  EXPECT_EQ(LocateJsonPath("\xEF\xBB\xBF{\"a\": 1}", "a")->column, 5u);
   EXPECT_EQ(LocateJsonPath("{\"a\": \"unterminated", "b"), std::nullopt);
 }
 

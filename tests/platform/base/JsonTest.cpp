@@ -70,6 +70,8 @@ TEST(Json, DepthAndSizeLimitsRefuseWithThePlace) {
       {"at the size limit", "[1,2]", {.maxBytes = 5}, true, {}, 0, 0},
       {"over the size limit", "[1,\n22]", {.maxBytes = 6}, false, JsonFault::Kind::TooLarge, 2, 3},
       {"syntax", "{\n  \"a\": 1,\n  \"b\": ]\n}", {}, false, JsonFault::Kind::Syntax, 3, 8},
+      // The library reports this one without a position of its own.
+      {"number beyond a double", "[1,\n 1e400]", {}, false, JsonFault::Kind::Syntax, 2, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +88,10 @@ TEST(Json, DepthAndSizeLimitsRefuseWithThePlace) {
 }
 
 TEST(Json, RefusalsNameTheSource) {
+  Result<Json> overflow = ParseJson("[1,\n 1e400]", "guns.json");
+  ASSERT_FALSE(overflow.ok());
+  EXPECT_EQ(overflow.error().message,
+            "guns.json: invalid JSON at line 2, column 6: number overflow parsing '1e400'");
   Result<Json> deep = ParseJson(Nested(65), "request body");
   ASSERT_FALSE(deep.ok());
   EXPECT_EQ(deep.error().message,

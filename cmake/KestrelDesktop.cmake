@@ -1,0 +1,18 @@
+# Sets KESTREL_DESKTOP: ON when KESTREL_BUILD_DESKTOP asks for the SDL2/OpenGL front-end and its
+# libraries are installed (tools/setup.sh installs them). The front-end, its tests, benchmarks
+# and the programs that use it all follow this one answer, whatever order the folders come in.
+set(KESTREL_DESKTOP OFF)
+if(KESTREL_BUILD_DESKTOP)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(KESTREL_DESKTOP_LIBS QUIET IMPORTED_TARGET GLOBAL
+      sdl2 harfbuzz fribidi freetype2)
+  endif()
+  find_package(OpenGL QUIET COMPONENTS OpenGL)
+  if(KESTREL_DESKTOP_LIBS_FOUND AND OpenGL_FOUND)
+    set(KESTREL_DESKTOP ON)
+  else()
+    message(STATUS "Desktop front-end not built: it needs pkg-config, sdl2, harfbuzz, fribidi, "
+      "freetype2 and OpenGL (tools/setup.sh installs them)")
+  endif()
+endif()

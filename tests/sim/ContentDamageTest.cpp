@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "combat/LevelContent.h"
+#include "combat/LevelHandler.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/core/TemplateLibrary.h"
+#include "sim/Autopilot.h"
 #include "sim/FightSimulation.h"
+#include "sim/FightSummary.h"
 
 namespace kestrel {
 namespace {
@@ -136,6 +140,33 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
     EXPECT_GT(e.line, 0u) << all;
     EXPECT_GT(e.column, 0u) << all;
   }
+}
+
+// Left alone, the first torpedoes of level 9 reach the end of their lane and blow up against the
+// friendly unit. (Lanes that ended inside its zone had them removed there, harmlessly.)
+TEST_F(ContentDamageTest, UnopposedTorpedoesExplodeAgainstTheFriendlyUnit) {
+  FightOptions o;
+  o.level = 9;
+  o.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
+  o.maxSeconds = 120.0f;
+  FightSession session(o);
+  ASSERT_TRUE(session.Begin().ok());
+  // The autopilot presses play, then leaves the fight to the enemy.
+  bool handsOff = false;
+  for (int frame = 0; frame < 6000 && session.Step(); ++frame) {
+    LevelHandler* level = LevelHandler::instance();
+    if (!handsOff && level != nullptr && level->gameStarted) {
+      for (Autopilot* pilot : platform::FindObjectsOfType<Autopilot>()) pilot->SetEnabled(false);
+      handsOff = true;
+    }
+  }
+  ASSERT_TRUE(handsOff);
+  const FightSummary s = session.Run();
+  EXPECT_EQ(s.cause, FightSummary::Cause::FriendlyDestroyed);
+  EXPECT_EQ(s.totalKills(), 0);
+  // A torpedo's 3000 points take the unit far below zero at once; bullets wear it down to
+  // just below zero.
+  EXPECT_LT(s.friendlyHpLeft, -1000.0f);
 }
 
 }  // namespace

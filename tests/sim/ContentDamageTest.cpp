@@ -142,31 +142,34 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
   }
 }
 
-// Left alone, the first torpedoes of level 9 reach the end of their lane and blow up against the
-// friendly unit. (Lanes that ended inside its zone had them removed there, harmlessly.)
+// Left alone, the torpedoes of levels 5 and 9 reach the end of their lanes and blow up against
+// the friendly unit. (Lanes that ended inside its zone had them removed there, harmlessly.)
 TEST_F(ContentDamageTest, UnopposedTorpedoesExplodeAgainstTheFriendlyUnit) {
-  FightOptions o;
-  o.level = 9;
-  o.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
-  o.maxSeconds = 120.0f;
-  FightSession session(o);
-  ASSERT_TRUE(session.Begin().ok());
-  // The autopilot presses play, then leaves the fight to the enemy.
-  bool handsOff = false;
-  for (int frame = 0; frame < 6000 && session.Step(); ++frame) {
-    LevelHandler* level = LevelHandler::instance();
-    if (!handsOff && level != nullptr && level->gameStarted) {
-      for (Autopilot* pilot : platform::FindObjectsOfType<Autopilot>()) pilot->SetEnabled(false);
-      handsOff = true;
+  for (int32_t levelNumber : {5, 9}) {
+    SCOPED_TRACE(levelNumber);
+    FightOptions o;
+    o.level = levelNumber;
+    o.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
+    o.maxSeconds = 120.0f;
+    FightSession session(o);
+    ASSERT_TRUE(session.Begin().ok());
+    // The autopilot presses play, then leaves the fight to the enemy.
+    bool handsOff = false;
+    for (int frame = 0; frame < 6000 && session.Step(); ++frame) {
+      LevelHandler* level = LevelHandler::instance();
+      if (!handsOff && level != nullptr && level->gameStarted) {
+        for (Autopilot* pilot : platform::FindObjectsOfType<Autopilot>()) pilot->SetEnabled(false);
+        handsOff = true;
+      }
     }
+    ASSERT_TRUE(handsOff);
+    const FightSummary s = session.Run();
+    EXPECT_EQ(s.cause, FightSummary::Cause::FriendlyDestroyed);
+    EXPECT_EQ(s.totalKills(), 0);
+    // A torpedo's 3000 points take the unit far below zero at once; bullets wear it down to
+    // just below zero.
+    EXPECT_LT(s.friendlyHpLeft, -1000.0f);
   }
-  ASSERT_TRUE(handsOff);
-  const FightSummary s = session.Run();
-  EXPECT_EQ(s.cause, FightSummary::Cause::FriendlyDestroyed);
-  EXPECT_EQ(s.totalKills(), 0);
-  // A torpedo's 3000 points take the unit far below zero at once; bullets wear it down to
-  // just below zero.
-  EXPECT_LT(s.friendlyHpLeft, -1000.0f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "combat/LevelContent.h"
@@ -106,11 +107,13 @@ void CheckNodeRanges(const platform::ContentNode& node, int depth) {
 
 }  // namespace
 
-void CheckTemplateRanges(const std::filesystem::path& folder, platform::ContentErrors& errors) {
+std::set<std::string, std::less<>> CheckTemplateRanges(const std::filesystem::path& folder,
+                                                       platform::ContentErrors& errors) {
+  std::set<std::string, std::less<>> refused;
   platform::Result<std::vector<std::filesystem::path>> files =
       platform::ListContentFiles(folder, ".json");
   if (!files)
-    return;  // the template reader reports a missing folder
+    return refused;  // the template reader reports a missing folder
   for (const std::filesystem::path& file : *files) {
     platform::Result<std::string> text = platform::ReadContentFile(file);
     if (!text)
@@ -121,15 +124,22 @@ void CheckTemplateRanges(const std::filesystem::path& folder, platform::ContentE
     if (!document)
       continue;  // reported by the template reader
     platform::ContentReader reader(file.string(), errors, std::move(*text));
-    for (const platform::ContentNode& t : reader.Root(*document)["templates"].Elements())
+    for (const platform::ContentNode& t : reader.Root(*document)["templates"].Elements()) {
+      const size_t before = reader.errorCount();
       CheckNodeRanges(t, 0);
+      if (reader.errorCount() != before && t.IsObject() && t["name"].present() &&
+          t["name"].json().is_string())
+        refused.insert(t["name"].json().get<std::string>());
+    }
   }
+  return refused;
 }
 
 platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFolder) {
   platform::ContentErrors errors =
       platform::TemplateLibrary::Instance().LoadFolder(contentFolder / "templates");
-  CheckTemplateRanges(contentFolder / "templates", errors);
+  const std::set<std::string, std::less<>> refused =
+      CheckTemplateRanges(contentFolder / "templates", errors);
   platform::Status guns = GunTable::LoadCurrent(contentFolder);
   if (!guns) {
     // One problem per line, each "file: $.member: what" (or "file: what"); the member is
@@ -162,7 +172,8 @@ platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFold
       errors.push_back(std::move(e));
     }
   }
-  for (auto& e : LevelContent::Current().Load(contentFolder)) errors.push_back(std::move(e));
+  for (auto& e : LevelContent::Current().Load(contentFolder, refused))
+    errors.push_back(std::move(e));
   return errors;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/core/ContentError.h"
 
@@ -16,6 +18,8 @@ platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFold
 // Checks the template files of `folder` for numbers outside what their fields can take (hit
 // points below 1, speeds that leave the world in a frame, timers that never end); each becomes
 // one error with file, line, column and path.
-void CheckTemplateRanges(const std::filesystem::path& folder, platform::ContentErrors& errors);
+// Returns the names of the templates with such a problem.
+std::set<std::string, std::less<>> CheckTemplateRanges(const std::filesystem::path& folder,
+                                                       platform::ContentErrors& errors);
 
 }  // namespace kestrel

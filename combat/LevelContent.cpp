@@ -761,6 +761,43 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
   out.SetSource(file);
 }
 
+namespace {
+
+// The first template among those a level document creates (map, friendly unit, units and
+// follow-ups) that is in `refused`, or "".
+std::string FirstRefusedTemplate(const Json& doc,
+                                 const std::set<std::string, std::less<>>& refused) {
+  if (refused.empty())
+    return "";
+  std::string found;
+  auto check = [&](const Json& name) {
+    if (found.empty() && name.is_string() && refused.count(name.get<std::string>()))
+      found = name.get<std::string>();
+  };
+  std::function<void(const Json&, int)> items = [&](const Json& list, int depth) {
+    if (!list.is_array() || depth > kMaxSecendDepth)
+      return;
+    for (const Json& item : list) {
+      if (!item.is_object())
+        continue;
+      check(item.value("Obj", Json()));
+      items(item.value("Secend", Json()), depth + 1);
+    }
+  };
+  check(doc.value("map", Json()));
+  if (doc.contains("friendly") && doc["friendly"].is_object())
+    check(doc["friendly"].value("template", Json()));
+  if (doc.contains("enemyWaves") && doc["enemyWaves"].is_array()) {
+    for (const Json& wave : doc["enemyWaves"]) {
+      if (wave.is_object())
+        items(wave.value("enemyItems", Json()), 0);
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 LevelContent& LevelContent::Current() {
   static LevelContent content;
   return content;
@@ -786,7 +823,8 @@ void LevelContent::ApplyTo(GameManager& manager) const {
   manager.maxLvl = static_cast<int32_t>(levels_.size());
 }
 
-ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
+ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder,
+                                 const std::set<std::string, std::less<>>& refusedTemplates) {
   Clear();
   ContentErrors all;
   const std::filesystem::path folder = contentFolder / "levels";
@@ -816,6 +854,7 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
     record->level = number;
     LevelDetalis detalis;
     const size_t before = all.size();
+    std::string inheritedRefusal;
     if (r.Object(e, path)) {
       r.UnknownFields(
           e, path, {"level", "file", "levelName", "levelNameEn", "LevelPreview", "LevelMissions"});
@@ -899,7 +938,17 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
                                              " but the list has it as level " +
                                              std::to_string(number));
             }
-            if (levelErrors.empty()) {
+            std::string usesRefused;
+            if (levelErrors.empty())
+              usesRefused = FirstRefusedTemplate(doc, refusedTemplates);
+            if (!usesRefused.empty()) {
+              // Reported once where the template is; the level only says why it cannot start.
+              const ObjectTemplate* t = TemplateLibrary::Instance().Find(usesRefused);
+              inheritedRefusal =
+                  "uses template " + Quote(usesRefused) + ", which has problems" +
+                  (t != nullptr && !t->source().empty() ? " in " + t->source() : std::string()) +
+                  "\n";
+            } else if (levelErrors.empty()) {
               detalis.LevelMap = {doc["map"].get<std::string>()};
               detalis.LevelHandler_ = {name};
               TemplateLibrary::Instance().Register(std::move(controller));
@@ -909,7 +958,7 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder) {
         }
       }
     }
-    std::string refusal;
+    std::string refusal = inheritedRefusal;
     for (size_t k = before; k < all.size(); ++k) refusal += all[k].ToString() + "\n";
     if (!refusal.empty()) {
       detalis = {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,10 @@ class LevelContent {
 
   // Reads `<contentFolder>/levels`. Unit, map and controller templates must already be in the
   // template library: level files are checked against it.
-  platform::ContentErrors Load(const std::filesystem::path& contentFolder);
+  // A level that creates one of `refusedTemplates` (templates whose problems were reported
+  // where they are authored) is refused too, without a message of its own.
+  platform::ContentErrors Load(const std::filesystem::path& contentFolder,
+                               const std::set<std::string, std::less<>>& refusedTemplates = {});
   void Clear();
 
   // GameManager.levels and the combat scene's level table, index = level number - 1.

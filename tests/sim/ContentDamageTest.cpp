@@ -66,8 +66,9 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
   struct Case {
     const char* what;
     std::function<void(const ContentCopy&)> damage;
-    std::string file;  // the message names this file
-    std::string says;  // and says this
+    std::string file;      // the message names this file
+    std::string says;      // and says this
+    int refusedLevel = 0;  // a level refused because of it, without a message of its own
   };
   const Case cases[] = {
       {"syntax error in a level",
@@ -118,7 +119,7 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
        [](const ContentCopy& c) {
          c.EditText("templates/units.json", "\"hp\": 100,", "\"hp\": -100,");
        },
-       "templates/units.json", "fields.hp: expected a number from 1.0"},
+       "templates/units.json", "fields.hp: expected a number from 1.0", 1},
       {"gun value below its floor",
        [](const ContentCopy& c) { c.EditText("guns.json", "\"numXS\": 20", "\"numXS\": -20"); },
        "guns.json", "below the least allowed value"},
@@ -139,6 +140,11 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
     EXPECT_NE(e.ToString().find(c.says), std::string::npos) << all;
     EXPECT_GT(e.line, 0u) << all;
     EXPECT_GT(e.column, 0u) << all;
+    if (c.refusedLevel > 0) {
+      EXPECT_NE(LevelContent::Current().RefusalOf(c.refusedLevel).find("uses template"),
+                std::string::npos)
+          << LevelContent::Current().RefusalOf(c.refusedLevel);
+    }
   }
 }
 

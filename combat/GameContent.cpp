@@ -125,11 +125,14 @@ std::set<std::string, std::less<>> CheckTemplateRanges(const std::filesystem::pa
       continue;  // reported by the template reader
     platform::ContentReader reader(file.string(), errors, std::move(*text));
     for (const platform::ContentNode& t : reader.Root(*document)["templates"].Elements()) {
+      if (!t.IsObject() || !t["name"].present() || !t["name"].json().is_string())
+        continue;
+      const std::string name = t["name"].json().get<std::string>();
       const size_t before = reader.errorCount();
       CheckNodeRanges(t, 0);
-      if (reader.errorCount() != before && t.IsObject() && t["name"].present() &&
-          t["name"].json().is_string())
-        refused.insert(t["name"].json().get<std::string>());
+      // Refused here, or already by the template reader (authored but not registered).
+      if (reader.errorCount() != before || !platform::TemplateLibrary::Instance().Contains(name))
+        refused.insert(name);
     }
   }
   return refused;
@@ -175,6 +178,59 @@ platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFold
   for (auto& e : LevelContent::Current().Load(contentFolder, refused))
     errors.push_back(std::move(e));
   return errors;
+}
+
+// A reference check names a template as `template "Soldier".components[0]...`; the file's own
+// path ("templates[0].components[0]...") can be placed at a line and column.
+namespace {
+
+void PlaceInTemplateFile(platform::ContentError& e) {
+  const std::string head = "template \"";
+  if (e.line != 0 || e.jsonPath.rfind(head, 0) != 0)
+    return;
+  const size_t close = e.jsonPath.find('"', head.size());
+  if (close == std::string::npos)
+    return;
+  const std::string name = e.jsonPath.substr(head.size(), close - head.size());
+  const platform::Result<std::string> text = platform::ReadContentFile(e.file);
+  if (!text)
+    return;
+  const platform::Result<Json> doc = platform::ParseJson(*text, e.file);
+  if (!doc || !doc->is_object() || !doc->contains("templates") || !(*doc)["templates"].is_array())
+    return;
+  const Json& list = (*doc)["templates"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].is_object() && list[i].value("name", "") == name) {
+      e.jsonPath = "templates[" + std::to_string(i) + "]" + e.jsonPath.substr(close + 1);
+      if (auto at = platform::LocateJsonPath(*text, e.jsonPath)) {
+        e.line = at->line;
+        e.column = at->column;
+      }
+      return;
+    }
+  }
+}
+
+// The problems as a designer should read them: each once (the reference check runs after every
+// template folder), none that only repeat that a refused template is missing, and each placed
+// in its file where that can be done.
+}  // namespace
+
+platform::ContentErrors TidyContentErrors(platform::ContentErrors errors) {
+  const auto& refused = LevelContent::Current().refusedTemplates();
+  platform::ContentErrors out;
+  std::set<std::string> seen;
+  for (platform::ContentError& e : errors) {
+    const std::string missing = "no template is named \"";
+    if (e.message.rfind(missing, 0) == 0 && e.message.size() > missing.size() + 1 &&
+        refused.count(e.message.substr(missing.size(), e.message.size() - missing.size() - 1)))
+      continue;
+    if (!seen.insert(e.file + "\n" + e.jsonPath + "\n" + e.message).second)
+      continue;
+    PlaceInTemplateFile(e);
+    out.push_back(std::move(e));
+  }
+  return out;
 }
 
 }  // namespace kestrel

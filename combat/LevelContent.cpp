@@ -46,7 +46,11 @@ std::string Quote(const std::string& s) {
 // JSON path and, when the source text is known, its line and column.
 class Reader {
  public:
-  explicit Reader(platform::ContentReader& reader) : reader_(reader) {}
+  // `refused` names templates whose own problems were reported where they are authored: a
+  // reference to one is not reported again (the caller refuses the level instead).
+  explicit Reader(platform::ContentReader& reader,
+                  const std::set<std::string, std::less<>>* refused = nullptr)
+      : reader_(reader), refused_(refused) {}
 
   void Error(const std::string& path, const std::string& message) { reader_.Error(path, message); }
 
@@ -205,7 +209,8 @@ class Reader {
                                       bool required) {
     std::optional<std::string> name = String(obj, path, key, required);
     if (name && !TemplateLibrary::Instance().Contains(*name)) {
-      Error(Join(path, key), "unknown template " + Quote(*name));
+      if (refused_ == nullptr || !refused_->count(*name))
+        Error(Join(path, key), "unknown template " + Quote(*name));
       return std::nullopt;
     }
     return name;
@@ -213,6 +218,7 @@ class Reader {
 
  private:
   platform::ContentReader& reader_;
+  const std::set<std::string, std::less<>>* refused_;
   std::set<std::string, std::less<>> misspelt_;
 };
 
@@ -508,9 +514,10 @@ ContentErrors ParseLevelDocument(const Json& doc, const std::string& file,
 
 void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
                         const std::string& templateName, ObjectTemplate& out,
-                        ContentErrors* warnings) {
+                        ContentErrors* warnings,
+                        const std::set<std::string, std::less<>>* refusedTemplates) {
   const std::string& file = reader.file();
-  Reader r(reader);
+  Reader r(reader, refusedTemplates);
   if (!r.Object(doc, ""))
     return;
   r.UnknownFields(doc, "",
@@ -808,6 +815,7 @@ void LevelContent::Clear() {
   table_.clear();
   refusals_.clear();
   warnings_.clear();
+  refused_.clear();
 }
 
 std::string LevelContent::RefusalOf(int32_t levelNumber) const {
@@ -826,6 +834,7 @@ void LevelContent::ApplyTo(GameManager& manager) const {
 ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder,
                                  const std::set<std::string, std::less<>>& refusedTemplates) {
   Clear();
+  refused_ = refusedTemplates;
   ContentErrors all;
   const std::filesystem::path folder = contentFolder / "levels";
   const std::string listName = "levels/" + std::string(kListFile);
@@ -837,7 +846,7 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder,
   if (!parsed)
     return all;
   const Json& list = *parsed;
-  Reader r(listReader);
+  Reader r(listReader, &refusedTemplates);
   if (!r.Object(list, ""))
     return all;
   r.UnknownFields(list, "", {"levels"});
@@ -931,16 +940,14 @@ ContentErrors LevelContent::Load(const std::filesystem::path& contentFolder,
             char name[32];
             std::snprintf(name, sizeof name, "Level%02dHandler", number);
             ObjectTemplate controller;
-            ParseLevelDocument(levelReader, doc, name, controller, &warnings_);
+            ParseLevelDocument(levelReader, doc, name, controller, &warnings_, &refusedTemplates);
             if (doc.is_object() && doc.contains("level") && doc["level"].is_number_integer() &&
                 doc["level"].get<int64_t>() != number) {
               levelReader.Error("level", "the file says level " + doc["level"].dump() +
                                              " but the list has it as level " +
                                              std::to_string(number));
             }
-            std::string usesRefused;
-            if (levelErrors.empty())
-              usesRefused = FirstRefusedTemplate(doc, refusedTemplates);
+            const std::string usesRefused = FirstRefusedTemplate(doc, refusedTemplates);
             if (!usesRefused.empty()) {
               // Reported once where the template is; the level only says why it cannot start.
               const ObjectTemplate* t = TemplateLibrary::Instance().Find(usesRefused);

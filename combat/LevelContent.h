@@ -61,6 +61,8 @@ class LevelContent {
   std::string RefusalOf(int32_t levelNumber) const;
   // Authoring that loads and plays but most likely does not do what was meant.
   const platform::ContentErrors& warnings() const { return warnings_; }
+  // The templates given as refused to the last Load.
+  const std::set<std::string, std::less<>>& refusedTemplates() const { return refused_; }
 
   // Gives the game manager its own copy of the level list (missions carry run-time progress)
   // and sets maxLvl to the number of levels.
@@ -71,6 +73,7 @@ class LevelContent {
   std::vector<LevelDetalis> table_;
   std::vector<std::string> refusals_;
   platform::ContentErrors warnings_;
+  std::set<std::string, std::less<>> refused_;
 };
 
 // Checks one level document and builds its controller template (named `templateName`).
@@ -84,7 +87,8 @@ platform::ContentErrors ParseLevelDocument(const platform::Json& document, const
 // The same through a reader that knows the file's text, so problems carry line and column.
 void ParseLevelDocument(platform::ContentReader& reader, const platform::Json& document,
                         const std::string& templateName, platform::ObjectTemplate& out,
-                        platform::ContentErrors* warnings = nullptr);
+                        platform::ContentErrors* warnings = nullptr,
+                        const std::set<std::string, std::less<>>* refusedTemplates = nullptr);
 
 // The authored fields of a level file's "balance" block.
 const std::vector<std::string>& LevelBalanceFields();

@@ -115,6 +115,18 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
          });
        },
        "templates/wrecks.json", "template \"Soldier\" is already defined in"},
+      // Refused by the template reader: the units of every level that use it stay quiet.
+      {"misspelt layer name on a unit",
+       [](const ContentCopy& c) {
+         c.EditText("templates/units.json", "\"layer\": \"Enemy\"", "\"layer\": \"Enemi\"");
+       },
+       "templates/units.json", "no layer is named \"Enemi\" (did you mean \"Enemy\"?)", 1},
+      {"misspelt template reference",
+       [](const ContentCopy& c) {
+         c.EditText("templates/units.json", "\"bulletTemplate\": \"EnemyBullet\"",
+                    "\"bulletTemplate\": \"EnemyBulet\"");
+       },
+       "templates/units.json", "fields.bulletTemplate: no template is named \"EnemyBulet\""},
       {"unit that cannot be killed",
        [](const ContentCopy& c) {
          c.EditText("templates/units.json", "\"hp\": 100,", "\"hp\": -100,");

@@ -690,8 +690,10 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
       std::string path;
       int32_t id;
       const char* what;
+      std::optional<int32_t> from;  // the referring wave's own id
     };
     std::vector<Reference> references;
+    std::set<int32_t> duplicateIds;
     for (size_t w = 0; w < it->size(); ++w) {
       const Json& wave = (*it)[w];
       const std::string path = "enemyWaves[" + std::to_string(w) + "]";
@@ -701,9 +703,11 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
           wave, path,
           {"id", "time_", "comeSooner", "comeSoonerId", "checkLastWave", "CheckId", "enemyItems"});
       Json outWave = Json::object();
-      if (std::optional<int32_t> id = r.Int(wave, path, "id", true)) {
+      const std::optional<int32_t> ownId = r.Int(wave, path, "id", true);
+      if (const std::optional<int32_t>& id = ownId) {
         auto [found, inserted] = firstIndexOfId.emplace(*id, w);
         if (!inserted) {
+          duplicateIds.insert(*id);
           r.Error(path + ".id", "duplicate wave id " + std::to_string(*id) +
                                     " (first at enemyWaves[" + std::to_string(found->second) +
                                     "])");
@@ -720,9 +724,9 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
       outWave["checkLastWave"] = checkLastWave;
       outWave["CheckId"] = checkId.value_or(-1);
       if (comeSooner && comeSoonerId)
-        references.push_back({path + ".comeSoonerId", *comeSoonerId, "comeSoonerId"});
+        references.push_back({path + ".comeSoonerId", *comeSoonerId, "comeSoonerId", ownId});
       if (checkLastWave && checkId)
-        references.push_back({path + ".CheckId", *checkId, "CheckId"});
+        references.push_back({path + ".CheckId", *checkId, "CheckId", ownId});
       Json items = Json::array();
       if (auto list = wave.find("enemyItems"); list == wave.end() || !list->is_array()) {
         r.Error(path + ".enemyItems", list == wave.end() ? "missing" : "expected a list of units");
@@ -740,6 +744,37 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
     for (const Reference& ref : references) {
       if (!firstIndexOfId.count(ref.id))
         r.Error(ref.path, std::string(ref.what) + " " + std::to_string(ref.id) + " names no wave");
+    }
+    // A wave that waits for the end of a wave that (through others) waits for it never starts,
+    // and the level can never be finished. Reported once, at the first wave of the loop.
+    std::map<int32_t, int32_t> waitsFor;  // wave id -> the wave it waits to finish
+    std::map<int32_t, std::string> waitPath;
+    for (const Reference& ref : references) {
+      // A duplicated id is reported as such; which of its waves is meant is anyone's guess.
+      if (std::string_view(ref.what) == "CheckId" && ref.from && !duplicateIds.count(*ref.from) &&
+          !duplicateIds.count(ref.id)) {
+        waitsFor[*ref.from] = ref.id;
+        waitPath[*ref.from] = ref.path;
+      }
+    }
+    std::set<int32_t> reported;
+    for (const auto& [start, first] : waitsFor) {
+      std::vector<int32_t> chain = {start};
+      int32_t at = first;
+      while (waitsFor.count(at) && chain.size() <= waitsFor.size() &&
+             std::find(chain.begin(), chain.end(), at) == chain.end()) {
+        chain.push_back(at);
+        at = waitsFor[at];
+      }
+      if (at != start || reported.count(start))
+        continue;
+      std::string loop;
+      for (int32_t id : chain) {
+        loop += std::to_string(id) + " -> ";
+        reported.insert(id);
+      }
+      r.Error(waitPath[start],
+              "waves wait for each other and never start: " + loop + std::to_string(start));
     }
   }
   fields["enemyWaves"] = std::move(waves);

@@ -123,6 +123,14 @@ TEST_F(LevelContentTest, EachProblemIsOneLineWithFileAndPath) {
        f + "enemyWaves[1].id: duplicate wave id 1 (first at enemyWaves[0])"},
       {"CheckId naming no wave", [](Json& d) { d["enemyWaves"][1]["CheckId"] = 7; },
        f + "enemyWaves[1].CheckId: CheckId 7 names no wave"},
+      {"wave waiting for itself", [](Json& d) { d["enemyWaves"][1]["CheckId"] = 2; },
+       f + "enemyWaves[1].CheckId: waves wait for each other and never start: 2 -> 2"},
+      {"waves waiting for each other",
+       [](Json& d) {
+         d["enemyWaves"][0]["checkLastWave"] = true;
+         d["enemyWaves"][0]["CheckId"] = 2;
+       },
+       f + "enemyWaves[0].CheckId: waves wait for each other and never start: 1 -> 2 -> 1"},
       {"comeSoonerId naming no wave",
        [](Json& d) {
          d["enemyWaves"][1]["comeSooner"] = true;

@@ -39,7 +39,9 @@ class GameManager;
 //                                         "Secend": [ follow-up items, same shape ] } ] } ] }
 //
 // A path walker starts its attack on reaching its shooting point, so that point is normally
-// one of its own path's points ("road/3", zero-based).
+// one of its own path's points ("road/3", zero-based). A kind that blows itself up there (fuel
+// truck, torpedo) must arrive outside the friendly unit's trigger zone; a warning says when it
+// does not. content/README.md explains every key.
 class LevelContent {
  public:
   static constexpr std::string_view kListFile = "levels.json";

@@ -88,58 +88,49 @@ class Reader {
     return path.empty() ? key : path + "." + key;
   }
 
-  std::optional<int32_t> Int(const Json& obj, const std::string& path, const char* key,
-                             bool required) {
+  // The content reader's checks decide; the value read is quoted back when it is a number, so
+  // the designer sees which one.
+  std::optional<int32_t> IntIn(const Json& obj, const std::string& path, const char* key,
+                               bool required, int32_t low, int32_t high) {
     auto it = obj.find(key);
     if (it == obj.end()) {
       if (required)
         Missing(Join(path, key), "missing");
       return std::nullopt;
     }
-    if (!it->is_number_integer() || it->get<int64_t>() < INT32_MIN ||
-        it->get<int64_t>() > INT32_MAX) {
-      Error(Join(path, key), "expected an integer");
+    if (const std::string problem = platform::CheckInt(*it, {low, high}); !problem.empty()) {
+      Error(Join(path, key), problem + Got(*it));
       return std::nullopt;
     }
     return it->get<int32_t>();
   }
-
-  std::optional<int32_t> IntIn(const Json& obj, const std::string& path, const char* key,
-                               bool required, int32_t low, int32_t high) {
-    std::optional<int32_t> v = Int(obj, path, key, required);
-    if (v && (*v < low || *v > high)) {
-      Error(Join(path, key), "expected a whole number from " + std::to_string(low) + " to " +
-                                 std::to_string(high) + " (got " + std::to_string(*v) + ")");
-      return std::nullopt;
-    }
-    return v;
-  }
-
-  std::optional<float> Number(const Json& obj, const std::string& path, const char* key,
-                              bool required) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-      if (required)
-        Missing(Join(path, key), "missing");
-      return std::nullopt;
-    }
-    if (!it->is_number()) {
-      Error(Join(path, key), "expected a number");
-      return std::nullopt;
-    }
-    return it->get<float>();
+  std::optional<int32_t> Int(const Json& obj, const std::string& path, const char* key,
+                             bool required) {
+    return IntIn(obj, path, key, required, INT32_MIN, INT32_MAX);
   }
 
   // A number that must be finite (also once narrowed to a float) and within [low, high].
   std::optional<float> NumberIn(const Json& obj, const std::string& path, const char* key,
                                 bool required, float low, float high) {
-    std::optional<float> v = Number(obj, path, key, required);
-    if (v && !InRange(*v, low, high)) {
-      Error(Join(path, key), "expected a number from " + Text(low) + " to " + Text(high) +
-                                 " (got " + obj.at(key).dump() + ")");
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+      if (required)
+        Missing(Join(path, key), "missing");
       return std::nullopt;
     }
-    return v;
+    if (const std::string problem = platform::CheckFloat(*it, {low, high}); !problem.empty()) {
+      Error(Join(path, key), problem + Got(*it));
+      return std::nullopt;
+    }
+    return it->get<float>();
+  }
+  std::optional<float> Number(const Json& obj, const std::string& path, const char* key,
+                              bool required) {
+    return NumberIn(obj, path, key, required, -INFINITY, INFINITY);
+  }
+
+  static std::string Got(const Json& value) {
+    return value.is_number() ? " (got " + value.dump() + ")" : "";
   }
 
   static bool InRange(float v, float low, float high) {
@@ -576,9 +567,9 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
       // The curve factors may bend either way; damages and hit points are never negative.
       const float low = key.rfind("fa", 0) == 0 ? -kMaxBalanceValue : 0.0f;
       if (problem.empty() && value.is_number() &&
-          !Reader::InRange(value.get<float>(), low, kMaxBalanceValue)) {
+          !platform::CheckFloat(value, {low, kMaxBalanceValue}).empty()) {
         problem = "expected a number from " + Reader::Text(low) + " to " +
-                  Reader::Text(kMaxBalanceValue) + " (got " + value.dump() + ")";
+                  Reader::Text(kMaxBalanceValue) + Reader::Got(value);
       }
       if (!problem.empty())
         r.Error("balance." + key, problem);

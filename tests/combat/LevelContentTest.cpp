@@ -160,19 +160,19 @@ TEST_F(LevelContentTest, EachProblemIsOneLineWithFileAndPath) {
        f + "friendly: the map and the level need exactly one object tagged \"Friendly\" (found 2)"},
       // Numbers that would break a fight rather than shape it.
       {"camera speed that hangs the camera", [](Json& d) { d["cameraPathMoveSpeed"] = 1e30; },
-       f + "cameraPathMoveSpeed: expected a number from 0.0 to 1000.0 (got 1e+30)"},
+       f + "cameraPathMoveSpeed: expected a number from 0 to 1000 (got 1e+30)"},
       {"unit that never comes",
        [](Json& d) { d["enemyWaves"][0]["enemyItems"][0]["StartTime"] = 1e9; },
        f + "enemyWaves[0].enemyItems[0].StartTime: time 1000000000.0 s is past the longest level "
            "(3600.0 s)"},
       {"negative hit points", [](Json& d) { d["enemyWaves"][0]["enemyItems"][0]["HP"] = -5; },
-       f + "enemyWaves[0].enemyItems[0].HP: expected a whole number from 1 to 1000000 (got -5)"},
+       f + "enemyWaves[0].enemyItems[0].HP: expected an integer from 1 to 1000000 (got -5)"},
       {"point beyond float range", [](Json& d) { d["paths"]["road"][0][2] = 1e39; },
        f + "paths.road[0]: coordinate 1e+39 is outside -100000.0 to 100000.0"},
       {"negative reference damage", [](Json& d) { d["balance"]["maxD"] = -10; },
        f + "balance.maxD: expected a number from 0.0 to 1000000.0 (got -10)"},
       {"level number out of range", [](Json& d) { d["level"] = 0; },
-       f + "level: expected a whole number from 1 to 999 (got 0)"},
+       f + "level: expected an integer from 1 to 999 (got 0)"},
       // A template of the wrong kind in a slot.
       {"unit used as the map", [](Json& d) { d["map"] = "TSoldier"; },
        f + "map: template \"TSoldier\" is a unit, not a map"},
@@ -330,7 +330,7 @@ TEST_F(LevelContentTest, LevelListProblemsAreOneLineEachAndRefuseTheLevel) {
        f + "16:11: levels[0].LevelMissions[1].id: mission id \"M05\" is already used by "
            "levels[0].LevelMissions[0]"},
       {"mission that is done before it starts", [](Json& e) { e["LevelMissions"][0]["value"] = 0; },
-       f + "13:11: levels[0].LevelMissions[0].value: expected a whole number from 1 to 1000000 "
+       f + "13:11: levels[0].LevelMissions[0].value: expected an integer from 1 to 1000000 "
            "(got 0)"},
   };
   for (const Case& c : cases) {

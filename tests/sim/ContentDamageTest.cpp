@@ -88,7 +88,7 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
        [](const ContentCopy& c) {
          c.Edit("levels/level05.json", [](Json& d) { d["cameraPathMoveSpeed"] = 1e30; });
        },
-       "levels/level05.json", "cameraPathMoveSpeed: expected a number from 0.0 to 1000.0"},
+       "levels/level05.json", "cameraPathMoveSpeed: expected a number from 0 to 1000"},
       {"wave that never comes",
        [](const ContentCopy& c) {
          c.Edit("levels/level06.json", [](Json& d) { d["enemyWaves"][0]["time_"] = 1e9; });

@@ -167,6 +167,10 @@ TEST_F(LevelContentTest, EachProblemIsOneLineWithFileAndPath) {
            "(3600.0 s)"},
       {"negative hit points", [](Json& d) { d["enemyWaves"][0]["enemyItems"][0]["HP"] = -5; },
        f + "enemyWaves[0].enemyItems[0].HP: expected an integer from 1 to 1000000 (got -5)"},
+      {"integer that wraps to -1",
+       [](Json& d) { d["enemyWaves"][0]["enemyItems"][0]["HP"] = 18446744073709551615ull; },
+       f + "enemyWaves[0].enemyItems[0].HP: expected an integer from 1 to 1000000 (got "
+           "18446744073709551615)"},
       {"point beyond float range", [](Json& d) { d["paths"]["road"][0][2] = 1e39; },
        f + "paths.road[0]: coordinate 1e+39 is outside -100000.0 to 100000.0"},
       {"negative reference damage", [](Json& d) { d["balance"]["maxD"] = -10; },

@@ -18,8 +18,8 @@ namespace kestrel::platform {
 //                      "children": [ { "name": "FirePoint", "position": [0, 1.2, 0.4] } ] } ] }
 //
 // A layer is a number or a name from LayerNames. A node may be { "template": "OtherName", ... }
-// to embed another template. Children nest at
-// most kMaxTemplateDepth levels below a template's root; a deeper tree is refused with its path.
+// to embed another template. Children nest at most kMaxTemplateDepth levels below a template's
+// root; a deeper tree is refused with its path.
 inline constexpr int kMaxTemplateDepth = 64;
 
 class TemplateLibrary {

@@ -409,7 +409,8 @@ std::optional<std::string> ShootingPointPath(const std::string& text, const Leve
                       std::to_string(it->second) + ")");
     return std::nullopt;
   }
-  return "Paths/" + pathName + "/" + indexText;
+  // The point objects are named by their plain index: "road/02" means the object "2".
+  return "Paths/" + pathName + "/" + std::to_string(index);
 }
 
 Json ParseItem(const Json& item, const std::string& path, const ItemContext& context, Reader& r,
@@ -452,7 +453,7 @@ Json ParseItem(const Json& item, const std::string& path, const ItemContext& con
       out["StartShootingPostion"] = *objectPath;
       // The friendly unit's zone removes what enters it: a unit that blows itself up on
       // arrival must arrive outside it, or it is removed first and does no damage.
-      auto place = paths.places.find(*s);
+      auto place = paths.places.find(objectPath->substr(objectPath->find('/') + 1));
       if (unit != nullptr && context.friendlyZone && context.warnings != nullptr &&
           place != paths.places.end() && ExplodesOnArrival(*unit)) {
         const Box& zone = *context.friendlyZone;

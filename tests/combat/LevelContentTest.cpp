@@ -94,6 +94,17 @@ TEST_F(LevelContentTest, GoodLevelBuildsAControllerWithPathsAndWaves) {
   EXPECT_NE(platform::FindWithTag("Friendly"), nullptr);
 }
 
+TEST_F(LevelContentTest, ShootingPointIndexWithALeadingZeroNamesThatPoint) {
+  Json doc = GoodLevel();
+  doc["enemyWaves"][0]["enemyItems"][0]["StartShootingPostion"] = "road/02";
+  platform::ObjectTemplate controller;
+  ASSERT_TRUE(ParseLevelDocument(doc, "levels/level01.json", "Level01Handler", controller).empty());
+  LevelHandler* level = platform::Instantiate(controller)->GetComponent<LevelHandler>();
+  const EnemyItem& item = level->enemyWaves[0].enemyItems[0];
+  ASSERT_NE(item.StartShootingPostion.Get(), nullptr);
+  EXPECT_EQ(item.StartShootingPostion.Get(), &item.Path->transform().GetChild(2)->gameObject());
+}
+
 TEST_F(LevelContentTest, EachProblemIsOneLineWithFileAndPath) {
   struct Case {
     const char* what;
@@ -257,6 +268,7 @@ TEST_F(LevelContentTest, ExplodingUnitsArrivingInsideTheFriendlyZoneAreWarnedAbo
       {"TTruckFuel", "lane/1", 0, false},  // 20 m away
       {"TTruckFuel", "lane/1", 14, true},  // the friendly unit placed nearer the same point
       {"TTruckFuel", "gate", 0, true},     // a named point counts as well
+      {"TTruckFuel", "lane/02", 0, true},  // however the index is written
       {"TSoldier", "lane/2", 0, false},    // a soldier does not blow itself up
   };
   for (const Case& c : cases) {

@@ -13,7 +13,6 @@
 #include "combat/LevelHandler.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyComponents.h"
-#include "sim/Autopilot.h"
 #include "hud/GameMenuHandler.h"
 #include "missions/MissionHandler.h"
 #include "missions/MissionStore.h"
@@ -30,6 +29,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
+#include "sim/Autopilot.h"
 #include "state/GameManager.h"
 #include "state/Infos.h"
 #include "state/PrefsKeys.h"
@@ -62,6 +62,7 @@ ContentErrors LoadFightContent(const std::filesystem::path& content) {
   auto& library = platform::TemplateLibrary::Instance();
   for (const char* folder : {"weapons", "hud"}) {
     ContentErrors e = library.LoadFolder(content / folder);
+    CheckTemplateRanges(content / folder, e);
     errors.insert(errors.end(), e.begin(), e.end());
   }
   // The valid cards are kept even when others fail; the caller reports the problems.
@@ -69,7 +70,7 @@ ContentErrors LoadFightContent(const std::filesystem::path& content) {
   ContentErrors e = LoadCardCatalogueFile(content / kCardCatalogueFileName, *cards);
   errors.insert(errors.end(), e.begin(), e.end());
   CardDatabase::SetShared(std::move(cards));
-  return errors;
+  return TidyContentErrors(std::move(errors));
 }
 
 FightSession::FightSession(FightOptions options) : options_(std::move(options)) {}

@@ -4,9 +4,11 @@
 
 #include "apps/game/GameRoot.h"
 #include "apps/kestrel/Commands.h"
+#include "combat/LevelContent.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
+#include "sim/FightSimulation.h"
 
 namespace kestrel::app {
 
@@ -18,19 +20,25 @@ void PrintContentProblems(const platform::ContentErrors& errors,
                folder.string().c_str());
 }
 
-bool ContentIsSound(const std::filesystem::path& folder) {
+bool ContentIsSound(const std::filesystem::path& folder, bool printWarnings) {
   platform::HeadlessRuntime runtime;
   GameRoot::RegisterComponents();
   const platform::ContentErrors errors = GameRoot::LoadContent(folder);
-  if (errors.empty())
-    return true;
-  PrintContentProblems(errors, folder);
-  return false;
+  if (!errors.empty())
+    PrintContentProblems(errors, folder);
+  if (printWarnings) {
+    for (const platform::ContentError& w : LevelContent::Current().warnings())
+      std::printf("warning: %s
+", w.ToString().c_str());
+  }
+  return errors.empty();
 }
 
 // kestrel check-content [--content DIR]: loads all content the way the game does (templates,
 // weapons, HUD, the gun table, every level, the card catalogue, the menu and loading screens),
-// prints each problem as "file: JSON path: what is wrong", and exits with 1 when there is any.
+// prints each problem as "file:line:column: JSON path: what is wrong" (with a suggestion for a
+// misspelt key), then each warning (content that loads but plays wrongly), and exits with 1 when
+// there is a problem.
 int RunCheckContent(const Args& args) {
   std::filesystem::path folder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -43,7 +51,7 @@ int RunCheckContent(const Args& args) {
   }
   const bool echo = platform::LogEcho();
   platform::SetLogEcho(false);
-  const bool sound = ContentIsSound(folder);
+  const bool sound = ContentIsSound(folder, /*printWarnings=*/true);
   platform::SetLogEcho(echo);
   if (!sound)
     return 1;

@@ -13,6 +13,8 @@ using Args = std::vector<std::string>;
 // Each subcommand of the kestrel program; returns the process exit status.
 int RunDemo(const Args& args);
 int RunCheckContent(const Args& args);
+// Lays content files out the house way; --check only reports.
+int RunFormatContent(const Args& args);
 // Plays a level headless with the autopilot and prints the summary.
 int RunSim(const Args& args);
 // Opens the desktop game: the loading screen, the menus and the fights.
@@ -24,6 +26,6 @@ void PrintContentProblems(const platform::ContentErrors& errors,
                           const std::filesystem::path& folder);
 // Loads all of the game's content as the game does; prints the problems and returns false
 // when there are any.
-bool ContentIsSound(const std::filesystem::path& folder);
+bool ContentIsSound(const std::filesystem::path& folder, bool printWarnings = false);
 
 }  // namespace kestrel::app

@@ -16,6 +16,8 @@ const Command kCommands[] = {
     {"demo", "run a small scene headless and print what happened", kestrel::app::RunDemo},
     {"check-content", "check every template, gun and level file; exit 1 on problems",
      kestrel::app::RunCheckContent},
+    {"format-content", "lay content files out the house way; --check only reports",
+     kestrel::app::RunFormatContent},
     {"sim", "play a level headless with the autopilot and print the summary", kestrel::app::RunSim},
     {"play", "play the game on the desktop (menu and fights)", kestrel::app::RunPlay},
 };

@@ -85,7 +85,10 @@ std::string CheckInt(const Json& value, const IntRange& range) {
   if (!value.is_number_integer())
     return expected();
   if (value.is_number_unsigned()) {
-    if (range.max < 0 || value.get<uint64_t>() > static_cast<uint64_t>(range.max))
+    // JSON's non-negative integers arrive unsigned: both ends of the range apply to them too.
+    const uint64_t u = value.get<uint64_t>();
+    if (range.max < 0 || u > static_cast<uint64_t>(range.max) ||
+        (range.min > 0 && u < static_cast<uint64_t>(range.min)))
       return expected();
     return {};
   }

@@ -63,8 +63,11 @@ void GameRoot::RegisterComponents() {
 }
 
 ContentErrors GameRoot::LoadContent(const std::filesystem::path& contentFolder) {
-  ContentErrors all = LoadFightContent(contentFolder);
+  // A run's templates are exactly its content folder's: one loaded earlier in this process
+  // (another folder checked, an earlier run) would otherwise hold the names first.
   auto& library = platform::TemplateLibrary::Instance();
+  library.Clear();
+  ContentErrors all = LoadFightContent(contentFolder);
   for (const char* folder : kScreenFolders) {
     std::error_code ec;
     if (!std::filesystem::is_directory(contentFolder / folder, ec)) {

@@ -28,8 +28,7 @@ bool ContentIsSound(const std::filesystem::path& folder, bool printWarnings) {
     PrintContentProblems(errors, folder);
   if (printWarnings) {
     for (const platform::ContentError& w : LevelContent::Current().warnings())
-      std::printf("warning: %s
-", w.ToString().c_str());
+      std::printf("warning: %s\n", w.ToString().c_str());
   }
   return errors.empty();
 }

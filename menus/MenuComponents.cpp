@@ -7,6 +7,8 @@
 #include "menus/MenuFVHandler.h"
 #include "menus/PlaceholderController.h"
 #include "menus/SafeArea.h"
+#include "menus/Shop.h"
+#include "menus/ShopItem.h"
 #include "menus/SwitchLanguage.h"
 #include "menus/UpgradeGunItems.h"
 #include "menus/UpgradeManager.h"
@@ -181,6 +183,27 @@ void RegisterMenuComponents() {
       .Enum("easeAnimation", &UpgradeManager::easeAnimation, EaseNames())
       .Field("upgradeButtonPos", &UpgradeManager::upgradeButtonPos)
       .Field("buttonRectTransfom", &UpgradeManager::buttonRectTransfom);
+
+  registry.Register<Shop>("Shop")
+      .Field("shopButtons", &Shop::shopButtons)
+      .Field("shopList", &Shop::shopList)
+      .Field("items", &Shop::items)
+      .Field("bronze1Btn", &Shop::bronze1Btn)
+      .Field("bronze10Btn", &Shop::bronze10Btn)
+      .Field("silver2Btn", &Shop::silver2Btn)
+      .Field("silver20Btn", &Shop::silver20Btn)
+      .Field("gold5Btn", &Shop::gold5Btn)
+      .Field("gold50Btn", &Shop::gold50Btn)
+      .Field("goldVideoBtn", &Shop::goldVideoBtn)
+      .Field("cashVideoBtn", &Shop::cashVideoBtn)
+      .Field("copyBtn", &Shop::copyBtn)
+      .Field("copyText", &Shop::copyText)
+      .Field("copiedNotice", &Shop::copiedNotice);
+  registry.Register<ShopItem>("ShopItem")
+      .Field("productid", &ShopItem::productid)
+      .Field("Price", &ShopItem::Price)
+      .Field("GoldReward", &ShopItem::GoldReward)
+      .Field("CashReward", &ShopItem::CashReward);
 }
 
 }  // namespace kestrel

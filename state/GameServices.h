@@ -7,6 +7,7 @@
 #include "state/NotificationScheduler.h"
 #include "state/ProgressSaver.h"
 #include "state/RewardCounter.h"
+#include "state/RewardedVideos.h"
 #include "state/RunningLevel.h"
 
 namespace kestrel {
@@ -25,7 +26,8 @@ struct GameServices {
   NotificationScheduler* notifications = nullptr;  // NotificationManager
   AnalyticsService* analytics = nullptr;
   AttributionService* attribution = nullptr;
-  RunningLevel* runningLevel = nullptr;  // LevelHandler while a fight runs
+  RunningLevel* runningLevel = nullptr;      // LevelHandler while a fight runs
+  RewardedVideos* rewardedVideos = nullptr;  // AdAdmin
 
   static GameServices& Current();
 };

@@ -76,6 +76,20 @@ void AdAdmin::OnDestroy() {
 void AdAdmin::Update() {
   if (flag && Now() >= guardUntil_)
     changeflag();
+  if (waiting_ && Now() >= waitUntil_) {
+    waiting_ = false;
+    if (open_) {
+      platform::LogInfo("AdAdmin: no video for \"" + open_->placement + "\" within " +
+                        std::to_string(static_cast<int>(kWaitSeconds)) + " seconds");
+      open_.reset();
+    }
+    HideOverlay();
+  }
+}
+
+void AdAdmin::Showing(uint64_t request) {
+  if (open_ && open_->id == request)
+    waiting_ = false;
 }
 
 void AdAdmin::changeflag() {
@@ -108,6 +122,8 @@ void AdAdmin::ShowAdBtn() {
     target = level != nullptr ? level->id() : platform::ObjectId{};
   }
   open_ = Request{++serial_, PlacementName, target};
+  waiting_ = true;
+  waitUntil_ = Now() + kWaitSeconds;
   SetAgencyAndShow();
 }
 
@@ -143,8 +159,10 @@ bool AdAdmin::Awaits(uint64_t request) const {
 }
 
 void AdAdmin::EndRequest(uint64_t request) {
-  if (open_ && open_->id == request)
+  if (open_ && open_->id == request) {
     open_.reset();
+    waiting_ = false;
+  }
 }
 
 void AdAdmin::HideOverlay() {
@@ -158,6 +176,7 @@ void AdAdmin::SetResult() {
   }
   const Request request = *open_;
   open_.reset();
+  waiting_ = false;
   Grant(request);
 }
 

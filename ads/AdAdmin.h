@@ -27,6 +27,9 @@ class RewardedAdHandler;
 class AdAdmin : public platform::Component, public RewardedVideos {
  public:
   static constexpr float kGuardSeconds = 2.0f;
+  // How long the waiting overlay waits for a video to fill (a request that never fills is not
+  // reported): then it closes and the request is given up.
+  static constexpr float kWaitSeconds = 10.0f;
   static constexpr int32_t kShopCash = 1000;
   static constexpr int32_t kShopGold = 40;
   static constexpr int32_t kEnergyCharge = 2;
@@ -54,6 +57,8 @@ class AdAdmin : public platform::Component, public RewardedVideos {
   // The open request's video ended without a reward (closed or failed): it is over.
   void EndRequest(uint64_t request);
   void HideOverlay();
+  // The open request's video is on screen: the wait for a fill is over.
+  void Showing(uint64_t request);
   void Rewarded(uint64_t request);
 
   void Awake() override;
@@ -75,6 +80,8 @@ class AdAdmin : public platform::Component, public RewardedVideos {
   uint64_t serial_ = 0;
   std::optional<Request> open_;
   float guardUntil_ = 0.0f;
+  float waitUntil_ = 0.0f;
+  bool waiting_ = false;
   std::unique_ptr<ScopedService<RewardedVideos>> service_;
 };
 

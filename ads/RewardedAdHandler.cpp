@@ -117,6 +117,8 @@ void RewardedAdHandler::Show(std::string_view adId, uint64_t request) {
       admin->Rewarded(request);
     platform::LogInfo("onRewardedAd rewarded");
   };
+  if (AdAdmin* admin = AdAdmin::instance())
+    admin->Showing(request);
   mediation->ShowRewardedAd(adId, std::move(handlers));
 }
 

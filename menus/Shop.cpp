@@ -227,6 +227,9 @@ void Shop::BuyChest(int32_t chestType, int32_t num) {
 void Shop::CopyToClipboard(std::string_view text) {
   platform::Clipboard::Current().SetText(text);
   Show(copiedNotice, true);
+  CancelInvoke("HideCopied");
+  Invoke(
+      "HideCopied", [this] { Show(copiedNotice, false); }, kCopiedSeconds);
 }
 
 }  // namespace kestrel

@@ -29,6 +29,7 @@ class Shop : public platform::Component {
 
   static constexpr float kSectionPositions[4] = {0.0f, -1380.0f, -2800.0f, -5035.006f};
   static constexpr float kJumpSeconds = 0.3f;
+  static constexpr float kCopiedSeconds = 2.0f;
   static constexpr int32_t kGoldVideoId = 100;
   static constexpr int32_t kCashVideoId = 101;
 
@@ -51,7 +52,7 @@ class Shop : public platform::Component {
   H<GO> goldVideoBtn, cashVideoBtn;
   H<GO> copyBtn;
   H<platform::Text> copyText;  // what the copy button copies
-  H<GO> copiedNotice;
+  H<GO> copiedNotice;          // shown for a moment after a copy
 
   void JumpToShopSection(float position, int32_t index);
   void setInfo();

@@ -177,13 +177,26 @@ TEST_F(AdAdminTest, ShopCooldownIsKeptByTheGrant) {
   EXPECT_EQ(PlayerPrefs::GetString("LastAdtime"), "03/02/2025 07:04:05");
 }
 
-TEST_F(AdAdminTest, AFillAfterTheWaitEndedIsNotShown) {
+TEST_F(AdAdminTest, TheWaitEndsAfterTenSecondsAndALaterFillIsNotShown) {
   OpenWithAds([&] { infos->cash = 0; });
   admin->ShowPlacement("shopCash");
-  menu_ui::Show(menu->loadingPanel, false);  // the overlay's auto-hide gave up
+  runtime.RunSeconds(9.5f);
+  EXPECT_TRUE(Shown(menu->loadingPanel));
+  runtime.RunSeconds(1.0f);
+  EXPECT_FALSE(Shown(menu->loadingPanel)) << "a request that never fills does not block the menu";
   ads.Fill();
   EXPECT_TRUE(ads.shows.empty());
   EXPECT_EQ(infos->cash, 0);
+}
+
+TEST_F(AdAdminTest, AVideoLongerThanTheWaitStillPays) {
+  OpenWithAds([&] { infos->cash = 0; });
+  admin->ShowPlacement("shopCash");
+  runtime.RunSeconds(1.0f);
+  ads.Fill();
+  runtime.RunSeconds(30.0f);
+  ads.Reward();
+  EXPECT_EQ(infos->cash, 1000);
 }
 
 TEST_F(AdAdminTest, ARewardBelongsToItsOwnRequest) {

@@ -174,6 +174,8 @@ TEST_F(ShopTest, CopyButtonPutsThePlayerTagOnTheClipboard) {
   ASSERT_TRUE(menu_ui::Click(shop->copyBtn));
   EXPECT_EQ(clipboard.GetText(), "K7Q2Z");
   EXPECT_TRUE(Shown(shop->copiedNotice));
+  runtime.RunSeconds(2.5f);
+  EXPECT_FALSE(Shown(shop->copiedNotice));
 }
 
 }  // namespace

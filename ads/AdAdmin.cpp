@@ -204,6 +204,17 @@ void AdAdmin::Grant(const Request& request) {
                          "\" is gone; the reward is dropped");
     return;
   }
+  if (request.placement == "shopCash" || request.placement == "shopGold") {
+    const bool cash = request.placement == "shopCash";
+    // Reading first clears a cooldown that has run out, so this payout starts a new one.
+    const AdCooldown::Reading cooldown = AdCooldown::Read(platform::DateTime::Now());
+    if (cooldown.phase == AdCooldown::Phase::Running &&
+        PlayerPrefs::HasKey(cash ? PrefsKeys::CashAd : PrefsKeys::GoldAd)) {
+      platform::LogWarning("AdAdmin: the free " + std::string(cash ? "cash" : "gold") +
+                           " video was already paid in this cooldown; nothing granted");
+      return;
+    }
+  }
   // The guard's end is set before anything is granted, so a grant that stops half-way never
   // leaves every later reward blocked.
   flag = true;
@@ -230,13 +241,6 @@ void AdAdmin::Grant(const Request& request) {
     const bool cash = p == "shopCash";
     const std::string_view watched = cash ? PrefsKeys::CashAd : PrefsKeys::GoldAd;
     const platform::DateTime now = platform::DateTime::Now();
-    // Reading first clears a cooldown that has run out, so this payout starts a new one.
-    const AdCooldown::Reading cooldown = AdCooldown::Read(now);
-    if (cooldown.phase == AdCooldown::Phase::Running && PlayerPrefs::HasKey(watched)) {
-      platform::LogWarning("AdAdmin: the free " + std::string(cash ? "cash" : "gold") +
-                           " video was already paid in this cooldown; nothing granted");
-      return;
-    }
     if (manager != nullptr) {
       if (cash)
         manager->AddCash(kShopCash);

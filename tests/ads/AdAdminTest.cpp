@@ -164,10 +164,14 @@ TEST_F(AdAdminTest, ShopCooldownIsKeptByTheGrant) {
   EXPECT_EQ(infos->gold, 40);
   EXPECT_EQ(PlayerPrefs::GetString("LastAdtime"), "03/02/2025 00:04:05");
 
-  // A second cash reward inside the cooldown pays nothing, whatever the buttons showed.
+  // A second cash reward inside the cooldown pays nothing, whatever the buttons showed, and
+  // does not hold up the next reward.
   runtime.RunSeconds(2.5f);
   Watch("shopCash");
   EXPECT_EQ(infos->cash, 1000);
+  infos->energy = 0;
+  Watch("energyCharge");
+  EXPECT_EQ(infos->energy, 2);
 
   // Once the stored time has passed, a payout starts a fresh cooldown.
   clock.Advance(platform::TimeSpan::FromHours(6));
@@ -285,6 +289,16 @@ TEST_F(AdAdminTest, ShopButtonsRequestTheirPlacements) {
   EXPECT_EQ(infos->cash, 1000);
   ASSERT_EQ(ads.requests.size(), 2u);
   EXPECT_EQ(ads.requests[1].zone, kShopCashZone);
+}
+
+TEST_F(AdAdminTest, EnergyVideoButtonRequestsTheCharge) {
+  OpenWithAds([&] { infos->energy = 9; });
+  menu->OpenEnergy();
+  ASSERT_TRUE(menu_ui::Click(menu->energyVideoBtn));
+  ads.Fill();
+  ads.Reward();
+  EXPECT_EQ(infos->energy, 11);
+  EXPECT_FALSE(Shown(menu->energyPanel));
 }
 
 TEST_F(AdAdminTest, AdTestGrantsAtOnce) {

@@ -45,6 +45,22 @@ class ShopTest : public MenuFixture {
   Shop* shop = nullptr;
 };
 
+TEST_F(ShopTest, TemplateWiresEveryReference) {
+  OpenShop();
+  for (const Handle<GameObject>* h :
+       {&shop->bronze1Btn, &shop->bronze10Btn, &shop->silver2Btn, &shop->silver20Btn,
+        &shop->gold5Btn, &shop->gold50Btn, &shop->goldVideoBtn, &shop->cashVideoBtn, &shop->copyBtn,
+        &shop->copiedNotice})
+    EXPECT_NE(h->Get(), nullptr);
+  EXPECT_EQ(shop->goldVideoBtn, menu->goldVideoBtn) << "the menu counts down on the same buttons";
+  EXPECT_NE(shop->copyText.Get(), nullptr);
+  ASSERT_EQ(shop->items.size(), 10u);
+  for (const Handle<ShopItem>& item : shop->items) {
+    ASSERT_NE(item.Get(), nullptr);
+    EXPECT_NE(item.Get()->Price.Get(), nullptr) << item.Get()->productid;
+  }
+}
+
 struct ChestCase {
   const char* name;
   Handle<GameObject> Shop::*button;

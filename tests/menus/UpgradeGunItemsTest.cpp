@@ -4,6 +4,7 @@
 
 #include "menus/MenuUi.h"
 #include "menus/UpgradeManager.h"
+#include "platform/present/AudioSource.h"
 #include "platform/present/ParticleEffect.h"
 #include "platform/present/ScreenEffect.h"
 #include "tests/menus/MenuFixture.h"
@@ -53,6 +54,33 @@ class UpgradeGunItemsTest : public MenuFixture {
 
   UpgradeGunItems* screen = nullptr;
 };
+
+TEST_F(UpgradeGunItemsTest, TemplateWiresEveryReference) {
+  OpenGuns();
+  for (const Handle<GameObject>* h :
+       {&screen->rocketLock, &screen->missileLock, &screen->smallGunAdd, &screen->mediumGunAdd,
+        &screen->largeGunAdd, &screen->unlockRocketBtn, &screen->unlockMissileBtn})
+    EXPECT_NE(h->Get(), nullptr);
+  for (const Handle<platform::Text>* t :
+       {&screen->smallGunNum, &screen->smallGunDamage, &screen->SmallGunPrice,
+        &screen->smallGunLevel, &screen->mediumGunNum, &screen->mediumGunDamage,
+        &screen->mediumGunPrice, &screen->mediumGunLevel, &screen->largeGunNum,
+        &screen->largeGunDamage, &screen->largeGunPrice, &screen->largeGunLevel})
+    EXPECT_NE(t->Get(), nullptr);
+  EXPECT_NE(screen->Sfx.Get(), nullptr);
+  ASSERT_EQ(screen->upgradeGunBtns.size(), 3u);
+  for (int gun = 0; gun < 3; ++gun) {
+    SCOPED_TRACE(gun);
+    UpgradeManager* effect = Effect(gun);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect->arrowUpgrade.Get(), nullptr);
+    EXPECT_NE(effect->shader.Get(), nullptr);
+    EXPECT_NE(effect->advancedUIShineController.Get(), nullptr);
+    EXPECT_NE(effect->buttonRectTransfom.Get(), nullptr);
+    ASSERT_EQ(effect->edgeLights.size(), 2u);
+    EXPECT_NE(effect->edgeLights[1].Get(), nullptr);
+  }
+}
 
 TEST_F(UpgradeGunItemsTest, ShowingWritesTheValuesSlidesTheCardsInAndCoversLockedGuns) {
   OpenGuns([&] { SetLevels(3, 0, 10); });
@@ -107,11 +135,12 @@ TEST_P(UpgradeTable, ChargesThePriceOfTheLevelLeftOrRefuses) {
   EXPECT_EQ(Shown(menu->noCash), c.notice);
   EXPECT_EQ(Effect(c.gun)->playCount(), c.effect ? 1 : 0);
   EXPECT_FALSE(Effect(c.gun)->dontUpgradeBool) << "a refusal lasts one click";
-  if (c.levelAfter != c.level)
+  if (c.levelAfter != c.level) {
     EXPECT_EQ(PlayerPrefs::GetInt(c.gun == 0   ? "SmallGunNum"
                                   : c.gun == 1 ? "MediumGunNum"
                                                : "LargeGunNum"),
               c.levelAfter);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

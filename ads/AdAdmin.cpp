@@ -252,9 +252,11 @@ void AdAdmin::Grant(const Request& request) {
     AdCooldown::Start(now);
     PlayerPrefs::SetInt(watched, 1);
   } else if (p == "dailyReward") {
-    platform::LogWarning(
-        "AdAdmin: no daily-reward panel in this scene; \"dailyReward\" pays "
-        "nothing");
+    if (DailyRewardClaim* daily = GameServices::Current().dailyReward)
+      daily->done();
+    else
+      platform::LogWarning(
+          "AdAdmin: no daily-reward panel in this scene; \"dailyReward\" pays nothing");
   }
   if (AttributionService* attribution = GameServices::Current().attribution) {
     const int32_t ecpm = infos != nullptr ? infos->ecpm : 0;

@@ -12,6 +12,7 @@ AnalyticsService::~AnalyticsService() = default;
 AttributionService::~AttributionService() = default;
 RunningLevel::~RunningLevel() = default;
 RewardedVideos::~RewardedVideos() = default;
+DailyRewardClaim::~DailyRewardClaim() = default;
 
 GameServices& GameServices::Current() {
   static GameServices services;

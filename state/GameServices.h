@@ -4,6 +4,7 @@
 #include "state/AttributionService.h"
 #include "state/BackendClient.h"
 #include "state/CurrencyDisplay.h"
+#include "state/DailyRewardClaim.h"
 #include "state/NotificationScheduler.h"
 #include "state/ProgressSaver.h"
 #include "state/RewardCounter.h"
@@ -28,6 +29,7 @@ struct GameServices {
   AttributionService* attribution = nullptr;
   RunningLevel* runningLevel = nullptr;      // LevelHandler while a fight runs
   RewardedVideos* rewardedVideos = nullptr;  // AdAdmin
+  DailyRewardClaim* dailyReward = nullptr;   // DailyReward panel of the menu
 
   static GameServices& Current();
 };

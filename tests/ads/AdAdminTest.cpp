@@ -126,6 +126,17 @@ TEST_F(AdAdminTest, ExtraRewardRaisesTheLevelRewardByHalfRoundedDown) {
   }
 }
 
+TEST_F(AdAdminTest, DailyRewardClaimsThroughThePanel) {
+  struct Claims : DailyRewardClaim {
+    void done() override { ++count; }
+    int count = 0;
+  } claims;
+  ScopedService<DailyRewardClaim> entry(&GameServices::Current().dailyReward, &claims);
+  OpenWithAds();
+  Watch("dailyReward");
+  EXPECT_EQ(claims.count, 1);
+}
+
 TEST_F(AdAdminTest, RevenueIsTheEcpmInWholeThousands) {
   OpenWithAds([&] { infos->ecpm = 999; });
   Watch("offerCash");

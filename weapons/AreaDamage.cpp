@@ -79,6 +79,8 @@ AreaDamageResult ApplyAreaDamage(const AreaDamage& e) {
       damage += e.extraWheelVehiclesDamage;
     if (enemy->truckVehicles)
       damage += e.extraTrackedVehiclesDamage;
+    if (enemy->soldier)
+      damage += e.extraSoliderDamage;
     const float hpBefore = enemy->hp;
     const platform::Handle<Enemy> alive(enemy);
     enemy->SetHP(k * damage, false);

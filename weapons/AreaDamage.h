@@ -26,6 +26,7 @@ struct AreaDamage {
   float extraVehiclesDamage = 0.0f;
   float extraWheelVehiclesDamage = 0.0f;
   float extraTrackedVehiclesDamage = 0.0f;
+  float extraSoliderDamage = 0.0f;
   // Knock-back impulse at the centre (scaled by the same factor); none when knockBack is off.
   bool knockBack = true;
   float explosionForce = 600.0f;

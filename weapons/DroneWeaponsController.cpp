@@ -15,6 +15,7 @@
 #include "state/GameServices.h"
 #include "state/PrefsKeys.h"
 #include "weapons/BulletHandler.h"
+#include "weapons/FireLaserControl.h"
 #include "weapons/WeaponHud.h"
 
 namespace kestrel {
@@ -127,10 +128,7 @@ void DroneWeaponsController::HellFireShoot() {
     hud->SetAmmoText();
     hud->StartHellFireTimer();
   }
-  // Until the laser-guided hellfire exists, its template carries a heavy BulletHandler.
-  const bool laser = platform::ComponentRegistry::Instance().Find("FireLaserControl") != nullptr;
-  ShootFromPoint(hellFirePoint.Get(), hellFireTemplate, hellFireSpeed,
-                 laser ? "FireLaserControl" : "BulletHandler");
+  ShootFromPoint(hellFirePoint.Get(), hellFireTemplate, hellFireSpeed, "FireLaserControl");
 }
 
 void DroneWeaponsController::ShootFromPoint(GameObject* point, const platform::TemplateRef& recipe,
@@ -152,8 +150,11 @@ void DroneWeaponsController::ShootFromPoint(GameObject* point, const platform::T
   }
   if (shot == nullptr)
     return;
-  if (auto* handler = dynamic_cast<BulletHandler*>(shot->GetComponentByTypeName(handlerName)))
-    handler->SetInfos(d, speed, glm::vec3(0.0f));
+  platform::Component* handler = shot->GetComponentByTypeName(handlerName);
+  if (auto* bullet = dynamic_cast<BulletHandler*>(handler))
+    bullet->SetInfos(d, speed, glm::vec3(0.0f));
+  else if (auto* hellfire = dynamic_cast<FireLaserControl*>(handler))
+    hellfire->SetInfos(d, speed);
 }
 
 }  // namespace kestrel

@@ -1,9 +1,12 @@
 #include "platform/base/AnimationCurve.h"
+#include "platform/present/ParticleEffect.h"
 #include "platform/core/ComponentRegistry.h"
 #include "weapons/BulletHandler.h"
 #include "weapons/CameraController.h"
 #include "weapons/DroneWeaponsController.h"
 #include "weapons/EffectSound.h"
+#include "weapons/FireLaserControl.h"
+#include "weapons/LaserController.h"
 #include "weapons/MissileManager.h"
 #include "weapons/UIFireButton.h"
 
@@ -17,7 +20,8 @@ using platform::Json;
 namespace {
 
 // A curve authored as a list of keys: [time, value] or [time, value, inTangent, outTangent].
-FieldBinding CurveField(const char* name, AnimationCurve BulletHandler::*member) {
+template <class T>
+FieldBinding CurveField(const char* name, AnimationCurve T::*member) {
   FieldBinding b;
   b.name = name;
   b.typeName = "list of [time, value(, inTangent, outTangent)]";
@@ -48,7 +52,7 @@ FieldBinding CurveField(const char* name, AnimationCurve BulletHandler::*member)
       }
       keys.push_back(key);
     }
-    static_cast<BulletHandler&>(c).*member = AnimationCurve(std::move(keys));
+    static_cast<T&>(c).*member = AnimationCurve(std::move(keys));
   };
   b.templateRefs = [](const Json&) { return std::vector<std::string>{}; };
   return b;
@@ -86,8 +90,44 @@ void RegisterWeaponComponents() {
       .Field("extraVehiclesDamage", &BulletHandler::extraVehiclesDamage)
       .Field("extraWheelVehiclesDamage", &BulletHandler::extraWheelVehiclesDamage)
       .Field("extraTrackedVehiclesDamage", &BulletHandler::extraTrackedVehiclesDamage)
-      .Field("extraHelicopterDamage", &BulletHandler::extraHelicopterDamage)
-      .Field("heavy", &BulletHandler::heavy);
+      .Field("extraHelicopterDamage", &BulletHandler::extraHelicopterDamage);
+  r.Register<FireLaserControl>("FireLaserControl")
+      .Field("bullet", &FireLaserControl::bullet)
+      .Field("destroySFX", &FireLaserControl::destroySFX)
+      .Field("fireSFX", &FireLaserControl::fireSFX)
+      .Field("sfxLifetime", &FireLaserControl::sfxLifetime)
+      .Field("radius", &FireLaserControl::radius)
+      .Custom(CurveField("falloffCurve", &FireLaserControl::falloffCurve))
+      .Field("explosionForce", &FireLaserControl::explosionForce)
+      .Field("upwardsModifier", &FireLaserControl::upwardsModifier)
+      .Field("damageLayer", &FireLaserControl::damageLayer)
+      .Field("explodsEffects", &FireLaserControl::explodsEffects)
+      .Field("backFireLight", &FireLaserControl::backFireLight)
+      .Field("launcherEffect", &FireLaserControl::launcherEffect)
+      .Field("backFireSmock", &FireLaserControl::backFireSmock)
+      .Field("missile", &FireLaserControl::missile)
+      .Field("applyDamageOnce", &FireLaserControl::applyDamageOnce)
+      .Field("speed", &FireLaserControl::speed)
+      .Field("isLaserGuided", &FireLaserControl::isLaserGuided)
+      .Field("turningRate", &FireLaserControl::turningRate)
+      .Field("dropTime", &FireLaserControl::dropTime)
+      .Field("dropForce", &FireLaserControl::dropForce)
+      .Field("ignitionDelay", &FireLaserControl::ignitionDelay)
+      .Field("arcDuration", &FireLaserControl::arcDuration)
+      .Field("arcUpwardForce", &FireLaserControl::arcUpwardForce)
+      .Field("extraVehiclesDamage", &FireLaserControl::extraVehiclesDamage)
+      .Field("extraWheelVehiclesDamage", &FireLaserControl::extraWheelVehiclesDamage)
+      .Field("extraTrackedVehiclesDamage", &FireLaserControl::extraTrackedVehiclesDamage)
+      .Field("extraSoliderDamage", &FireLaserControl::extraSoliderDamage);
+  r.Register<LaserController>("LaserController")
+      .Field("LaserLine", &LaserController::LaserLine)
+      .Field("laserRange", &LaserController::laserRange)
+      .Field("laserColor", &LaserController::laserColor)
+      .Field("laserWidth", &LaserController::laserWidth)
+      .Field("startOffsetDistance", &LaserController::startOffsetDistance)
+      .Field("hitPointOffset", &LaserController::hitPointOffset)
+      .Field("targetIndicator", &LaserController::targetIndicatorTemplate)
+      .Field("hitLayers", &LaserController::hitLayers);
   r.Register<MissileManager>("MissileManager")
       .Field("subParticles", &MissileManager::subParticles)
       .Field("otherEquipments", &MissileManager::otherEquipments);

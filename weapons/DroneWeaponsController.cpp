@@ -16,6 +16,7 @@
 #include "state/PrefsKeys.h"
 #include "weapons/BulletHandler.h"
 #include "weapons/FireLaserControl.h"
+#include "weapons/HomingMissile.h"
 #include "weapons/WeaponHud.h"
 
 namespace kestrel {
@@ -155,6 +156,42 @@ void DroneWeaponsController::ShootFromPoint(GameObject* point, const platform::T
     bullet->SetInfos(d, speed, glm::vec3(0.0f));
   else if (auto* hellfire = dynamic_cast<FireLaserControl*>(handler))
     hellfire->SetInfos(d, speed);
+}
+
+GameObject* DroneWeaponsController::ShootSuperWeapon(GameObject* point,
+                                                     const platform::TemplateRef& recipe,
+                                                     float damage, std::string_view componentName) {
+  if (point == nullptr || recipe.empty() || mainCam.Get() == nullptr) {
+    platform::LogError("ShootSuperWeapon: missing " +
+                       std::string(point == nullptr ? "fire point"
+                                   : recipe.empty() ? "missile template"
+                                                    : "camera") +
+                       " for " + std::string(componentName));
+    return nullptr;
+  }
+  const glm::vec3 d = AimDirection();
+  GameObject* missile =
+      platform::Instantiate(recipe.name, point->transform().position(), platform::LookRotation(d));
+  if (missile == nullptr)
+    return nullptr;
+  platform::Component* c = missile->GetComponentByTypeName(componentName);
+  if (auto* homing = dynamic_cast<HomingMissile*>(c))
+    homing->maxDamage = damage;
+  return missile;
+}
+
+GameObject* DroneWeaponsController::HomingMissileShoot(float damage) {
+  return ShootSuperWeapon(homingFirePoint.Get(), homingMissileTemplate, damage, "HomingMissile");
+}
+
+GameObject* DroneWeaponsController::ClusterMissileShoot(float damage) {
+  return ShootSuperWeapon(clusterMissilePoint.Get(), clusterMissileTemplate, damage,
+                          "ClusterMissile");
+}
+
+GameObject* DroneWeaponsController::HyperSonicMissileShoot(float damage) {
+  return ShootSuperWeapon(hyperSonicPoint.Get(), hyperSonicMissileTemplate, damage,
+                          "SuperWeaponMissile");
 }
 
 }  // namespace kestrel

@@ -33,6 +33,9 @@ class DroneWeaponsController : public platform::Component {
   platform::TemplateRef bulletTemplate;
   platform::TemplateRef missileTemplate;
   platform::TemplateRef hellFireTemplate;
+  platform::TemplateRef homingMissileTemplate;
+  platform::TemplateRef clusterMissileTemplate;
+  platform::TemplateRef hyperSonicMissileTemplate;
   float bulletSpeed = 100.0f;
   float missileSpeed = 70.0f;
   float hellFireSpeed = 50.0f;
@@ -48,6 +51,14 @@ class DroneWeaponsController : public platform::Component {
   void HellFireShoot();
   void ShootFromPoint(platform::GameObject* point, const platform::TemplateRef& recipe, float speed,
                       std::string_view handlerName);
+  // Support missiles of the card abilities: new objects (not pooled) that fly on their own and
+  // carry `damage` at their centre. Returns the missile, or nullptr when nothing launched.
+  platform::GameObject* ShootSuperWeapon(platform::GameObject* point,
+                                         const platform::TemplateRef& recipe, float damage,
+                                         std::string_view componentName);
+  platform::GameObject* HomingMissileShoot(float damage);
+  platform::GameObject* ClusterMissileShoot(float damage);
+  platform::GameObject* HyperSonicMissileShoot(float damage);
   // The aiming camera's child of that name, or nullptr (with a warning).
   platform::GameObject* FindPoint(std::string_view pointName);
   // The unit direction of the ray through the centre of the screen; zero without a camera.

@@ -1,13 +1,17 @@
 #include "platform/base/AnimationCurve.h"
-#include "platform/present/ParticleEffect.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/present/AudioSource.h"
+#include "platform/present/ParticleEffect.h"
 #include "weapons/BulletHandler.h"
 #include "weapons/CameraController.h"
 #include "weapons/DroneWeaponsController.h"
 #include "weapons/EffectSound.h"
 #include "weapons/FireLaserControl.h"
+#include "weapons/HomingMissile.h"
 #include "weapons/LaserController.h"
+#include "weapons/MissileLauncher.h"
 #include "weapons/MissileManager.h"
+#include "weapons/MissilePropulsion.h"
 #include "weapons/UIFireButton.h"
 
 namespace kestrel {
@@ -119,6 +123,58 @@ void RegisterWeaponComponents() {
       .Field("extraWheelVehiclesDamage", &FireLaserControl::extraWheelVehiclesDamage)
       .Field("extraTrackedVehiclesDamage", &FireLaserControl::extraTrackedVehiclesDamage)
       .Field("extraSoliderDamage", &FireLaserControl::extraSoliderDamage);
+  r.Register<HomingMissile>("HomingMissile")
+      .Field("initialSpeed", &HomingMissile::initialSpeed)
+      .Field("homingSpeed", &HomingMissile::homingSpeed)
+      .Field("arcHeight", &HomingMissile::arcHeight)
+      .Field("arcWidth", &HomingMissile::arcWidth)
+      .Enum("arcDirection", &HomingMissile::arcDirection,
+            {{"Vertical", ArcDirection::Vertical},
+             {"Horizontal", ArcDirection::Horizontal},
+             {"Diagonal", ArcDirection::Diagonal},
+             {"Random", ArcDirection::Random}})
+      .Field("arcDuration", &HomingMissile::arcDuration)
+      .Field("useArc", &HomingMissile::useArc)
+      .Field("fuelIgnitionDelay", &HomingMissile::fuelIgnitionDelay)
+      .Field("fuelParticle", &HomingMissile::fuelParticle)
+      .Field("explosionParticle", &HomingMissile::explosionParticle)
+      .Field("explosionEffectLifetime", &HomingMissile::explosionEffectLifetime)
+      .Field("enemyLayer", &HomingMissile::enemyLayer)
+      .Field("customTarget", &HomingMissile::customTarget)
+      .Field("detectionRange", &HomingMissile::detectionRange)
+      .Field("minLockDistance", &HomingMissile::minLockDistance)
+      .Field("targetSearchInterval", &HomingMissile::targetSearchInterval)
+      .Field("lockOnTarget", &HomingMissile::lockOnTarget)
+      .Field("maxRotationPerFrame", &HomingMissile::maxRotationPerFrame)
+      .Field("rotationSmoothness", &HomingMissile::rotationSmoothness)
+      .Field("usePrediction", &HomingMissile::usePrediction)
+      .Field("predictionTime", &HomingMissile::predictionTime)
+      .Field("radius", &HomingMissile::radius)
+      .Field("damageLayer", &HomingMissile::damageLayer)
+      .Custom(CurveField("falloffCurve", &HomingMissile::falloffCurve));
+  r.Register<MissilePropulsion>("MissilePropulsion")
+      .Field("thrustForce", &MissilePropulsion::thrustForce)
+      .Field("maintainVelocity", &MissilePropulsion::maintainVelocity)
+      .Field("targetVelocity", &MissilePropulsion::targetVelocity)
+      .Field("rotationSpeed", &MissilePropulsion::rotationSpeed)
+      .Field("airDrag", &MissilePropulsion::airDrag)
+      .Field("angularDrag", &MissilePropulsion::angularDrag)
+      .Field("engineEffect", &MissilePropulsion::engineEffect)
+      .Field("engineSound", &MissilePropulsion::engineSound)
+      .Field("isActive", &MissilePropulsion::isActive);
+  r.Register<MissileLauncher>("MissileLauncher")
+      .Field("missilePrefab", &MissileLauncher::missilePrefab)
+      .Field("launchPoint", &MissileLauncher::launchPoint)
+      .Field("target", &MissileLauncher::target)
+      .Field("launchSpeed", &MissileLauncher::launchSpeed)
+      .Field("launchAngle", &MissileLauncher::launchAngle)
+      .Field("usePhysicsTrajectory", &MissileLauncher::usePhysicsTrajectory)
+      .Field("launchEffect", &MissileLauncher::launchEffect)
+      .Field("launchSound", &MissileLauncher::launchSound)
+      .Enum("fireKey", &MissileLauncher::fireKey,
+            {{"Space", platform::KeyCode::Space}, {"None", platform::KeyCode::None}})
+      .Field("autoFire", &MissileLauncher::autoFire)
+      .Field("fireInterval", &MissileLauncher::fireInterval);
   r.Register<LaserController>("LaserController")
       .Field("LaserLine", &LaserController::LaserLine)
       .Field("laserRange", &LaserController::laserRange)
@@ -135,6 +191,9 @@ void RegisterWeaponComponents() {
       .Field("bulletTemplate", &DroneWeaponsController::bulletTemplate)
       .Field("missileTemplate", &DroneWeaponsController::missileTemplate)
       .Field("hellFireTemplate", &DroneWeaponsController::hellFireTemplate)
+      .Field("homingMissileTemplate", &DroneWeaponsController::homingMissileTemplate)
+      .Field("clusterMissileTemplate", &DroneWeaponsController::clusterMissileTemplate)
+      .Field("hyperSonicMissileTemplate", &DroneWeaponsController::hyperSonicMissileTemplate)
       .Field("bulletSpeed", &DroneWeaponsController::bulletSpeed)
       .Field("missileSpeed", &DroneWeaponsController::missileSpeed)
       .Field("hellFireSpeed", &DroneWeaponsController::hellFireSpeed)

@@ -109,4 +109,33 @@ AreaDamageResult ApplyAreaDamage(const AreaDamage& e) {
   return result;
 }
 
+void ApplySupportBlast(const SupportBlast& b) {
+  DepthGuard guard;
+  std::vector<Collider*>& found = guard.scratch.found;
+  platform::Physics::OverlapSphereNonAlloc(b.point, b.radius, found, b.damageLayer,
+                                           platform::QueryTriggerInteraction::Ignore);
+  // A death may destroy objects or set off another blast: hold the victims by handles.
+  std::vector<platform::Handle<Collider>>& hits = guard.scratch.hits;
+  hits.clear();
+  for (Collider* c : found) hits.emplace_back(c);
+  for (const platform::Handle<Collider>& h : hits) {
+    Collider* c = h.Get();
+    if (c == nullptr || c->isTrigger())
+      continue;
+    const glm::vec3 nearest = c->shapeKind() == platform::detail::ShapeKind::Terrain
+                                  ? c->transform().position()
+                                  : c->ClosestPoint(b.point);
+    const float k = AreaDamageFactor(b.falloffCurve, glm::distance(nearest, b.point), b.radius);
+    if (Enemy* enemy = c->gameObject().GetComponent<Enemy>())
+      enemy->SetHP(k * b.maxDamage, true);
+    if (b.explosionForce == 0.0f)
+      continue;
+    if (Collider* still = h.Get()) {
+      platform::Rigidbody* body = still->attachedRigidbody();
+      if (body != nullptr && body != b.ownBody)
+        body->AddExplosionForce(b.explosionForce, b.point, b.radius);
+    }
+  }
+}
+
 }  // namespace kestrel

@@ -15,6 +15,7 @@
 #include "state/GameServices.h"
 #include "state/PrefsKeys.h"
 #include "weapons/BulletHandler.h"
+#include "weapons/ClusterMissile.h"
 #include "weapons/FireLaserControl.h"
 #include "weapons/HomingMissile.h"
 #include "weapons/WeaponHud.h"
@@ -177,6 +178,8 @@ GameObject* DroneWeaponsController::ShootSuperWeapon(GameObject* point,
   platform::Component* c = missile->GetComponentByTypeName(componentName);
   if (auto* homing = dynamic_cast<HomingMissile*>(c))
     homing->maxDamage = damage;
+  else if (auto* cluster = dynamic_cast<ClusterMissile*>(c))
+    cluster->maxDamage = damage;
   return missile;
 }
 

@@ -3,20 +3,19 @@
 #include <cmath>
 
 #include "combat/LevelHandler.h"
-#include "combat/OffScreenArrow.h"
 #include "combat/PoolManager.h"
 #include "enemies/Enemy.h"
 #include "platform/base/MathUtil.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
-#include "platform/core/TemplateLibrary.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/TerrainCollider.h"
 #include "platform/present/ParticleEffect.h"
+#include "weapons/AreaDamage.h"
+#include "weapons/FriendlyArrow.h"
 
 namespace kestrel {
 
@@ -34,7 +33,7 @@ bool InMask(int32_t mask, int layer) {
   return layer >= 0 && layer < 32 && (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
 }
 
-// Kept between searches and explosions so that a strike in steady combat allocates nothing.
+// Kept between searches so that a strike in steady combat allocates nothing.
 std::vector<Collider*>& Found() {
   static std::vector<Collider*> found = [] {
     std::vector<Collider*> v;
@@ -43,15 +42,6 @@ std::vector<Collider*>& Found() {
   }();
   return found;
 }
-std::vector<Handle<Collider>>& Held() {
-  static std::vector<Handle<Collider>> held = [] {
-    std::vector<Handle<Collider>> v;
-    v.reserve(64);
-    return v;
-  }();
-  return held;
-}
-
 }  // namespace
 
 void HomingMissile::Awake() {
@@ -73,24 +63,10 @@ void HomingMissile::Awake() {
 }
 
 void HomingMissile::ShowArrow() {
-  if (GameObject* arrow = friendlyArrow.Get()) {
+  if (GameObject* arrow = friendlyArrow.Get())
     arrow->SetActive(true);
-    return;
-  }
-  LevelHandler* level = LevelHandler::instance();
-  if (level == nullptr || level->friendlyArrow.empty())
-    return;
-  const platform::ObjectTemplate* t =
-      platform::TemplateLibrary::Instance().Find(level->friendlyArrow.name);
-  if (t == nullptr)
-    return;
-  GameObject* canvas = level->hpCanvas.Get();
-  GameObject* arrow = platform::Instantiate(*t, canvas != nullptr ? &canvas->transform() : nullptr);
-  if (arrow == nullptr)
-    return;
-  if (OffScreenArrow* a = arrow->GetComponentInChildren<OffScreenArrow>(true))
-    a->target = Handle<GameObject>(&gameObject());
-  friendlyArrow = Handle<GameObject>(arrow);
+  else
+    friendlyArrow = Handle<GameObject>(CreateFriendlyArrow(gameObject()));
 }
 
 void HomingMissile::OnEnable() {
@@ -313,27 +289,13 @@ void HomingMissile::Explode(const glm::vec3& point) {
       pool->ReturnAfter(fx, explosionEffectLifetime);
   }
 
-  std::vector<Collider*>& found = Found();
-  platform::Physics::OverlapSphereNonAlloc(point, radius, found, damageLayer,
-                                           platform::QueryTriggerInteraction::Ignore);
-  // A death may destroy objects or set off another search: hold the victims by handles.
-  std::vector<Handle<Collider>>& held = Held();
-  const size_t first = held.size();
-  for (Collider* c : found) held.emplace_back(c);
-  const size_t last = held.size();
-  for (size_t i = first; i < last; ++i) {
-    Collider* c = held[i].Get();
-    if (c == nullptr || c->isTrigger())
-      continue;
-    const glm::vec3 nearest = c->shapeKind() == platform::detail::ShapeKind::Terrain
-                                  ? c->transform().position()
-                                  : c->ClosestPoint(point);
-    const float k = falloffCurve.Evaluate(
-        radius > 0.0f ? platform::Clamp01(glm::distance(nearest, point) / radius) : 0.0f);
-    if (Enemy* enemy = c->gameObject().GetComponent<Enemy>())
-      enemy->SetHP(k * maxDamage, true);
-  }
-  held.resize(first);
+  SupportBlast blast;
+  blast.point = point;
+  blast.radius = radius;
+  blast.maxDamage = maxDamage;
+  blast.falloffCurve = &falloffCurve;
+  blast.damageLayer = damageLayer;
+  ApplySupportBlast(blast);
 
   for (const std::function<void()>& callback : onExplode) {
     if (callback)

@@ -2,8 +2,10 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/present/AudioSource.h"
 #include "platform/present/ParticleEffect.h"
+#include "weapons/ArcMissile.h"
 #include "weapons/BulletHandler.h"
 #include "weapons/CameraController.h"
+#include "weapons/ClusterMissile.h"
 #include "weapons/DroneWeaponsController.h"
 #include "weapons/EffectSound.h"
 #include "weapons/FireLaserControl.h"
@@ -12,6 +14,7 @@
 #include "weapons/MissileLauncher.h"
 #include "weapons/MissileManager.h"
 #include "weapons/MissilePropulsion.h"
+#include "weapons/SubMissile.h"
 #include "weapons/UIFireButton.h"
 
 namespace kestrel {
@@ -152,6 +155,47 @@ void RegisterWeaponComponents() {
       .Field("radius", &HomingMissile::radius)
       .Field("damageLayer", &HomingMissile::damageLayer)
       .Custom(CurveField("falloffCurve", &HomingMissile::falloffCurve));
+  r.Register<ArcMissile>("ArcMissile")
+      .Field("flightSpeed", &ArcMissile::flightSpeed)
+      .Field("impactSpeed", &ArcMissile::impactSpeed)
+      .Field("arcHeight", &ArcMissile::arcHeight)
+      .Field("autoDetectSide", &ArcMissile::autoDetectSide)
+      .Field("sideArcMultiplier", &ArcMissile::sideArcMultiplier)
+      .Field("manualSideAmount", &ArcMissile::manualSideAmount)
+      .Field("arcPeakRatio", &ArcMissile::arcPeakRatio)
+      .Field("scatterRadius", &ArcMissile::scatterRadius)
+      .Field("launchDelay", &ArcMissile::launchDelay)
+      .Field("rotationSpeed", &ArcMissile::rotationSpeed)
+      .Field("rotationSmoothness", &ArcMissile::rotationSmoothness)
+      .Field("fuelParticle", &ArcMissile::fuelParticle)
+      .Field("explosionParticle", &ArcMissile::explosionParticle)
+      .Field("enemyLayer", &ArcMissile::enemyLayer)
+      .Field("radius", &ArcMissile::radius)
+      .Field("damageLayer", &ArcMissile::damageLayer)
+      .Custom(CurveField("falloffCurve", &ArcMissile::falloffCurve));
+  r.Register<ClusterMissile>("ClusterMissile")
+      .Field("thrustForce", &ClusterMissile::thrustForce)
+      .Field("timeToCluster", &ClusterMissile::timeToCluster)
+      .Field("subMissilePrefab", &ClusterMissile::subMissilePrefab)
+      .Field("subMissileCount", &ClusterMissile::subMissileCount)
+      .Field("spreadRadius", &ClusterMissile::spreadRadius)
+      .Field("downwardForce", &ClusterMissile::downwardForce)
+      .Field("lateralForce", &ClusterMissile::lateralForce)
+      .Field("randomForceVariation", &ClusterMissile::randomForceVariation)
+      .Field("randomTorque", &ClusterMissile::randomTorque)
+      .Field("clusterOpenEffect", &ClusterMissile::clusterOpenEffect)
+      .Field("clusterSound", &ClusterMissile::clusterSound);
+  r.Register<SubMissile>("SubMissile")
+      .Field("explosionPrefab", &SubMissile::explosionPrefab)
+      .Field("explosionRadius", &SubMissile::explosionRadius)
+      .Field("explosionForce", &SubMissile::explosionForce)
+      .Field("explosionLifetime", &SubMissile::explosionLifetime)
+      .Field("explosionSound", &SubMissile::explosionSound)
+      .Field("collisionLayers", &SubMissile::collisionLayers)
+      .Field("minVelocityForExplosion", &SubMissile::minVelocityForExplosion)
+      .Field("fuseTime", &SubMissile::fuseTime)
+      .Field("damageLayer", &SubMissile::damageLayer)
+      .Custom(CurveField("falloffCurve", &SubMissile::falloffCurve));
   r.Register<MissilePropulsion>("MissilePropulsion")
       .Field("thrustForce", &MissilePropulsion::thrustForce)
       .Field("maintainVelocity", &MissilePropulsion::maintainVelocity)

@@ -126,14 +126,21 @@ void ApplySupportBlast(const SupportBlast& b) {
                                   ? c->transform().position()
                                   : c->ClosestPoint(b.point);
     const float k = AreaDamageFactor(b.falloffCurve, glm::distance(nearest, b.point), b.radius);
-    if (Enemy* enemy = c->gameObject().GetComponent<Enemy>())
+    Enemy* enemy = c->gameObject().GetComponent<Enemy>();
+    if (enemy != nullptr)
       enemy->SetHP(k * b.maxDamage, true);
-    if (b.explosionForce == 0.0f)
+    if (b.explosionForce == 0.0f || (b.impulseOnEnemies && enemy == nullptr))
       continue;
     if (Collider* still = h.Get()) {
       platform::Rigidbody* body = still->attachedRigidbody();
-      if (body != nullptr && body != b.ownBody)
+      if (body == nullptr || body == b.ownBody)
+        continue;
+      if (b.impulseOnEnemies) {
+        body->AddExplosionForce(k * b.explosionForce, b.point, b.radius, b.upwardsModifier,
+                                platform::ForceMode::Impulse);
+      } else {
         body->AddExplosionForce(b.explosionForce, b.point, b.radius);
+      }
     }
   }
 }

@@ -60,6 +60,10 @@ struct SupportBlast {
   int32_t damageLayer = platform::kAllLayers;
   float explosionForce = 0.0f;                   // 0: no push
   const platform::Rigidbody* ownBody = nullptr;  // never pushed
+  // A knock-back impulse weighed by the falloff, lifted by upwardsModifier, on enemies' bodies
+  // only; otherwise the full force (a continuous one) on every body in range.
+  bool impulseOnEnemies = false;
+  float upwardsModifier = 0.0f;
 };
 void ApplySupportBlast(const SupportBlast& blast);
 

@@ -9,6 +9,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/present/Animator.h"
 #include "platform/present/Vibration.h"
 #include "state/GameManager.h"
@@ -18,6 +19,8 @@
 #include "weapons/ClusterMissile.h"
 #include "weapons/FireLaserControl.h"
 #include "weapons/HomingMissile.h"
+#include "weapons/OffScreenSpawner.h"
+#include "weapons/SuperWeaponMissile.h"
 #include "weapons/WeaponHud.h"
 
 namespace kestrel {
@@ -33,6 +36,9 @@ void DroneWeaponsController::Awake() {
   if (!SingleInstance<DroneWeaponsController>::Claim(*this))
     return;
   mainCam = platform::Camera::main();
+  if (offScreenSpawner.Get() == nullptr)
+    offScreenSpawner =
+        platform::Handle<OffScreenSpawner>(platform::FindObjectOfType<OffScreenSpawner>());
   if (projectileLayer >= 0 && projectileLayer < platform::kLayerCount)
     platform::Physics::IgnoreLayerCollision(projectileLayer, projectileLayer, true);
 }
@@ -44,6 +50,9 @@ void DroneWeaponsController::OnDestroy() {
 void DroneWeaponsController::Start() {
   if (mainCam.Get() == nullptr)
     mainCam = platform::Camera::main();
+  if (offScreenSpawner.Get() == nullptr)
+    offScreenSpawner =
+        platform::Handle<OffScreenSpawner>(platform::FindObjectOfType<OffScreenSpawner>());
   firePoint = FindPoint("FirePoint");
   homingFirePoint = FindPoint("HomingMissilePoint");
   clusterMissilePoint = FindPoint("ClusterMissilePoint");
@@ -176,7 +185,9 @@ GameObject* DroneWeaponsController::ShootSuperWeapon(GameObject* point,
   if (missile == nullptr)
     return nullptr;
   platform::Component* c = missile->GetComponentByTypeName(componentName);
-  if (auto* homing = dynamic_cast<HomingMissile*>(c))
+  if (auto* strike = dynamic_cast<SuperWeaponMissile*>(c))
+    strike->maxDamage = damage;
+  else if (auto* homing = dynamic_cast<HomingMissile*>(c))
     homing->maxDamage = damage;
   else if (auto* cluster = dynamic_cast<ClusterMissile*>(c))
     cluster->maxDamage = damage;
@@ -195,6 +206,64 @@ GameObject* DroneWeaponsController::ClusterMissileShoot(float damage) {
 GameObject* DroneWeaponsController::HyperSonicMissileShoot(float damage) {
   return ShootSuperWeapon(hyperSonicPoint.Get(), hyperSonicMissileTemplate, damage,
                           "SuperWeaponMissile");
+}
+
+GameObject* DroneWeaponsController::ThrowTarget(const platform::TemplateRef& recipe, float speed,
+                                                bool warnWithoutBody) {
+  GameObject* point = hyperSonicPoint.Get();
+  const glm::vec3 d = AimDirection();
+  GameObject* target =
+      platform::Instantiate(recipe.name, point->transform().position(), platform::LookRotation(d));
+  if (target == nullptr)
+    return nullptr;
+  if (auto* body = target->GetComponent<platform::Rigidbody>())
+    body->AddForce(d * speed, platform::ForceMode::VelocityChange);
+  else if (warnWithoutBody)
+    platform::LogWarning("Multiple Target has no Rigidbody!");
+  return target;
+}
+
+void DroneWeaponsController::OrderToMultipleMissiles(float damage) {
+  StartRoutine(MultipleMissiles(damage));
+}
+
+void DroneWeaponsController::OrderToMultipleMissilesByPointer(float damage, int missileNo) {
+  StartRoutine(MultipleMissilesByPointer(damage, missileNo));
+}
+
+platform::Routine DroneWeaponsController::MultipleMissiles(float damage) {
+  if (multipleTarget.empty() || hyperSonicPoint.Get() == nullptr ||
+      offScreenSpawner.Get() == nullptr || mainCam.Get() == nullptr) {
+    platform::LogError("OrderToMultipleMissiles: Missing reference!");
+    co_return;
+  }
+  const platform::Handle<GameObject> target(ThrowTarget(multipleTarget, 600.0f, true));
+  co_await platform::WaitForSeconds{2.0f};
+  OffScreenSpawner* spawner = offScreenSpawner.Get();
+  if (spawner == nullptr)
+    co_return;
+  spawner->spawnPlane = SpawnPlane::HorizontalXZ;
+  spawner->maxDamage = damage;
+  spawner->maxSpawnedObjects = 3;
+  spawner->missilesPerTarget = 3;
+  spawner->AddTarget(target.Get(), false);
+  platform::LogInfo("Multiple Missiles Target spawned successfully.");
+}
+
+platform::Routine DroneWeaponsController::MultipleMissilesByPointer(float damage, int missileNo) {
+  if (inVisibleTarget.empty() || hyperSonicPoint.Get() == nullptr ||
+      offScreenSpawner.Get() == nullptr || mainCam.Get() == nullptr)
+    co_return;
+  const platform::Handle<GameObject> target(ThrowTarget(inVisibleTarget, 1000.0f, false));
+  co_await platform::WaitForSeconds{1.0f};
+  OffScreenSpawner* spawner = offScreenSpawner.Get();
+  if (spawner == nullptr)
+    co_return;
+  spawner->spawnPlane = SpawnPlane::VerticalXY;
+  spawner->maxDamage = damage;
+  spawner->maxSpawnedObjects = missileNo;
+  spawner->missilesPerTarget = missileNo;
+  spawner->AddTarget(target.Get(), true);
 }
 
 }  // namespace kestrel

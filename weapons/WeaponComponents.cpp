@@ -14,7 +14,10 @@
 #include "weapons/MissileLauncher.h"
 #include "weapons/MissileManager.h"
 #include "weapons/MissilePropulsion.h"
+#include "weapons/MultipleTargetRb.h"
+#include "weapons/OffScreenSpawner.h"
 #include "weapons/SubMissile.h"
+#include "weapons/SuperWeaponMissile.h"
 #include "weapons/UIFireButton.h"
 
 namespace kestrel {
@@ -196,6 +199,41 @@ void RegisterWeaponComponents() {
       .Field("fuseTime", &SubMissile::fuseTime)
       .Field("damageLayer", &SubMissile::damageLayer)
       .Custom(CurveField("falloffCurve", &SubMissile::falloffCurve));
+  r.Register<SuperWeaponMissile>("SuperWeaponMissile")
+      .Field("destroySFX", &SuperWeaponMissile::destroySFX)
+      .Field("fireSFX", &SuperWeaponMissile::fireSFX)
+      .Field("radius", &SuperWeaponMissile::radius)
+      .Custom(CurveField("falloffCurve", &SuperWeaponMissile::falloffCurve))
+      .Field("explosionForce", &SuperWeaponMissile::explosionForce)
+      .Field("upwardsModifier", &SuperWeaponMissile::upwardsModifier)
+      .Field("damageLayer", &SuperWeaponMissile::damageLayer)
+      .Field("explode", &SuperWeaponMissile::explode)
+      .Field("speed", &SuperWeaponMissile::speed)
+      .Field("trackingStrength", &SuperWeaponMissile::trackingStrength)
+      .Field("overshootAmount", &SuperWeaponMissile::overshootAmount)
+      .Field("effectLifetime", &SuperWeaponMissile::effectLifetime);
+  r.Register<OffScreenSpawner>("OffScreenSpawner")
+      .Field("spawnPointCount", &OffScreenSpawner::spawnPointCount)
+      .Field("offsetFromEdge", &OffScreenSpawner::offsetFromEdge)
+      .Field("spawnRadius", &OffScreenSpawner::spawnRadius)
+      .Field("randomSpread", &OffScreenSpawner::randomSpread)
+      .Field("spawnPrefabs", &OffScreenSpawner::spawnPrefabs)
+      .Field("maxSpawnedObjects", &OffScreenSpawner::maxSpawnedObjects)
+      .Field("missilesPerTarget", &OffScreenSpawner::missilesPerTarget)
+      .Field("intervalBetweenMissiles", &OffScreenSpawner::intervalBetweenMissiles)
+      .Field("targetReadyVelocityThreshold", &OffScreenSpawner::targetReadyVelocityThreshold)
+      .Field("scatterRadius", &OffScreenSpawner::scatterRadius)
+      .Field("spawnHeight", &OffScreenSpawner::spawnHeight)
+      .Field("useProjectedHeight", &OffScreenSpawner::useProjectedHeight)
+      .Field("forwardPos", &OffScreenSpawner::forwardPos)
+      .Enum("spawnPlane", &OffScreenSpawner::spawnPlane,
+            {{"HorizontalXZ", SpawnPlane::HorizontalXZ},
+             {"VerticalXY", SpawnPlane::VerticalXY},
+             {"VerticalYZ", SpawnPlane::VerticalYZ}});
+  r.Register<MultipleTargetRb>("MultipleTargetRb")
+      .Field("customTargetLight", &MultipleTargetRb::customTargetLight)
+      .Field("hideIndicator", &MultipleTargetRb::hideIndicator)
+      .Field("indicatorObjects", &MultipleTargetRb::indicatorObjects);
   r.Register<MissilePropulsion>("MissilePropulsion")
       .Field("thrustForce", &MissilePropulsion::thrustForce)
       .Field("maintainVelocity", &MissilePropulsion::maintainVelocity)
@@ -238,6 +276,8 @@ void RegisterWeaponComponents() {
       .Field("homingMissileTemplate", &DroneWeaponsController::homingMissileTemplate)
       .Field("clusterMissileTemplate", &DroneWeaponsController::clusterMissileTemplate)
       .Field("hyperSonicMissileTemplate", &DroneWeaponsController::hyperSonicMissileTemplate)
+      .Field("multipleTarget", &DroneWeaponsController::multipleTarget)
+      .Field("inVisibleTarget", &DroneWeaponsController::inVisibleTarget)
       .Field("bulletSpeed", &DroneWeaponsController::bulletSpeed)
       .Field("missileSpeed", &DroneWeaponsController::missileSpeed)
       .Field("hellFireSpeed", &DroneWeaponsController::hellFireSpeed)

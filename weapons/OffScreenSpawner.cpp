@@ -110,7 +110,10 @@ bool OffScreenSpawner::IsOutsideCameraView(const glm::vec3& worldPos) const {
 }
 
 void OffScreenSpawner::Update() {
-  RefreshSpawnPoints();
+  // The ring follows the camera; between salvos nobody needs it, and drawing its random spread
+  // every frame would only use up the fight's random sequence.
+  if (!activeSessions.empty())
+    RefreshSpawnPoints();
   std::erase_if(activeSessions, [this](const TargetSession& s) {
     return s.target.Get() == nullptr || s.missilesFired >= missilesPerTarget;
   });

@@ -1,5 +1,6 @@
 #include "weapons/ClusterMissile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Log.h"
@@ -65,8 +66,9 @@ GameObject* ClusterMissile::SpawnSubMissile(int index) {
     return nullptr;
   }
   Random& random = Random::Shared();
-  const float angle = 360.0f / static_cast<float>(subMissileCount) * static_cast<float>(index) +
-                      random.Range(-15.0f, 15.0f);
+  const float angle =
+      360.0f / static_cast<float>(std::max(subMissileCount, 1)) * static_cast<float>(index) +
+      random.Range(-15.0f, 15.0f);
   const glm::vec3 d =
       glm::angleAxis(glm::radians(angle), glm::vec3(0.0f, 1.0f, 0.0f)) * transform().right();
   const glm::vec3 at = transform().position() + d * (random.Range(0.8f, 1.2f) * spreadRadius);

@@ -86,7 +86,9 @@ void LaserController::Update() {
   platform::RaycastHit hit;
   glm::vec3 lineEnd;
   bool marked = false;
-  if (platform::Physics::Raycast(origin, forward, hit, laserRange, hitLayers)) {
+  // Trigger volumes (the zone round the friendly unit) are no surface to strike.
+  if (platform::Physics::Raycast(origin, forward, hit, laserRange, hitLayers,
+                                 platform::QueryTriggerInteraction::Ignore)) {
     missile->SetLaserTarget(hit.point);
     lineEnd = hit.point + hit.normal * hitPointOffset;
     marked = true;

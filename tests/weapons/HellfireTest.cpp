@@ -148,6 +148,9 @@ TEST_F(HellfireTest, MovingTheAimSteersTheHomingHellfireAtMostItsTurningRate) {
 
 TEST_F(HellfireTest, TheBeamEndsOnTheSurfaceItHitsOrAtFullRange) {
   Box("Wall", {0, 10, 0}, {40, 40, 2});
+  Box("Zone", {0, 10, -20}, {10, 10, 10})
+      ->GetComponent<platform::BoxCollider>()
+      ->SetIsTrigger(true);  // a volume on the way, not a surface
   AimAt({0, 10, 0});
   runtime.RunFrame();
   EXPECT_FALSE(LineObject()->activeSelf()) << "no beam without a hellfire";

@@ -7,8 +7,8 @@
 #include "combat/LevelHandler.h"
 #include "enemies/Enemy.h"
 #include "hud/GameMenuHandler.h"
-#include "platform/base/MathUtil.h"
 #include "platform/base/Bounds.h"
+#include "platform/base/MathUtil.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
@@ -477,11 +477,16 @@ void Autopilot::Fight() {
   }
 
   if (onTarget && lineOfFire && tapFinger_ < 0 && hud != nullptr) {
+    // Rockets and the heavy weapon are kept for armour while the small gun lasts; once it is
+    // empty they are all that is left, so whatever remains is fair game: rockets first, the
+    // heavy weapon while they reload or once they are gone.
+    const bool gunEmpty = level->smallGun <= 0;
     const bool armoured = HeavyTarget(enemy->enemyType) || enemy->hp > 150.0f;
-    if (armoured && level->largeGun > 0 && !hud->isHellFireTimerRunning)
+    const bool rocketReady = level->mediumGun > 0 && !hud->isMissileTimerRunning;
+    const bool heavyReady = level->largeGun > 0 && !hud->isHellFireTimerRunning;
+    if (heavyReady && (armoured || (gunEmpty && !rocketReady)))
       Tap(hud->missileBtn.Get(), kTapFinger);
-    else if ((armoured || enemy->enemyType != EnemyType::Soldier) && level->mediumGun > 0 &&
-             !hud->isMissileTimerRunning)
+    else if (rocketReady && (armoured || gunEmpty || enemy->enemyType != EnemyType::Soldier))
       Tap(hud->rocketBtn.Get(), kTapFinger);
   }
 }

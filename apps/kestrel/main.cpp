@@ -16,8 +16,10 @@ const Command kCommands[] = {
     {"demo", "run a small scene headless and print what happened", kestrel::app::RunDemo},
     {"check-content", "check every template, gun and level file; exit 1 on problems",
      kestrel::app::RunCheckContent},
-    {"sim", "play a level headless with the autopilot and print the summary",
-     kestrel::app::RunSim},
+    {"sim", "play a level headless with the autopilot and print the summary", kestrel::app::RunSim},
+    {"balance", "play every level with several gun sets and seeds; print win rates and more",
+     kestrel::app::RunBalance},
+    {"replay", "play a recorded fight headless and check its final state", kestrel::app::RunReplay},
     {"play", "play a fight on the desktop with the mouse", kestrel::app::RunPlay},
 };
 

@@ -130,7 +130,7 @@ std::string BalanceReport::FormatText() const {
   for (size_t l = 0; l < levels_.size(); ++l) {
     std::snprintf(line, sizeof line,
                   "level %d\n  guns      fights  win %%  time s (spread)   friendly hp  stars  "
-                  "accuracy %% S/M/L   lost to\n",
+                  "accuracy %% S/M/L    lost to\n",
                   levels_[l]);
     out += line;
     for (size_t g = 0; g < gunSets_.size(); ++g) {
@@ -138,7 +138,8 @@ std::string BalanceReport::FormatText() const {
       const std::string accuracy =
           Percent(r.accuracy(0)) + "/" + Percent(r.accuracy(1)) + "/" + Percent(r.accuracy(2));
       std::snprintf(line, sizeof line, "  %-9s %6d  %5s  %7s (%6s)  %11s  %5s  %-18s  %s\n",
-                    GunsText(r.guns).c_str(), r.fights, Percent(r.winRate()).c_str(),
+                    GunsText(r.guns).c_str(), r.fights,
+                    Percent(r.fights > 0 ? r.winRate() : -1.0).c_str(),
                     Fixed(r.meanTime(), 1).c_str(), Fixed(r.timeSpread(), 1).c_str(),
                     Fixed(r.meanFriendlyHp(), 0).c_str(), Fixed(r.meanStars(), 2).c_str(),
                     accuracy.c_str(), std::string(r.mainLoss()).c_str());

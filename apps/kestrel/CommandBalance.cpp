@@ -236,8 +236,11 @@ int RunBalance(const Args& args) {
   const auto start = std::chrono::steady_clock::now();
   double simulated = 0.0;
 
+  // The later levels' fights are the long ones: handed out first, they do not keep one worker
+  // busy after the others are done.
+  auto jobAt = [&](int index) -> const BalanceJob& { return jobs[jobs.size() - 1 - index]; };
   auto play = [&](int index) -> std::string {
-    const BalanceJob& job = jobs[static_cast<size_t>(index)];
+    const BalanceJob& job = jobAt(index);
     FightOptions o;
     o.level = job.level;
     o.seed = job.seed;
@@ -264,7 +267,7 @@ int RunBalance(const Args& args) {
       return;
     }
     simulated += s.value().simulatedSeconds;
-    report.Add(jobs[static_cast<size_t>(index)], s.value());
+    report.Add(jobAt(index), s.value());
   };
   const platform::Status ran =
       platform::RunInWorkerProcesses(static_cast<int>(jobs.size()), workers, play, done);

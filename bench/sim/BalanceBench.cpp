@@ -29,7 +29,7 @@ void BM_BalanceWorkers(benchmark::State& state) {
     const platform::Status s = platform::RunInWorkerProcesses(
         static_cast<int>(jobs.size()), workers,
         [&](int index) {
-          const BalanceJob& job = jobs[static_cast<size_t>(index)];
+          const BalanceJob& job = jobs[jobs.size() - 1 - static_cast<size_t>(index)];
           FightOptions o;
           o.level = job.level;
           o.seed = job.seed;

@@ -63,6 +63,7 @@ ContentErrors LoadFightContent(const std::filesystem::path& content) {
   auto& library = platform::TemplateLibrary::Instance();
   for (const char* folder : {"weapons", "hud"}) {
     ContentErrors e = library.LoadFolder(content / folder);
+    CheckTemplateRanges(content / folder, e);
     errors.insert(errors.end(), e.begin(), e.end());
   }
   // The valid cards are kept even when others fail; the caller reports the problems.
@@ -70,7 +71,7 @@ ContentErrors LoadFightContent(const std::filesystem::path& content) {
   ContentErrors e = LoadCardCatalogueFile(content / kCardCatalogueFileName, *cards);
   errors.insert(errors.end(), e.begin(), e.end());
   CardDatabase::SetShared(std::move(cards));
-  return errors;
+  return TidyContentErrors(std::move(errors));
 }
 
 FightSession::FightSession(FightOptions options) : options_(std::move(options)) {}

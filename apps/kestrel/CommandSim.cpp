@@ -4,12 +4,12 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
-#include "sim/FightSimulation.h"
-#include "sim/FightSummary.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 #include "platform/base/OutputFile.h"
 #include "platform/base/TextFormat.h"
+#include "sim/FightSimulation.h"
+#include "sim/FightSummary.h"
 
 namespace kestrel::app {
 
@@ -152,6 +152,15 @@ int RunSim(const Args& args) {
         std::fprintf(stderr, "[%s] %.*s\n", std::string(platform::LogLevelName(level)).c_str(),
                      static_cast<int>(text.size()), text.data());
     });
+  }
+  // A fight is played only on content the game would start with.
+  {
+    const bool echo = platform::LogEcho();
+    platform::SetLogEcho(false);
+    const bool sound = ContentIsSound(sim.fight.contentFolder);
+    platform::SetLogEcho(echo);
+    if (!sound)
+      return 1;
   }
   std::vector<ReplayInput> tape;
   if (!sim.record.empty())

@@ -225,6 +225,9 @@ int RunBalance(const Args& args) {
     if (level == platform::LogLevel::Error)
       std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
   });
+  // Fights are played only on content the game would start with.
+  if (!ContentIsSound(balance.content))
+    return 1;
   std::vector<int32_t> levels;
   if (!CheckLevels(balance, levels))
     return 1;

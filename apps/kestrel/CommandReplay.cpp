@@ -45,6 +45,8 @@ int RunReplay(const Args& args) {
     return 1;
   }
   platform::SetLogEcho(false);
+  if (!ContentIsSound(content))
+    return 1;
   FightSummary summary;
   {
     FightSession session(ReplayOptions(r, content));

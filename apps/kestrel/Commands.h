@@ -17,6 +17,10 @@ int RunCheckContent(const Args& args);
 int RunFormatContent(const Args& args);
 // Plays a level headless with the autopilot and prints the summary.
 int RunSim(const Args& args);
+// Plays every level with several gun sets and seeds and prints the balance tables.
+int RunBalance(const Args& args);
+// Plays a recorded fight headless and checks its final state.
+int RunReplay(const Args& args);
 // Opens the desktop game: the loading screen, the menus and the fights.
 int RunPlay(const Args& args);
 

@@ -19,6 +19,9 @@ const Command kCommands[] = {
     {"format-content", "lay content files out the house way; --check only reports",
      kestrel::app::RunFormatContent},
     {"sim", "play a level headless with the autopilot and print the summary", kestrel::app::RunSim},
+    {"balance", "play every level with several gun sets and seeds; print win rates and more",
+     kestrel::app::RunBalance},
+    {"replay", "play a recorded fight headless and check its final state", kestrel::app::RunReplay},
     {"play", "play the game on the desktop (menu and fights)", kestrel::app::RunPlay},
 };
 

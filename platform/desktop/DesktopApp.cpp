@@ -15,6 +15,7 @@
 #include "platform/desktop/InputBridge.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SdlAudioSink.h"
+#include "platform/desktop/SdlClipboard.h"
 #include "platform/desktop/TextShaper.h"
 #include "platform/input/InputInjector.h"
 #include "platform/present/AudioOutput.h"
@@ -136,6 +137,8 @@ Status DesktopApp::Open() {
     audio_ = std::make_unique<SdlAudioSink>();
     AudioOutput::SetSink(audio_.get());
   }
+  clipboard_ = std::make_unique<SdlClipboard>();
+  clipboardScope_ = std::make_unique<ScopedClipboard>(*clipboard_);
   quality_ = std::make_unique<DesktopRenderQuality>(*this);
   quality_->SetVSync(vsync_);
   quality_->SetTargetFrameRate(options_.targetFrameRate);
@@ -149,6 +152,8 @@ Status DesktopApp::Open() {
 }
 
 DesktopApp::~DesktopApp() {
+  clipboardScope_.reset();
+  clipboard_.reset();
   if (audio_) {
     AudioOutput::SetSink(nullptr);
     audio_.reset();

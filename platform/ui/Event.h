@@ -22,6 +22,21 @@ class Event {
  public:
   using Callback = std::function<void(Args...)>;
 
+  Event() = default;
+  // A copy takes the listeners, never the state of a call in progress on the original.
+  Event(const Event& other) : listeners_(other.listeners_), nextId_(other.nextId_) {}
+  Event& operator=(const Event& other) {
+    listeners_ = other.listeners_;
+    nextId_ = other.nextId_;
+    return *this;
+  }
+  // A listener may destroy the object that holds this event (a button whose click loads
+  // another scene): the call in progress then stops without touching the freed event.
+  ~Event() {
+    if (destroyedDuringInvoke_ != nullptr)
+      *destroyedDuringInvoke_ = true;
+  }
+
   ListenerId AddListener(Callback callback) { return Add(std::move(callback), ObjectId{}); }
   // The listener lives only as long as `owner` (a scene object or component).
   ListenerId AddListener(const Object* owner, Callback callback) {
@@ -45,6 +60,9 @@ class Event {
   }
 
   void Invoke(Args... args) {
+    bool destroyed = false;
+    bool* const outer = destroyedDuringInvoke_;
+    destroyedDuringInvoke_ = &destroyed;
     ++depth_;
     const size_t count = listeners_.size();  // listeners added during the call wait
     for (size_t i = 0; i < count; ++i) {
@@ -56,7 +74,13 @@ class Event {
       }
       Callback call = listeners_[i].callback;  // survives RemoveAllListeners inside the call
       call(args...);
+      if (destroyed) {
+        if (outer != nullptr)
+          *outer = true;  // the enclosing Invoke of the same event stops too
+        return;
+      }
     }
+    destroyedDuringInvoke_ = outer;
     --depth_;
     Compact();
   }
@@ -86,6 +110,7 @@ class Event {
   std::vector<Listener> listeners_;
   ListenerId nextId_ = 0;
   int depth_ = 0;
+  bool* destroyedDuringInvoke_ = nullptr;  // the innermost Invoke's flag while one runs
 };
 
 }  // namespace kestrel::platform

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "UiTestScene.h"
@@ -42,6 +44,35 @@ TEST(UiEvent, ListenerOfADestroyedOwnerIsDropped) {
   e.Invoke();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(e.listenerCount(), 0u);
+}
+
+// A click that loads another scene destroys the button, and the event inside it, while the
+// event is still calling its listeners (the sanitizer build catches any later touch).
+TEST(UiEvent, ListenerThatDestroysTheEventEndsTheCall) {
+  struct Holder {
+    Event<> clicked;
+  };
+  for (const bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "destroyed inside a nested invoke" : "destroyed inside the call");
+    auto holder = std::make_unique<Holder>();
+    std::vector<std::string> calls;
+    bool reentered = false;
+    holder->clicked.AddListener([&] {
+      calls.push_back("first");
+      if (nested && !reentered) {
+        reentered = true;
+        holder->clicked.Invoke();  // the inner call reaches "destroy" below
+        return;
+      }
+      holder.reset();
+    });
+    holder->clicked.AddListener([&] { calls.push_back("after"); });
+    holder->clicked.Invoke();
+    EXPECT_EQ(holder, nullptr);
+    const std::vector<std::string> expected =
+        nested ? std::vector<std::string>{"first", "first"} : std::vector<std::string>{"first"};
+    EXPECT_EQ(calls, expected);
+  }
 }
 
 class SliderTest : public ::testing::Test {

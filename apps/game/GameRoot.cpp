@@ -6,6 +6,7 @@
 #include "ads/AdAdmin.h"
 #include "ads/RewardedAdHandler.h"
 #include "backend/BackendSettings.h"
+#include "backend/CheckInternetConnection.h"
 #include "backend/LoadingSceneCanvas.h"
 #include "backend/NetHandler.h"
 #include "cards/PlayerCardManager.h"
@@ -205,6 +206,13 @@ void GameRoot::InstallServices() {
 void GameRoot::CreatePersistentObjects() {
   if (PlayerCardManager::Instance() == nullptr)
     platform::CreateObject("PlayerCardManager")->AddComponent<PlayerCardManager>();
+  // One connectivity watcher for the whole run: it looks for the current scene's network panel
+  // itself (the menu's, or the combat screen's), so menus and fights share it.
+  if (platform::Find("Connectivity") == nullptr) {
+    platform::GameObject* watcher = platform::CreateObject("Connectivity");
+    watcher->AddComponent<CheckInternetConnection>();
+    platform::DontDestroyOnLoad(watcher);
+  }
   // Rewarded videos: the router with its handler over the simulated mediation (no advertising
   // network in this build); the router keeps its object across scene loads.
   if (AdAdmin::instance() == nullptr) {

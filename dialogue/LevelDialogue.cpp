@@ -1,6 +1,7 @@
 #include "dialogue/LevelDialogue.h"
 
 #include <string>
+#include <vector>
 
 #include "combat/LevelRecords.h"
 #include "dialogue/DialogueLibrary.h"
@@ -37,21 +38,27 @@ void LevelDialogue::Begin() {
                          "\", which is not loaded; the level starts without it");
     return;
   }
-  platform::Handle<platform::GameObject> panel;
-  if (GameMenuHandler* hud = GameMenuHandler::instance())
-    panel = hud->panelStartPause;
-  const bool panelWasShown = panel.Get() != nullptr && panel->activeSelf();
-  if (panelWasShown)
-    panel->SetActive(false);
+  // What the HUD opened the level with: its start panel, or on the very first fight the
+  // in-level tutorial in its place. Whichever is up waits until the conversation has left.
+  std::vector<platform::Handle<platform::GameObject>> waiting;
+  if (GameMenuHandler* hud = GameMenuHandler::instance()) {
+    for (const platform::Handle<platform::GameObject>& panel : {hud->panelStartPause, hud->T02}) {
+      if (panel.Get() != nullptr && panel->activeSelf()) {
+        panel->SetActive(false);
+        waiting.push_back(panel);
+      }
+    }
+  }
   // Once: a later conversation of the same manager is not this level's opening.
   const platform::Handle<DialogueManager> handle(dialogue);
-  exitListener_ =
-      dialogue->OnExitSequenceCompleted.AddListener(this, [this, handle, panel, panelWasShown] {
-        if (panelWasShown && panel.Get() != nullptr)
-          panel->SetActive(true);
-        if (DialogueManager* d = handle.Get())
-          d->OnExitSequenceCompleted.RemoveListener(exitListener_);
-      });
+  exitListener_ = dialogue->OnExitSequenceCompleted.AddListener(this, [this, handle, waiting] {
+    for (const platform::Handle<platform::GameObject>& panel : waiting) {
+      if (panel.Get() != nullptr)
+        panel->SetActive(true);
+    }
+    if (DialogueManager* d = handle.Get())
+      d->OnExitSequenceCompleted.RemoveListener(exitListener_);
+  });
   dialogue->PlayPackage(package);
 }
 

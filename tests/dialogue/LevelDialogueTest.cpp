@@ -7,6 +7,7 @@
 #include "dialogue/DialogueManager.h"
 #include "hud/GameMenuHandler.h"
 #include "platform/base/Log.h"
+#include "platform/base/PlayerPrefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/ui/RectTransform.h"
@@ -67,6 +68,25 @@ TEST_F(LevelDialogueTest, FirstLevelPlaysItsConversationBeforeTheStartPanel) {
   ASSERT_TRUE(runtime.RunUntil([] { return StartPanel()->activeSelf(); }, 60 * 120));
   EXPECT_FALSE(manager->sceneEntered);
   EXPECT_NE(manager->leftCharacter->anchoredPosition, glm::vec2(60, 260));
+}
+
+// The very first fight opens on the in-level tutorial instead of the start panel; it waits
+// for the conversation in the same way.
+TEST_F(LevelDialogueTest, FirstFightsTutorialAlsoWaitsForTheConversation) {
+  FightSession session = Session(1);
+  ASSERT_TRUE(session.Begin().ok());
+  platform::PlayerPrefs::DeleteKey("T02");
+  platform::HeadlessRuntime& runtime = session.runtime();
+  platform::Engine& engine = runtime.engine();
+  engine.LoadScene("LPS");
+  runtime.RunFrames(3);
+  GameMenuHandler* hud = GameMenuHandler::instance();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(hud->T02.Get(), nullptr);
+  EXPECT_FALSE(hud->T02->activeSelf());
+  EXPECT_FALSE(StartPanel()->activeSelf());
+  ASSERT_TRUE(runtime.RunUntil([hud] { return hud->T02->activeSelf(); }, 60 * 120));
+  EXPECT_FALSE(StartPanel()->activeSelf());
 }
 
 TEST_F(LevelDialogueTest, LevelWithoutAConversationShowsTheStartPanelAtOnce) {

@@ -1,6 +1,7 @@
 #include "menus/MenuComponents.h"
 
 #include "menus/BtnLvl.h"
+#include "menus/DailyRankComponents.h"
 #include "menus/GoalTile.h"
 #include "menus/HomeItems.h"
 #include "menus/MainMenu.h"
@@ -65,6 +66,7 @@ FieldBinding TabBarField() {
 
 void RegisterMenuComponents() {
   auto& registry = platform::ComponentRegistry::Instance();
+  RegisterDailyRankComponents();
 #define MENU_FIELD(name) .Field(#name, &MainMenu::name)
   registry
       .Register<MainMenu>("MainMenu")

@@ -11,6 +11,7 @@ NotificationScheduler::~NotificationScheduler() = default;
 AnalyticsService::~AnalyticsService() = default;
 AttributionService::~AttributionService() = default;
 RunningLevel::~RunningLevel() = default;
+LeaderboardScreen::~LeaderboardScreen() = default;
 
 GameServices& GameServices::Current() {
   static GameServices services;

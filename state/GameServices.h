@@ -4,6 +4,7 @@
 #include "state/AttributionService.h"
 #include "state/BackendClient.h"
 #include "state/CurrencyDisplay.h"
+#include "state/LeaderboardScreen.h"
 #include "state/NotificationScheduler.h"
 #include "state/ProgressSaver.h"
 #include "state/RewardCounter.h"
@@ -25,7 +26,8 @@ struct GameServices {
   NotificationScheduler* notifications = nullptr;  // NotificationManager
   AnalyticsService* analytics = nullptr;
   AttributionService* attribution = nullptr;
-  RunningLevel* runningLevel = nullptr;  // LevelHandler while a fight runs
+  RunningLevel* runningLevel = nullptr;      // LevelHandler while a fight runs
+  LeaderboardScreen* leaderboard = nullptr;  // LeaderBoard while it is shown
 
   static GameServices& Current();
 };

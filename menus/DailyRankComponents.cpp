@@ -4,6 +4,7 @@
 #include "menus/ButtonLeaderboardelement.h"
 #include "menus/DailyReward.h"
 #include "menus/LeaderBoard.h"
+#include "menus/NotificationManager.h"
 #include "menus/PanelButton.h"
 #include "menus/ProfilePanel.h"
 #include "menus/RankSystemPanel.h"
@@ -72,6 +73,7 @@ void RegisterDailyRankComponents() {
       .Field("gText", &ScoreBoardRewards::gText)
       .Field("cText", &ScoreBoardRewards::cText)
       .Field("claimBtn", &ScoreBoardRewards::claimBtn);
+  registry.Register<NotificationManager>("NotificationManager");
   registry.Register<PanelButton>("PanelButton")
       .Field("button", &PanelButton::button)
       .Field("panel", &PanelButton::panel)

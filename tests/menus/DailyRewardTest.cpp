@@ -8,6 +8,7 @@
 #include "menus/RewardSystem.h"
 #include "persistence/OfflineSaveSystem.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LocalNotifications.h"
 #include "state/PrefsKeys.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -53,7 +54,11 @@ class DailyRewardTest : public MenuFixture {
     return std::string(Shown(s.deactive) ? "passed" : "") + (Shown(s.claim) ? "claim" : "");
   }
 
+  int Reminders() const { return device.sentCount; }
+
   platform::ScopedMonotonicClock mono{1000.0};
+  platform::RecordingNotifications device;
+  platform::ScopedLocalNotifications install{&device};
 };
 
 TEST_F(DailyRewardTest, SlotsFollowStreakAndCooldown) {
@@ -105,7 +110,7 @@ TEST_F(DailyRewardTest, ASeriesShorterThanThePanelHidesItAndPaysNothing) {
   EXPECT_EQ(infos->gold, gold);
   EXPECT_EQ(infos->cash, cash);
   EXPECT_EQ(infos->streak, 0);
-  EXPECT_FALSE(services.Contains("NotificationManager.Strike"));
+  EXPECT_EQ(Reminders(), 0);
 }
 
 TEST_F(DailyRewardTest, ClaimPaysTheDaysCurrencyOnce) {
@@ -123,12 +128,12 @@ TEST_F(DailyRewardTest, ClaimPaysTheDaysCurrencyOnce) {
   EXPECT_EQ(infos->gold, 50);
   EXPECT_EQ(infos->streak, 2);
   EXPECT_TRUE(infos->dailyrewardCoolDwon);
-  EXPECT_EQ(services.Count("NotificationManager.Strike"), 1);
+  EXPECT_EQ(Reminders(), 1);
   // Refused for the rest of the day: nothing more is paid and no reminder is scheduled.
   Panel()->done();
   EXPECT_EQ(infos->cash, 1500);
   EXPECT_EQ(infos->streak, 2);
-  EXPECT_EQ(services.Count("NotificationManager.Strike"), 1);
+  EXPECT_EQ(Reminders(), 1);
   RunSeconds(3);
   EXPECT_EQ(TextOf(menu->cashText), "1500");
 }
@@ -168,6 +173,21 @@ TEST_F(DailyRewardTest, ThePanelNormalisesWhenOpenedByHandAndAfterMidnight) {
   RunSeconds(1.1f);
   EXPECT_EQ(SlotState(0), "passed");
   EXPECT_EQ(SlotState(1), "claim");
+}
+
+TEST_F(DailyRewardTest, TwoClaimsLeaveOneStreakReminderADayAfterTheLater) {
+  Open();
+  ClaimedYesterday(0);
+  OpenByHand();
+  Panel()->CollectBtn(0);
+  // The next day, on both clocks.
+  mono.Advance(86400.0);
+  clock.Advance(platform::TimeSpan::FromDays(1));
+  OpenByHand();
+  Panel()->CollectBtn(1);
+  EXPECT_EQ(infos->streak, 2);
+  ASSERT_EQ(device.pending.size(), 1u);
+  EXPECT_EQ(device.pending.begin()->second.fireTime, Now().AddHours(24));
 }
 
 TEST(RewardSteps, AddUpToTheAmountInAtMostNineSteps) {

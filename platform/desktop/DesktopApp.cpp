@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/Screen.h"
+#include "platform/desktop/DesktopNotifier.h"
 #include "platform/desktop/DesktopTextMeasurer.h"
 #include "platform/desktop/FontLocator.h"
 #include "platform/desktop/GlFunctions.h"
@@ -135,6 +136,14 @@ Status DesktopApp::Open() {
     audio_ = std::make_unique<SdlAudioSink>();
     AudioOutput::SetSink(audio_.get());
   }
+  // Reminders show in the window, and on the desktop as well when a daemon runs.
+  notifications_ = std::make_unique<NotificationToasts>();
+  notifier_ = DesktopNotifier::Connect(options_.title.c_str());
+  if (notifier_->available())
+    notifications_->forward = [n = notifier_.get()](const LocalNotification& note) {
+      n->Show(note);
+    };
+  notificationScope_ = std::make_unique<ScopedLocalNotifications>(notifications_.get());
   Resize();
   lastCounter_ = SDL_GetPerformanceCounter();
   fpsWindowStart_ = Seconds(lastCounter_);
@@ -145,6 +154,7 @@ Status DesktopApp::Open() {
 }
 
 DesktopApp::~DesktopApp() {
+  notificationScope_.reset();
   if (audio_) {
     AudioOutput::SetSink(nullptr);
     audio_.reset();
@@ -284,6 +294,8 @@ void DesktopApp::RunFrame(float frameTime) {
     dt = static_cast<float>(Seconds(frameStart - lastCounter_));
   lastCounter_ = frameStart;
   engine_->Step(std::max(dt, 0.0f));
+  if (notifications_)
+    notifications_->Update();
   if (engine_->quitRequested())
     running_ = false;
 

@@ -11,6 +11,7 @@
 #include "platform/base/Result.h"
 #include "platform/core/Engine.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/NotificationToasts.h"
 
 namespace kestrel::platform {
 
@@ -20,6 +21,7 @@ class InputBridge;
 class SdlAudioSink;
 class TextShaper;
 class DesktopTextMeasurer;
+class DesktopNotifier;
 
 struct DesktopOptions {
   std::string title = "Kestrel";
@@ -105,6 +107,9 @@ class DesktopApp {
   std::unique_ptr<DesktopTextMeasurer> measurer_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<SdlAudioSink> audio_;
+  std::unique_ptr<NotificationToasts> notifications_;
+  std::unique_ptr<DesktopNotifier> notifier_;
+  std::unique_ptr<ScopedLocalNotifications> notificationScope_;
 };
 
 }  // namespace kestrel::platform

@@ -85,6 +85,8 @@ void LeaderBoard::AddTOList(const std::string& userid, const std::string& name, 
 }
 
 void LeaderBoard::SetEndTime(platform::DateTime reset) {
+  // An answer quick enough to beat the first frame keeps its days left.
+  clearTimerNextFrame_ = false;
   SetText(timer, " زور " + std::to_string(DaysLeft(platform::DateTime::UtcNow(), reset)));
 }
 

@@ -9,7 +9,10 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/Random.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/core/Transform.h"
 #include "state/Infos.h"
 #include "state/PrefsKeys.h"
 
@@ -63,6 +66,11 @@ void NotificationManager::Awake() {
   installed_ = Instance::Claim(*this);
   if (!installed_)
     return;
+  // The fight's level start schedules the energy reminder too: the manager outlives the scene
+  // that made it.
+  if (gameObject().transform().parent() != nullptr)
+    gameObject().transform().SetParent(nullptr, false);
+  platform::DontDestroyOnLoad(&gameObject());
   registration_ = std::make_unique<ScopedService<NotificationScheduler>>(
       &GameServices::Current().notifications, this);
   if (platform::LocalNotifications* service = platform::LocalNotifications::Current())

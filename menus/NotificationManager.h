@@ -13,8 +13,8 @@ namespace kestrel {
 // The two local reminders on "game_channel": energy refilled (after a level spends its point)
 // and the daily-reward series (24 hours after a claim). Each kind has at most one pending
 // notification; its identifier is kept in the preferences so that a later run replaces it.
-// One per process: a second copy destroys its own object; the instance and the game's
-// notification service entry are cleared when it goes.
+// One per process, kept across scene loads: a second copy destroys its own object; the
+// instance and the game's notification service entry are cleared when it goes.
 class NotificationManager : public platform::Component, public NotificationScheduler {
  public:
   static constexpr const char* kChannelId = "game_channel";

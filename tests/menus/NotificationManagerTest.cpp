@@ -85,15 +85,21 @@ TEST_F(NotificationManagerTest, EachKindKeepsOnePendingReminderAcrossRuns) {
   EXPECT_EQ(device.cancelled.size(), 2u);
 }
 
-TEST_F(NotificationManagerTest, AGoneManagerLeavesNoDanglingEntryAndCallersSkipIt) {
+TEST_F(NotificationManagerTest, TheManagerOutlivesTheMenuAndLeavesNoDanglingEntryWhenGone) {
   Open();
-  platform::Destroy(menuObject);
+  NotificationManager* manager = NotificationManager::instance();
+  Reopen();
+  EXPECT_EQ(NotificationManager::instance(), manager) << "the fight scene needs it too";
+  EXPECT_EQ(Scheduler(), manager);
+  EXPECT_EQ(device.channels.size(), 1u);
+  platform::Destroy(&manager->gameObject());
   runtime.RunFrame();
   EXPECT_EQ(NotificationManager::instance(), nullptr);
   EXPECT_EQ(Scheduler(), static_cast<NotificationScheduler*>(&services));
   // Without a device service the manager schedules nothing and stores nothing.
   platform::ScopedLocalNotifications none{nullptr};
   Reopen();
+  ASSERT_NE(NotificationManager::instance(), nullptr);
   Scheduler()->Strike();
   EXPECT_FALSE(PlayerPrefs::HasKey(PrefsKeys::StrikeNotifId));
 }

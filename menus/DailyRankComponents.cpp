@@ -8,6 +8,7 @@
 #include "menus/PanelButton.h"
 #include "menus/ProfilePanel.h"
 #include "menus/RankSystemPanel.h"
+#include "menus/RatePanel.h"
 #include "menus/RewardSystem.h"
 #include "menus/ScoreBoardRewards.h"
 #include "platform/core/ComponentRegistry.h"
@@ -74,6 +75,14 @@ void RegisterDailyRankComponents() {
       .Field("cText", &ScoreBoardRewards::cText)
       .Field("claimBtn", &ScoreBoardRewards::claimBtn);
   registry.Register<NotificationManager>("NotificationManager");
+  registry.Register<RatePanel>("RatePanel")
+      .Field("starsBazaar", &RatePanel::starsBazaar)
+      .Field("starsOther", &RatePanel::starsOther)
+      .Field("btnSupport", &RatePanel::btnSupport)
+      .Field("starButtons", &RatePanel::starButtons)
+      .Field("market", &RatePanel::market)
+      .Field("bazaarReviewPage", &RatePanel::bazaarReviewPage)
+      .Field("myketReviewPage", &RatePanel::myketReviewPage);
   registry.Register<PanelButton>("PanelButton")
       .Field("button", &PanelButton::button)
       .Field("panel", &PanelButton::panel)

@@ -7,6 +7,7 @@
 #include "menus/PanelButton.h"
 #include "menus/ProfilePanel.h"
 #include "menus/RankSystemPanel.h"
+#include "menus/RatePanel.h"
 #include "menus/ScoreBoardRewards.h"
 #include "platform/ui/Image.h"
 #include "state/PrefsKeys.h"
@@ -258,6 +259,30 @@ TEST_F(RankProfileTest, WeeklyPrizeIsPaidOnceAndKeptUntilClaimed) {
             PlayerPrefs::GetString(PrefsKeys::WeeklyPrizeReport));
   prize->claim();
   EXPECT_EQ(infos->gold, 40);
+}
+
+TEST_F(RankProfileTest, RatingOpensTheReviewPageOnlyForFiveStars) {
+  Open();
+  std::vector<std::string> pages;
+  menu->openPage = [&](std::string_view page) { pages.emplace_back(page); };
+  menu->ratePanel.Get()->SetActive(true);
+  auto* rate = On<RatePanel>(menu->ratePanel);
+  ASSERT_NE(rate, nullptr);
+  EXPECT_TRUE(Shown(rate->starsBazaar));
+  EXPECT_FALSE(Shown(rate->starsOther));
+  EXPECT_TRUE(menu_ui::Click(rate->starButtons[3]));  // four stars
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefsKeys::Rated, 0), 1);
+  EXPECT_TRUE(Shown(rate->btnSupport));
+  EXPECT_TRUE(pages.empty());
+  rate->SelectStar(5);
+  EXPECT_EQ(pages, std::vector<std::string>{rate->bazaarReviewPage});
+  EXPECT_FALSE(Shown(menu->ratePanel));
+  // The third store has no review page.
+  rate->market = 2;
+  menu->ratePanel.Get()->SetActive(true);
+  EXPECT_TRUE(Shown(rate->starsOther));
+  rate->SelectStar(5);
+  EXPECT_EQ(pages.size(), 1u);
 }
 
 TEST_F(RankProfileTest, NewPanelsBuildWithoutErrors) {

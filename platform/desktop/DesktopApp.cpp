@@ -15,6 +15,7 @@
 #include "platform/desktop/InputBridge.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SdlAudioSink.h"
+#include "platform/desktop/SystemBrowser.h"
 #include "platform/desktop/TextShaper.h"
 #include "platform/input/InputInjector.h"
 #include "platform/present/AudioOutput.h"
@@ -144,6 +145,8 @@ Status DesktopApp::Open() {
       n->Show(note);
     };
   notificationScope_ = std::make_unique<ScopedLocalNotifications>(notifications_.get());
+  pages_ = std::make_unique<PageConfirmDialog>();
+  pages_->launch = OpenInSystemBrowser;
   Resize();
   lastCounter_ = SDL_GetPerformanceCounter();
   fpsWindowStart_ = Seconds(lastCounter_);
@@ -155,6 +158,7 @@ Status DesktopApp::Open() {
 
 DesktopApp::~DesktopApp() {
   notificationScope_.reset();
+  pages_.reset();
   if (audio_) {
     AudioOutput::SetSink(nullptr);
     audio_.reset();

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/NotificationToasts.h"
+#include "platform/ui/PageConfirmDialog.h"
 
 namespace kestrel::platform {
 
@@ -56,6 +57,8 @@ class DesktopApp {
   InputBridge& input() { return *input_; }
   TextShaper& shaper() { return *shaper_; }
   const GlRenderer& renderer() const { return *renderer_; }
+  // Web pages wait for the player's confirmation here, then open in the system browser.
+  PageConfirmDialog& pages() { return *pages_; }
 
   // One frame. With `frameTime` > 0 the engine steps by exactly that much (tests, recordings);
   // otherwise by the time measured since the last frame.
@@ -108,6 +111,7 @@ class DesktopApp {
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<SdlAudioSink> audio_;
   std::unique_ptr<NotificationToasts> notifications_;
+  std::unique_ptr<PageConfirmDialog> pages_;
   std::unique_ptr<DesktopNotifier> notifier_;
   std::unique_ptr<ScopedLocalNotifications> notificationScope_;
 };

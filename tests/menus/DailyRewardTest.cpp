@@ -68,12 +68,14 @@ TEST_F(DailyRewardTest, SlotsFollowStreakAndCooldown) {
     std::vector<std::string> slots;
     bool chest;
   };
+  // The last day first, so that a chest left open from it would show on the days after.
   const std::vector<Case> cases = {
+      {6, false, {"passed", "passed", "passed", "passed", "passed", "passed", "claim"}, true},
       {3, false, {"passed", "passed", "passed", "claim", "", "", ""}, false},
       {3, true, {"passed", "passed", "passed", "", "", "", ""}, false},
-      {6, false, {"passed", "passed", "passed", "passed", "passed", "passed", "claim"}, true},
       {6, true, {"passed", "passed", "passed", "passed", "passed", "passed", ""}, false},
   };
+
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "streak " << c.streak << " cooldown " << c.cooldown);

@@ -3,7 +3,6 @@
 namespace kestrel {
 
 LoadingScreen::~LoadingScreen() = default;
-LeaderboardScreen::~LeaderboardScreen() = default;
 MenuLoadingPanel::~MenuLoadingPanel() = default;
 
 BackendScreens& BackendScreens::Current() {

@@ -19,6 +19,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/net/NetworkReachability.h"
 #include "state/GameManager.h"
+#include "state/GameServices.h"
 #include "state/Infos.h"
 #include "state/PrefsKeys.h"
 
@@ -343,11 +344,17 @@ void NetHandler::OnLaunch(const HttpResponse& r) {
       rank = platform::AsInt((*won)[4]);
       prize = platform::AsInt((*won)[5]);
     }
-    if (rank && prize) {
+    // The same report comes with every launch until the week turns: once its prize has been
+    // claimed it is not offered again.
+    const std::string report = platform::DumpCompact(*won);
+    if (rank && prize && PlayerPrefs::GetString(PrefsKeys::WeeklyPrizePaid) != report) {
+      PlayerPrefs::SetString(PrefsKeys::WeeklyPrizeReport, report);
       if (Infos* infos = Infos::Instance()) {
         infos->WeeklyRankReward = *rank;
         infos->WeeklyScoreReward = *prize;
       }
+    } else if (rank && prize) {
+      LogInfo("launch answer: last week's prize was claimed already");
     } else {
       LogWarning(
           "launch answer: \"wonWeek\" is not an array of six with a rank and a prize; ignored");
@@ -1067,7 +1074,11 @@ void NetHandler::GetLeaderBoard() {
 
 void NetHandler::OnLeaderboard(const HttpResponse& r) {
   LogInfo("api/leaderboard/weekly/compound answer: " + BodyForLog(r.body));
+  // A screen that closed since the request gets nothing; the menu's board registers itself in
+  // the game services while it is shown.
   LeaderboardScreen* screen = BackendScreens::Current().leaderboard;
+  if (screen == nullptr)
+    screen = GameServices::Current().leaderboard;
   if (r.success()) {
     auto answer = ParseAnswer(r, "leaderboard answer");
     if (!answer) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/TextFormat.h"
+#include "platform/ui/PageConfirmDialog.h"
 
 namespace kestrel {
 
@@ -10,6 +11,20 @@ PageOpener::~PageOpener() = default;
 PageOpener*& PageOpener::Current() {
   static PageOpener* opener = nullptr;
   return opener;
+}
+
+ConfirmingPageOpener::ConfirmingPageOpener(platform::PageConfirmDialog& dialog)
+    : dialog_(dialog), previous_(PageOpener::Current()) {
+  PageOpener::Current() = this;
+}
+
+ConfirmingPageOpener::~ConfirmingPageOpener() {
+  if (PageOpener::Current() == this)
+    PageOpener::Current() = previous_;
+}
+
+void ConfirmingPageOpener::OpenPage(const std::string& address) {
+  dialog_.Request(address, "web page");
 }
 
 bool OpenWebPage(std::string_view address, std::string_view what) {

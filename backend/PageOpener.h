@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+namespace kestrel::platform {
+class PageConfirmDialog;
+}
+
 namespace kestrel {
 
 // Opens a web page (store page, support chat) outside the game. The front-end installs its own
@@ -13,6 +17,21 @@ class PageOpener {
   virtual void OpenPage(const std::string& address) = 0;
 
   static PageOpener*& Current();
+};
+
+// The front-end's opener: every page waits for the player's confirmation in the dialog, and
+// only https pages are offered. Installs itself as the current opener for its lifetime.
+class ConfirmingPageOpener : public PageOpener {
+ public:
+  explicit ConfirmingPageOpener(platform::PageConfirmDialog& dialog);
+  ~ConfirmingPageOpener() override;
+  ConfirmingPageOpener(const ConfirmingPageOpener&) = delete;
+  ConfirmingPageOpener& operator=(const ConfirmingPageOpener&) = delete;
+  void OpenPage(const std::string& address) override;
+
+ private:
+  platform::PageConfirmDialog& dialog_;
+  PageOpener* previous_;
 };
 
 // Opens `address` through the installed opener when it is an http or https address; anything

@@ -5,9 +5,12 @@
 #include <tuple>
 
 #include "menus/AdCooldown.h"
+#include "menus/DailyReward.h"
 #include "menus/EnergyRules.h"
 #include "menus/HomeItems.h"
 #include "menus/MenuUi.h"
+#include "menus/RankSystemPanel.h"
+#include "persistence/OfflineSaveSystem.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
@@ -131,6 +134,8 @@ void MainMenu::Start() {
     Show(ratePanel, false);
     Show(scoreBoardRewards, false);
     KeepActiveTutorialOnTop();
+  } else {
+    ShowStartPanels();
   }
   const bool defer = ShouldDeferNonTutorialPanels();
   // 6.-8. Tag, settings, name.
@@ -312,6 +317,20 @@ void MainMenu::CloseChestRoom() {
   Show(chestRoomUI, false);
   Show(MainMenuPanel, true);
   OpenTab(kShopTab);
+}
+
+void MainMenu::ShowStartPanels() {
+  if (RankSystemPanel::ShowPanel())
+    Show(rankSystem, true);
+  OfflineSaveSystem::EnsureOfflineDailyRewards(GameServices::Current().backend);
+  const GO* panel = dailyRewardPanel.Get();
+  const DailyReward* daily = panel != nullptr ? panel->GetComponent<DailyReward>() : nullptr;
+  const int32_t count = daily != nullptr ? daily->RewardCount() : 0;
+  if (count > 0 && OfflineSaveSystem::TryPrepareDailyRewardForDisplay(count)) {
+    if (Infos* infos = Infos::Instance())
+      infos->dailyRewardShowed = true;
+    Show(dailyRewardPanel, true);
+  }
 }
 
 void MainMenu::OpenRankSystem() {

@@ -148,6 +148,8 @@ class MainMenu : public platform::Component, public CurrencyDisplay {
 
  private:
   void OpenTabPanel(H<GO> btn, H<GO> panel);
+  // The rank-up and the day's reward panels, when they have something to show.
+  void ShowStartPanels();
   void ShowCurrency();
   void UpdateFreeVideoCountdown();
   platform::Routine FreeVideoRoutine();

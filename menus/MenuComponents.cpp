@@ -1,6 +1,7 @@
 #include "menus/MenuComponents.h"
 
 #include "menus/BtnLvl.h"
+#include "menus/DailyRankComponents.h"
 #include "menus/GoalTile.h"
 #include "menus/HomeItems.h"
 #include "menus/MainMenu.h"
@@ -82,6 +83,7 @@ std::vector<std::pair<std::string, platform::Ease>> EaseNames() {
 
 void RegisterMenuComponents() {
   auto& registry = platform::ComponentRegistry::Instance();
+  RegisterDailyRankComponents();
 #define MENU_FIELD(name) .Field(#name, &MainMenu::name)
   registry
       .Register<MainMenu>("MainMenu")

@@ -13,6 +13,7 @@ AttributionService::~AttributionService() = default;
 RunningLevel::~RunningLevel() = default;
 RewardedVideos::~RewardedVideos() = default;
 DailyRewardClaim::~DailyRewardClaim() = default;
+LeaderboardScreen::~LeaderboardScreen() = default;
 
 GameServices& GameServices::Current() {
   static GameServices services;

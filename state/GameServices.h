@@ -5,6 +5,7 @@
 #include "state/BackendClient.h"
 #include "state/CurrencyDisplay.h"
 #include "state/DailyRewardClaim.h"
+#include "state/LeaderboardScreen.h"
 #include "state/NotificationScheduler.h"
 #include "state/ProgressSaver.h"
 #include "state/RewardCounter.h"
@@ -30,6 +31,7 @@ struct GameServices {
   RunningLevel* runningLevel = nullptr;      // LevelHandler while a fight runs
   RewardedVideos* rewardedVideos = nullptr;  // AdAdmin
   DailyRewardClaim* dailyReward = nullptr;   // DailyReward panel of the menu
+  LeaderboardScreen* leaderboard = nullptr;  // LeaderBoard while it is shown
 
   static GameServices& Current();
 };

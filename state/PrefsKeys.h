@@ -49,6 +49,10 @@ inline constexpr std::string_view kicked = "kicked";
 inline constexpr std::string_view Rated = "Rated";
 // int: highest rank threshold whose rank-up panel was shown.
 inline constexpr std::string_view levelTemp = "levelTemp";
+// string: last week's prize report as the backend sent it, and the report whose prize was
+// claimed (so the same report is never paid twice).
+inline constexpr std::string_view WeeklyPrizeReport = "WeeklyPrizeReport";
+inline constexpr std::string_view WeeklyPrizePaid = "WeeklyPrizePaid";
 // int: vehicle booster toggle.
 inline constexpr std::string_view booster = "booster";
 

@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/camera/Screen.h"
 #include "platform/desktop/DesktopRenderQuality.h"
+#include "platform/desktop/DesktopNotifier.h"
 #include "platform/desktop/DesktopTextMeasurer.h"
 #include "platform/desktop/FontLocator.h"
 #include "platform/desktop/GlFunctions.h"
@@ -16,6 +17,7 @@
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SdlAudioSink.h"
 #include "platform/desktop/SdlClipboard.h"
+#include "platform/desktop/SystemBrowser.h"
 #include "platform/desktop/TextShaper.h"
 #include "platform/input/InputInjector.h"
 #include "platform/present/AudioOutput.h"
@@ -142,6 +144,16 @@ Status DesktopApp::Open() {
   quality_ = std::make_unique<DesktopRenderQuality>(*this);
   quality_->SetVSync(vsync_);
   quality_->SetTargetFrameRate(options_.targetFrameRate);
+  // Reminders show in the window, and on the desktop as well when a daemon runs.
+  notifications_ = std::make_unique<NotificationToasts>();
+  notifier_ = DesktopNotifier::Connect(options_.title.c_str());
+  if (notifier_->available())
+    notifications_->forward = [n = notifier_.get()](const LocalNotification& note) {
+      n->Show(note);
+    };
+  notificationScope_ = std::make_unique<ScopedLocalNotifications>(notifications_.get());
+  pages_ = std::make_unique<PageConfirmDialog>();
+  pages_->launch = OpenInSystemBrowser;
   Resize();
   lastCounter_ = SDL_GetPerformanceCounter();
   fpsWindowStart_ = Seconds(lastCounter_);
@@ -154,6 +166,8 @@ Status DesktopApp::Open() {
 DesktopApp::~DesktopApp() {
   clipboardScope_.reset();
   clipboard_.reset();
+  notificationScope_.reset();
+  pages_.reset();
   if (audio_) {
     AudioOutput::SetSink(nullptr);
     audio_.reset();
@@ -297,6 +311,8 @@ void DesktopApp::RunFrame(float frameTime) {
     dt = static_cast<float>(Seconds(frameStart - lastCounter_));
   lastCounter_ = frameStart;
   engine_->Step(std::max(dt, 0.0f));
+  if (notifications_)
+    notifications_->Update();
   if (engine_->quitRequested())
     running_ = false;
 

@@ -11,6 +11,8 @@
 #include "platform/base/Result.h"
 #include "platform/core/Engine.h"
 #include "platform/input/KeyCode.h"
+#include "platform/ui/NotificationToasts.h"
+#include "platform/ui/PageConfirmDialog.h"
 
 namespace kestrel::platform {
 
@@ -24,6 +26,7 @@ class TextShaper;
 class DesktopTextMeasurer;
 class DesktopRenderQuality;
 struct RenderPreset;
+class DesktopNotifier;
 
 struct DesktopOptions {
   std::string title = "Kestrel";
@@ -58,6 +61,8 @@ class DesktopApp {
   InputBridge& input() { return *input_; }
   TextShaper& shaper() { return *shaper_; }
   const GlRenderer& renderer() const { return *renderer_; }
+  // Web pages wait for the player's confirmation here, then open in the system browser.
+  PageConfirmDialog& pages() { return *pages_; }
 
   // One frame. With `frameTime` > 0 the engine steps by exactly that much (tests, recordings);
   // otherwise by the time measured since the last frame.
@@ -115,6 +120,10 @@ class DesktopApp {
   std::unique_ptr<SdlAudioSink> audio_;
   std::unique_ptr<SdlClipboard> clipboard_;
   std::unique_ptr<ScopedClipboard> clipboardScope_;
+  std::unique_ptr<NotificationToasts> notifications_;
+  std::unique_ptr<PageConfirmDialog> pages_;
+  std::unique_ptr<DesktopNotifier> notifier_;
+  std::unique_ptr<ScopedLocalNotifications> notificationScope_;
   std::unique_ptr<DesktopRenderQuality> quality_;  // last: it calls the others
 };
 

@@ -23,6 +23,7 @@
 #include "platform/net/NetworkReachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PageConfirmDialog.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "state/GameManager.h"
@@ -464,6 +465,31 @@ TEST_F(LoadingSceneTest, TheWatcherHidesTheMenusPanelAndRereadsTheTimeAfterALoss
   runtime_.RunFrames(2);
   EXPECT_EQ(backend.timeChecks, 1);
   EXPECT_TRUE(watcher->connected);
+}
+
+TEST(ConfirmingPageOpener, PagesWaitForThePlayerAndOnlyHttpsIsOffered) {
+  platform::SetLogEcho(false);
+  platform::HeadlessRuntime runtime{platform::EngineOptions{}, 0.02f};
+  platform::PageConfirmDialog dialog;
+  std::vector<std::string> opened;
+  dialog.launch = [&](const std::string& a) {
+    opened.push_back(a);
+    return true;
+  };
+  {
+    ConfirmingPageOpener opener{dialog};
+    EXPECT_EQ(PageOpener::Current(), &opener);
+    // Handed on by the game's filter but refused by the dialog: never shown, never opened.
+    OpenWebPage("http://kestrel.invalid/update", "update page");
+    EXPECT_FALSE(dialog.showing());
+    EXPECT_TRUE(OpenWebPage("https://kestrel.invalid/update", "update page"));
+    EXPECT_TRUE(dialog.showing());
+    EXPECT_TRUE(opened.empty());
+    dialog.Confirm();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://kestrel.invalid/update"});
+  }
+  EXPECT_EQ(PageOpener::Current(), nullptr);
+  platform::SetLogEcho(true);
 }
 
 }  // namespace

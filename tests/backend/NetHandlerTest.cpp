@@ -154,6 +154,35 @@ TEST_F(BackendTest, LaunchOffersAnUpdateAndTakesLastWeeksPrize) {
   EXPECT_TRUE(SeenRequests("api/configs/subtree").empty()) << "the player decides first";
 }
 
+TEST_F(BackendTest, LastWeeksPrizeIsOfferedUntilClaimedAndNeverAgain) {
+  SignIn();
+  ASSERT_EQ(
+      admin_.Call("POST", "api/leaderboards/weekly/score", Json{{"score", 900}}, Token()).status,
+      200);
+  admin_.SetClockOffset(7 * 86400);
+  Json config = DefaultDevConfig();
+  config["launch"]["currentVersion"] = 7;  // stop at the update offer
+  admin_.SetConfig(config);
+  const auto start = [&] {
+    loading_.panels.clear();
+    infos_->WeeklyRankReward = 0;
+    net_->CheckServer();
+    ASSERT_TRUE(RunUntil([&] { return loading_.Shown(LoadingPanel::newUpdatePanel); }));
+    RunUntilIdle();
+  };
+  start();
+  const int32_t place = infos_->WeeklyRankReward;
+  EXPECT_GE(place, 1);
+  // Closed before the claim: the next start offers it again.
+  start();
+  EXPECT_EQ(infos_->WeeklyRankReward, place);
+  // Claimed (as the prize panel records it): the same report is not paid at the next start.
+  PlayerPrefs::SetString(PrefsKeys::WeeklyPrizePaid,
+                         PlayerPrefs::GetString(PrefsKeys::WeeklyPrizeReport));
+  start();
+  EXPECT_EQ(infos_->WeeklyRankReward, 0);
+}
+
 TEST_F(BackendTest, ServerClientSettingsAreClamped) {
   struct Case {
     int timeout, retries, wantTimeout, wantRetries;

@@ -9,6 +9,7 @@
 
 #include "platform/camera/Screen.h"
 #include "platform/core/HeadlessRuntime.h"
+#include "platform/desktop/DesktopNotifier.h"
 #include "platform/desktop/FontLocator.h"
 #include "platform/desktop/InputBridge.h"
 #include "platform/desktop/PngWriter.h"
@@ -325,6 +326,21 @@ TEST_F(BridgeTest, BoundKeyPressesAndReleasesItsButton) {
   bridge.Key(KeyCode::F, true);
   bridge.Key(KeyCode::F, false);
   EXPECT_EQ(log, (std::vector<std::string>{"press 20", "click"}));
+}
+
+}  // namespace
+}  // namespace kestrel::platform
+
+namespace kestrel::platform {
+namespace {
+
+TEST(DesktopNotifier, WithoutADaemonNothingIsShownAndNothingFails) {
+  // The test machines run no notification daemon (and no session bus).
+  std::unique_ptr<DesktopNotifier> notifier = DesktopNotifier::Connect("kestrel-test");
+  ASSERT_NE(notifier, nullptr);
+  if (notifier->available())
+    GTEST_SKIP() << "a notification daemon runs here";
+  EXPECT_FALSE(notifier->Show(LocalNotification{1, "t", "b", DateTime::Now(), "game_channel"}));
 }
 
 }  // namespace

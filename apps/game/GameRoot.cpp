@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <set>
 
+#include "ads/AdAdmin.h"
+#include "ads/RewardedAdHandler.h"
 #include "backend/BackendSettings.h"
+#include "backend/CheckInternetConnection.h"
 #include "backend/LoadingSceneCanvas.h"
 #include "backend/NetHandler.h"
 #include "cards/PlayerCardManager.h"
@@ -22,6 +25,7 @@
 #include "platform/core/TemplateLibrary.h"
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/ui/AdSimulator.h"
 #include "sim/FightSimulation.h"
 #include "state/GameManager.h"
 #include "state/Infos.h"
@@ -60,6 +64,7 @@ void GameRoot::RegisterComponents() {
   RegisterGameComponents();
   RegisterBackendComponents();
   RegisterMenuComponents();
+  RegisterAdsComponents();
 }
 
 ContentErrors GameRoot::LoadContent(const std::filesystem::path& contentFolder) {
@@ -180,6 +185,21 @@ void GameRoot::InstallServices() {
 void GameRoot::CreatePersistentObjects() {
   if (PlayerCardManager::Instance() == nullptr)
     platform::CreateObject("PlayerCardManager")->AddComponent<PlayerCardManager>();
+  // One connectivity watcher for the whole run: it looks for the current scene's network panel
+  // itself (the menu's, or the combat screen's), so menus and fights share it.
+  if (platform::Find("Connectivity") == nullptr) {
+    platform::GameObject* watcher = platform::CreateObject("Connectivity");
+    watcher->AddComponent<CheckInternetConnection>();
+    platform::DontDestroyOnLoad(watcher);
+  }
+  // Rewarded videos: the router with its handler over the simulated mediation (no advertising
+  // network in this build); the router keeps its object across scene loads.
+  if (AdAdmin::instance() == nullptr) {
+    platform::GameObject* ads = platform::CreateObject("Ads");
+    ads->AddComponent<platform::AdSimulator>();
+    ads->AddComponent<AdAdmin>();
+    ads->AddComponent<RewardedAdHandler>();
+  }
 }
 
 void GameRoot::AdoptNetHandler() {

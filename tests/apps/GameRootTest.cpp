@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "apps/game/HeadlessGame.h"
+#include "backend/CheckInternetConnection.h"
 #include "backend/LoadingSceneCanvas.h"
 #include "backend/NetHandler.h"
 #include "cards/PlayerCardManager.h"
@@ -155,6 +156,9 @@ TEST_F(GameRootRunTest, ANewPlayerReachesTheMenuWithEveryServiceInPlace) {
   EXPECT_NE(services.attribution, nullptr);
   EXPECT_NE(services.notifications, nullptr);
   EXPECT_NE(PlayerCardManager::Instance(), nullptr);
+  EXPECT_NE(services.rewardedVideos, nullptr) << "the video router survives the scene change";
+  EXPECT_NE(platform::FindObjectOfType<CheckInternetConnection>(), nullptr)
+      << "the connectivity watcher survives the scene change";
   ASSERT_NE(NetHandler::instance(), nullptr);
   EXPECT_EQ(NetHandler::instance()->ServerAddress, "http://127.0.0.1:1/");
   EXPECT_TRUE(OfflineSaveSystem::HasValidSave()) << "the new player's file";
@@ -162,6 +166,7 @@ TEST_F(GameRootRunTest, ANewPlayerReachesTheMenuWithEveryServiceInPlace) {
   game.Quit();
   EXPECT_EQ(GameServices::Current().saver, nullptr) << "no service outlives the root";
   EXPECT_EQ(GameServices::Current().backend, nullptr);
+  EXPECT_EQ(GameServices::Current().rewardedVideos, nullptr);
 }
 
 TEST_F(GameRootRunTest, QuittingKeepsProgressAndPreferencesForTheNextRun) {

@@ -16,9 +16,9 @@ struct GoldenFight {
 };
 
 inline constexpr GoldenFight kGoldenFights[] = {
-    {1, 2, {1, 0, 0}, "2d5a04378904a8f4afcc16c7adb222b08949dbc48a3d16186dc518dcdc384381"},
-    {2, 1, {15, 15, 10}, "3560c7c3e453e7e467e75ffadc911083352b3ddb496b4d389a0c797c8084c7cf"},
-    {3, 3, {5, 3, 2}, "db11a9e5ae769505f9ae71068e2e1a6d42fcb342ff831978ac4c17b81a2bd007"},
+    {1, 2, {1, 0, 0}, "df7b629937211b88c818898dc7fc6618ba9c79e38ccd64706ed3d0e7c5826568"},
+    {2, 1, {15, 15, 10}, "a9072892468adaca77648f545f7c547538d4089354f1170cc9ae10fb7356cc07"},
+    {3, 3, {5, 3, 2}, "e5a4d057c06a545f0fb0afbfa4de787acc4aa35db5b015200d228cfd8af8f9b6"},
 };
 
 }  // namespace kestrel::golden

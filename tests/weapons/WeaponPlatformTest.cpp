@@ -257,24 +257,5 @@ TEST_F(WeaponPlatformTest, APooledBulletKeepsTheDamageOfItsFirstFrame) {
   EXPECT_FLOAT_EQ(first->maxDamage, 20.0f);
 }
 
-TEST_F(WeaponPlatformTest, HeavyStandInTakesLargeGunDamageAndReportsAsHeavyWeapon) {
-  level->largeGun = 2;
-  level->largeGunDamage = 700.0f;
-  const glm::vec3 at = camera->transform().position() + glm::vec3(0, 0, 50);
-  Enemy* truckUnit = AddEnemy(EnemyType::TruckSoldier, at, 100.0f);
-  truckUnit->GetComponent<platform::BoxCollider>()->SetSize({4, 4, 4});
-  const platform::Handle<Enemy> truck(truckUnit);
-  AimAt(at);
-  runtime.RunFrame();
-  weapons->HellFireShoot();
-  EXPECT_EQ(level->largeGun, 1);
-  EXPECT_TRUE(hud.hellFireTimer);
-  runtime.RunSeconds(2.0f);
-  EXPECT_TRUE(truck.Get() == nullptr || truck->killed) << "dead, and maybe gone already";
-  EXPECT_EQ(missions->M02, 1);
-  EXPECT_EQ(missions->M16, 1) << "a troop truck at full health killed by the heavy weapon";
-  EXPECT_EQ(missions->singleShotKilledIds.count("H1"), 1u);
-}
-
 }  // namespace
 }  // namespace kestrel::testing

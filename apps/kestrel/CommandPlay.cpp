@@ -32,7 +32,7 @@ void PlayUsage(FILE* out) {
                "usage: kestrel play [--level N] [--guns S,M,L] [--autopilot]\n"
                "                    [--width W --height H] [--content DIR]\n"
                "                    [--screenshot FILE --seconds S] [--hidden] [--available]\n"
-               "                    [--verbose]\n\n"
+               "                    [--verbose] [--replay FILE]\n\n"
                "Plays the game on the desktop: the loading screen, the menu and its fights;\n"
                "with --level N straight into that level's fight (development). Progress is saved\n"
                "in the player's data folder when the window closes or on Ctrl+C / SIGTERM.\n"
@@ -43,6 +43,10 @@ void PlayUsage(FILE* out) {
                "With --autopilot the autopilot plays the fights; with --screenshot the game runs\n"
                "S seconds of fixed frames in a private data folder and saves a PNG. Warnings and\n"
                "errors are printed; --verbose prints the game's information lines too.\n");
+  std::fprintf(out,
+               "With --replay FILE a recorded fight is shown at normal speed: Space pauses, 4\n"
+               "switches between normal and four times the speed, Esc leaves; with --hidden it\n"
+               "runs unshown as fast as it can and checks the final state.\n");
 }
 
 struct PlayArgs {
@@ -54,6 +58,7 @@ struct PlayArgs {
   bool hidden = false;
   bool availableOnly = false;  // only tell (exit status) whether this build has the front-end
   bool verbose = false;
+  std::string replay;  // a recorded fight to show
 };
 
 bool Bad(const std::string& message) {
@@ -128,6 +133,11 @@ bool ParsePlayArgs(const Args& args, PlayArgs& out) {
       if (!s || !(*s > 0.0f && *s <= 3600.0f))
         return Bad("--seconds must be above 0 and at most 3600");
       out.seconds = *s;
+    } else if (a == "--replay") {
+      auto v = next();
+      if (!v)
+        return false;
+      out.replay = *v;
     } else if (a == "--hidden") {
       out.hidden = true;
     } else if (a == "--verbose") {
@@ -158,6 +168,8 @@ int RunPlay(const Args& args) {
     return 2;
   if (play.availableOnly)
     return 0;
+  if (!play.replay.empty())
+    return ShowReplay(play.replay, play.fight.contentFolder, play.hidden);
   const bool recording = !play.screenshot.empty();
   // The game's information lines describe every shot; a player's terminal wants what went wrong.
   if (!play.verbose) {

@@ -23,6 +23,8 @@ int RunBalance(const Args& args);
 int RunReplay(const Args& args);
 // Opens the desktop game: the loading screen, the menus and the fights.
 int RunPlay(const Args& args);
+// Shows a recorded fight on the desktop (play --replay); hidden, as fast as it runs.
+int ShowReplay(const std::string& file, const std::filesystem::path& content, bool hidden);
 
 // What check-content prints for content with problems: one "file: JSON path: what is wrong" line
 // each on stdout, then the count on stderr.

@@ -254,6 +254,12 @@ void DesktopApp::Resize() {
 void DesktopApp::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (!options_.personInput &&
+        (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+         e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL ||
+         (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                        e.window.event == SDL_WINDOWEVENT_RESTORED))))
+      continue;
     switch (e.type) {
       case SDL_QUIT:
         running_ = false;
@@ -290,11 +296,16 @@ void DesktopApp::PollEvents() {
         input_->Wheel(e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y));
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat)
+        if (e.key.repeat)
+          break;
+        if (onKeyDown)
+          onKeyDown(ToKeyCode(e.key.keysym.sym));
+        if (options_.personInput)
           input_->Key(ToKeyCode(e.key.keysym.sym), true);
         break;
       case SDL_KEYUP:
-        input_->Key(ToKeyCode(e.key.keysym.sym), false);
+        if (options_.personInput)
+          input_->Key(ToKeyCode(e.key.keysym.sym), false);
         break;
       default:
         break;
@@ -339,6 +350,16 @@ void DesktopApp::RunFrame(float frameTime) {
     while (Seconds(SDL_GetPerformanceCounter()) < until) {
     }
   }
+}
+
+void DesktopApp::Redraw() {
+  PollEvents();
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  renderer_->Render(size_, engine_->frameCount());
+  SDL_GL_SwapWindow(Window(window_));
+  ++framesDrawn_;
+  // No vsync to pace a paused picture: a sixtieth of a second is plenty.
+  SDL_Delay(16);
 }
 
 void DesktopApp::Run() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ struct DesktopOptions {
   bool hidden = false;
   bool resizable = true;
   bool audio = true;
+  // False: the mouse, the wheel and the keys do not reach the game and minimising does not
+  // pause it (a replay feeds its own recorded input); keys still reach onKeyDown.
+  bool personInput = true;
   EngineOptions engine;
 };
 
@@ -67,6 +71,10 @@ class DesktopApp {
   // One frame. With `frameTime` > 0 the engine steps by exactly that much (tests, recordings);
   // otherwise by the time measured since the last frame.
   void RunFrame(float frameTime = 0.0f);
+  // Handles window events and draws the current state again without stepping the engine.
+  void Redraw();
+  // Called for every key pressed (repeats left out), before the game sees it.
+  std::function<void(KeyCode)> onKeyDown;
   // Frames until the window is closed or the game asks to quit; then the game's quit.
   void Run();
   bool running() const { return running_; }

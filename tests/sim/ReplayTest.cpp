@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "platform/base/ContentFile.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/OutputFile.h"
 #include "sim/FightSimulation.h"
 #include "tests/sim/GoldenFights.h"
 
@@ -116,10 +122,34 @@ TEST_F(ReplayTest, RefusesOtherContentOtherVersionsAndDamage) {
 }
 
 TEST_F(ReplayTest, ContentDigestFollowsValuesNotLayout) {
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::temp_directory_path() / ("kestrel_digest_" + std::to_string(getpid()));
+  fs::remove_all(copy);
+  fs::copy(Content(), copy, fs::copy_options::recursive);
   const std::string shipped = FightContentDigest(Content());
   EXPECT_EQ(shipped.size(), 64u);
-  EXPECT_EQ(FightContentDigest(Content()), shipped);
-  EXPECT_NE(FightContentDigest(Content() + "/levels"), shipped);
+  EXPECT_EQ(FightContentDigest(copy), shipped);
+
+  // The same values laid out another way: the same content.
+  const fs::path guns = copy / "guns.json";
+  platform::Result<std::string> text = platform::ReadContentFile(guns);
+  ASSERT_TRUE(text.ok());
+  platform::Result<platform::Json> json = platform::ParseJson(text.value(), "guns.json");
+  ASSERT_TRUE(json.ok());
+  ASSERT_TRUE(platform::WriteOutputFile(guns, platform::DumpIndented(json.value(), 7)).ok());
+  EXPECT_EQ(FightContentDigest(copy), shipped);
+
+  // One number changed in one level: other content.
+  const fs::path level = copy / "levels" / "level03.json";
+  text = platform::ReadContentFile(level);
+  ASSERT_TRUE(text.ok());
+  std::string edited = text.value();
+  const size_t digit = edited.find_first_of("123456789", edited.find("\"enemyWaves\""));
+  ASSERT_NE(digit, std::string::npos);
+  edited[digit] = edited[digit] == '9' ? '8' : static_cast<char>(edited[digit] + 1);
+  ASSERT_TRUE(platform::WriteOutputFile(level, edited).ok());
+  EXPECT_NE(FightContentDigest(copy), shipped);
+  fs::remove_all(copy);
 }
 
 }  // namespace

@@ -60,10 +60,19 @@ MainMenu* MainMenu::instance() {
   return SingleInstance<MainMenu>::Get();
 }
 
+MainMenu::PageDefaults& MainMenu::Defaults() {
+  static PageDefaults defaults;
+  return defaults;
+}
+
 void MainMenu::Awake() {
   if (!SingleInstance<MainMenu>::Claim(*this))
     return;
   installed_ = true;
+  if (supportChatUrl.empty())
+    supportChatUrl = Defaults().supportChatUrl;
+  if (!openPage)
+    openPage = Defaults().openPage;
   currencyService_ =
       std::make_unique<ScopedService<CurrencyDisplay>>(&GameServices::Current().menuCurrency, this);
   BindControls();

@@ -76,6 +76,13 @@ class MainMenu : public platform::Component, public CurrencyDisplay {
   // address in the system browser; without an opener the address is shown on `supportPage`.
   std::string supportChatUrl;
   std::function<void(std::string_view)> openPage;
+  // What every menu starts with when its template leaves these empty: the run's composition
+  // root sets the build's support page and the front-end's page opener here once.
+  struct PageDefaults {
+    std::string supportChatUrl;
+    std::function<void(std::string_view)> openPage;
+  };
+  static PageDefaults& Defaults();
   H<GO> supportPage;
   H<platform::Text> supportPageText;
 

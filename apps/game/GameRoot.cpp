@@ -9,6 +9,7 @@
 #include "backend/CheckInternetConnection.h"
 #include "backend/LoadingSceneCanvas.h"
 #include "backend/NetHandler.h"
+#include "backend/PageOpener.h"
 #include "cards/PlayerCardManager.h"
 #include "combat/GameScenes.h"
 #include "combat/LevelContent.h"
@@ -199,6 +200,10 @@ void GameRoot::InstallServices() {
       std::make_unique<ScopedService<AttributionService>>(&services.attribution, &recording_);
   notificationsScope_ =
       std::make_unique<ScopedService<NotificationScheduler>>(&services.notifications, &recording_);
+  // The menus' support page and the way pages leave the game (through the front-end's opener,
+  // http(s) only; without one the address is logged).
+  MainMenu::Defaults() = {BackendSettings::Current().supportChatUrl,
+                          [](std::string_view address) { OpenWebPage(address, "support page"); }};
   // A new process: no trusted time, no catalogue from an earlier run in this process.
   OfflineSaveSystem::ResetProcessState();
 }
@@ -295,6 +300,7 @@ void GameRoot::Shutdown() {
   // What the quit callbacks wrote.
   if (platform::Status s = PlayerPrefs::Save(); !s)
     platform::LogWarning("preferences not saved: " + s.error().message);
+  MainMenu::Defaults() = {};
   notificationsScope_.reset();
   attributionScope_.reset();
   analyticsScope_.reset();

@@ -11,6 +11,7 @@
 
 #ifdef KESTREL_HAVE_DESKTOP
 #include "apps/game/GameRoot.h"
+#include "backend/PageOpener.h"
 #include "combat/GameScenes.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/QuitSignal.h"
@@ -200,6 +201,8 @@ int RunPlay(const Args& args) {
   }
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());
+  // Store, support and review pages open in the system browser once the player confirms.
+  ConfirmingPageOpener pages(app->pages());
   // A recording never touches the person's own progress.
   std::unique_ptr<platform::ScopedTempDataFolder> privateFolder;
   if (recording)

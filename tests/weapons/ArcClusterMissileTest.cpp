@@ -79,8 +79,9 @@ TEST_F(ArcClusterMissileTest, TheCurveBulgesUpAndToTheSideAndNeverTurnsToNaN) {
     m->Launch();
     EXPECT_TRUE(Finite(m->controlPoint));
     EXPECT_NEAR(glm::distance(m->controlPoint, c.control), 0.0f, 1e-4f);
-    if (c.length > 0.0f)
+    if (c.length > 0.0f) {
       EXPECT_NEAR(m->totalPathLength, c.length, 0.01f);
+    }
     EXPECT_TRUE(Finite(m->transform().forward()));
     platform::Destroy(&m->gameObject());
     runtime.RunFrame();

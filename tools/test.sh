@@ -10,7 +10,12 @@ bash tools/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 werror=${KESTREL_WERROR:-OFF}
 
-# The include rules between layers, and the check of those rules on trees that break them.
+# The build's own rules (missing sources, test folders) and the include rules between layers,
+# each first tried on small trees that break them.
+scratch=$(mktemp -d)
+targets_test="$PWD/cmake/KestrelTargetsTest.cmake"
+(cd "$scratch" && { cmake -P "$targets_test" >/dev/null 2>&1 || cmake -P "$targets_test"; })
+rm -rf "$scratch"
 bash tools/check-layers-test >/dev/null || bash tools/check-layers-test
 bash tools/check-layers
 

@@ -14,8 +14,8 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/TextFormat.h"
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/net/NetworkReachability.h"
 #include "state/GameManager.h"
@@ -175,6 +175,10 @@ NetHandler* NetHandler::instance() {
 void NetHandler::Awake() {
   if (!SingleInstance<NetHandler>::Claim(*this))
     return;
+  // Kept across scene loads on its own: an authored parent (the loading scene's template)
+  // stays behind with its scene.
+  if (transform().parent() != nullptr)
+    transform().SetParent(nullptr);
   platform::DontDestroyOnLoad(&gameObject());
   const BackendSettings settings = BackendSettings::Current();
   if (ServerAddress.empty())
@@ -187,8 +191,16 @@ void NetHandler::Awake() {
 }
 
 void NetHandler::Start() {
-  if (startSequence && platform::Engine::Current().activeSceneName() == "Loading")
-    RunStartup();
+  StartupIfInLoading();
+}
+
+void NetHandler::StartupIfInLoading() {
+  // Created before the first scene is built, the client still starts up in its first frame in
+  // "Loading".
+  if (startupRan_ || !startSequence || platform::Engine::Current().activeSceneName() != "Loading")
+    return;
+  startupRan_ = true;
+  RunStartup();
 }
 
 void NetHandler::OnDestroy() {
@@ -197,7 +209,17 @@ void NetHandler::OnDestroy() {
 }
 
 void NetHandler::Update() {
+  StartupIfInLoading();
   platform::CurrentHttpTransport().Poll();
+  // An offer whose panel has gone with its scene can no longer be answered: go on as OK would.
+  if (updateOfferPending_) {
+    const bool screenGone = BackendScreens::Current().loading == nullptr ||
+                            platform::Engine::Current().activeSceneName() != "Loading";
+    if (screenGone) {
+      LogInfo("The loading screen closed with the update offer open; start-up goes on.");
+      ContinueAfterUpdateOffer();
+    }
+  }
 }
 
 bool NetHandler::HasInternet() const {
@@ -214,10 +236,13 @@ void NetHandler::SetHttpeClient(int32_t Timeout, int32_t RetryLimit) {
     settings.timeoutMs = Timeout;
     settings.retryLimit = std::max(0, RetryLimit);
   }
+  authorized_ = false;
   if (PlayerPrefs::HasKey(PrefsKeys::Token) && PlayerPrefs::HasKey(PrefsKeys::ChangeServer)) {
     const std::string token = PlayerPrefs::GetString(PrefsKeys::Token);
-    if (!token.empty())
+    if (!token.empty()) {
       settings.defaultHeaders.emplace_back("Authorization", "Bearer " + token);
+      authorized_ = true;
+    }
   }
   client = std::make_unique<platform::HttpClient>(std::move(settings));
 }
@@ -236,7 +261,8 @@ void NetHandler::Send(HttpMethod method, std::string_view path, std::string body
 bool NetHandler::SaveProgressFirst() {
   if (ProgressSaver* saver = GameServices::Current().saver)
     saver->SaveProgressIfReady();
-  return CanUseOnlineServices();
+  // Without a token the server would refuse it; the next start-up uploads the local progress.
+  return CanUseOnlineServices() && authorized_;
 }
 
 void NetHandler::ReportProgress(float value) {
@@ -247,6 +273,8 @@ void NetHandler::ReportProgress(float value) {
 void NetHandler::SetLoadingPanel(LoadingPanel panel, bool active) {
   if (LoadingScreen* screen = BackendScreens::Current().loading)
     screen->SetPanelActive(panel, active);
+  else if (active)
+    LogInfo("Start-up answer: no loading screen to show a panel on; start-up goes on.");
 }
 
 // ---- launch and registration ---------------------------------------------------------------
@@ -332,9 +360,17 @@ void NetHandler::OnLaunch(const HttpResponse& r) {
     return;
   }
   if (*currentVersion > bundlenum) {
+    updateOfferPending_ = true;
     SetLoadingPanel(LoadingPanel::newUpdatePanel, true);
     return;  // the player continues with the update button or OK (ReadMetaData)
   }
+  ReadMetaData();
+}
+
+void NetHandler::ContinueAfterUpdateOffer() {
+  if (!updateOfferPending_)
+    return;  // a second press, or no offer: the configuration is already on its way
+  updateOfferPending_ = false;
   ReadMetaData();
 }
 
@@ -733,7 +769,7 @@ void NetHandler::OnProfile(const HttpResponse& r) {
   if (level) {
     PlayerPrefs::SetInt(PrefsKeys::Level, *level);
     if (game != nullptr)
-      game->currentlevel = *level;
+      game->currentlevel = ClampToPlayableLevel(*level, game->LevelCount(), "profile answer");
   }
   if (infos != nullptr) {
     if (cash)
@@ -949,7 +985,7 @@ void NetHandler::UpdateUnlockCard(std::string_view, int32_t, bool) {}
 // ---- time, daily state, leaderboard -------------------------------------------------------------
 
 void NetHandler::CheckTime(std::function<void()> onComplete) {
-  if (!CanUseOnlineServices()) {
+  if (!CanUseOnlineServices() || !authorized_) {
     OfflineSaveSystem::RefreshTrustedNowWithoutServer();
     if (onComplete)
       onComplete();
@@ -1115,7 +1151,10 @@ void NetHandler::RunStartup() {
     }
   }
   // After the legacy test, which the first-start stamp would otherwise change.
-  if (!PlayerPrefs::HasKey(PrefsKeys::FirstEnter))
+  // Not when a new player's file could not be written: the stamp would make the next start
+  // take this player for one from before the local file, who cannot start without the server.
+  const bool newFileFailed = brandNewPlayerAtStartup && !localSaveLoadedAtStartup;
+  if (!PlayerPrefs::HasKey(PrefsKeys::FirstEnter) && !newFileFailed)
     PlayerPrefs::SetString(PrefsKeys::FirstEnter, DateTime::Now().Format("MM/dd/yyyy HH:mm:ss"));
   PlayerPrefs::SetInt(PrefsKeys::kicked, 0);
   PlayerPrefs::SetInt(PrefsKeys::LoginCounter, PlayerPrefs::GetInt(PrefsKeys::LoginCounter) + 1);
@@ -1180,11 +1219,10 @@ void NetHandler::SyncLocalProgressToServer() {
   updateuserinfo();
   GameManager* game = GameManager::instance();
   const int32_t levels = game != nullptr ? game->LevelCount() : 0;
-  int32_t withMissions = 0;
+  // Every level with records, wherever the gaps are.
   for (int32_t n = 1; n <= levels; ++n)
     if (PlayerPrefs::HasKey(PrefsKeys::MissionKey(n)))
-      ++withMissions;
-  for (int32_t n = 1; n <= withMissions; ++n) UpdateMissions(n);
+      UpdateMissions(n);
 }
 
 void NetHandler::StartOfflineOrRequestMigration() {
@@ -1197,8 +1235,34 @@ void NetHandler::StartOfflineOrRequestMigration() {
   OpenErrorconnection();
 }
 
-void RegisterBackendComponents() {
-  platform::ComponentRegistry::Instance().Register<NetHandler>("NetHandler");
+void NetHandler::RetryConnection() {
+  if (!platform::Engine::HasCurrent() || platform::Engine::Current().activeSceneName() != "Loading")
+    return;
+  SetLoadingPanel(LoadingPanel::networkPanel, false);
+  SetHttpeClient(kStartupTimeoutMs, kStartupRetryLimit);
+  Connect();
+}
+
+platform::RoutineHandle NetHandler::ChangeScene(std::string_view sceneName) {
+  return StartRoutine(ChangeSceneRoutine(std::string(sceneName)));
+}
+
+platform::Routine NetHandler::ChangeSceneRoutine(std::string sceneName) {
+  co_await platform::WaitForSecondsRealtime{0.2f};
+  std::shared_ptr<platform::AsyncOperation> loading =
+      platform::Engine::Current().LoadSceneAsync(sceneName);
+  while (!loading->isDone()) co_await platform::NextFrame{};
+}
+
+int32_t ClampToPlayableLevel(int32_t level, int32_t levelCount, std::string_view where) {
+  if (levelCount <= 0)
+    return std::max(level, 0);  // no level list to hold it against yet
+  const int32_t playable = std::clamp(level, 1, levelCount);
+  if (playable != level && level != 0)
+    LogWarning(std::string(where) + ": level " + std::to_string(level) +
+               " is not a playable level (1.." + std::to_string(levelCount) + "); using " +
+               std::to_string(playable));
+  return playable;
 }
 
 }  // namespace kestrel

@@ -11,6 +11,7 @@
 #include "backend/Market.h"
 #include "platform/base/Json.h"
 #include "platform/core/Component.h"
+#include "platform/core/Routine.h"
 #include "platform/net/HttpClient.h"
 #include "state/BackendClient.h"
 #include "state/GameServices.h"
@@ -105,8 +106,8 @@ class NetHandler : public platform::Component, public BackendClient {
   void Readcontent();
 
   // ---- start-up ---------------------------------------------------------------------------------
-  // Runs the start-up sequence on the first frame in the "Loading" scene (authored; tests and
-  // tools that drive the steps themselves turn it off).
+  // Runs the start-up sequence once, on the first frame in the "Loading" scene (authored; tests
+  // and tools that drive the steps themselves turn it off).
   bool startSequence = true;
   // Decides where progress comes from: a valid local file, a new player's file (no backend
   // contact in this run), or the backend (launch request, Connect).
@@ -116,6 +117,17 @@ class NetHandler : public platform::Component, public BackendClient {
   void TryCompleteOfflineMigration();
   void SyncLocalProgressToServer();
   void StartOfflineOrRequestMigration();
+  // The network panel's retry: the connection step runs again with the start-up client.
+  void RetryConnection();
+  // A newer version was offered and start-up waits for the player (update button or OK).
+  bool updateOfferPending() const { return updateOfferPending_; }
+  // OK on the offer: start-up goes on with the configuration request. Also taken when the
+  // loading screen goes away while the offer is open, so leaving never strands start-up.
+  void ContinueAfterUpdateOffer();
+  // Waits 0.2 s of real time, then loads `sceneName` asynchronously and waits until it is done.
+  platform::RoutineHandle ChangeScene(std::string_view sceneName);
+  // True once a bearer token is in the client's headers: only then is progress sent.
+  bool clientAuthorized() const { return authorized_; }
 
   void Awake() override;
   void Start() override;
@@ -128,6 +140,8 @@ class NetHandler : public platform::Component, public BackendClient {
   // Sends on the current client; the handler runs only while this component lives.
   void Send(platform::HttpMethod method, std::string_view path, std::string body, Handler handler);
   bool SaveProgressFirst();
+  void StartupIfInLoading();
+  platform::Routine ChangeSceneRoutine(std::string sceneName);
   void ReportProgress(float value);
   void SetLoadingPanel(LoadingPanel panel, bool active);
 
@@ -141,6 +155,9 @@ class NetHandler : public platform::Component, public BackendClient {
   void OnLeaderboard(const platform::HttpResponse& r);
 
   std::unique_ptr<ScopedService<BackendClient>> registration_;
+  bool authorized_ = false;
+  bool updateOfferPending_ = false;
+  bool startupRan_ = false;
 };
 
 // What a failed answer is called in the log: the status name, or why no answer arrived.
@@ -148,7 +165,12 @@ std::string AnswerStatusName(const platform::HttpResponse& response);
 // A body for the log with the value of every token-like member hidden.
 std::string BodyForLog(std::string_view body);
 
-// Registers NetHandler so scenes and templates can name it.
+// The playable level for a level number from outside (1 to the number of levels, when there
+// are any); out-of-range values are logged with `where`.
+int32_t ClampToPlayableLevel(int32_t level, int32_t levelCount, std::string_view where);
+
+// Registers the backend's components (NetHandler, the loading screen, the waiting overlay and
+// the connectivity watcher) so scenes and templates can name them.
 void RegisterBackendComponents();
 
 }  // namespace kestrel

@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/base/ContentFile.h"
+#include "platform/base/ContentReader.h"
 #include "platform/base/Log.h"
 
 namespace kestrel {
@@ -14,6 +14,7 @@ namespace {
 using platform::ContentError;
 using platform::ContentErrors;
 using platform::Json;
+using platform::Need;
 
 constexpr std::string_view kKnownKeys[] = {
     "Id",         "item",         "category",      "Level",
@@ -27,159 +28,83 @@ std::string Quote(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
-// Reads one card object; problems go to `errors` under `path`.
+// Reads the members of one card object; problems go to the reader under the card's path.
 class CardReader {
  public:
-  CardReader(const Json& node, const std::string& file, const std::string& path,
-             ContentErrors& errors)
-      : node_(node), file_(file), path_(path), errors_(errors), before_(errors.size()) {}
+  explicit CardReader(const platform::ContentNode& node)
+      : node_(node), before_(node.reader().errorCount()) {}
 
-  bool failed() const { return errors_.size() != before_; }
+  bool failed() const { return node_.reader().errorCount() != before_; }
 
   void Fail(std::string_view key, std::string message) {
-    errors_.push_back(
-        {file_, key.empty() ? path_ : path_ + "." + std::string(key), std::move(message)});
+    (key.empty() ? node_ : node_[key]).Error(std::move(message));
   }
 
-  bool Has(std::string_view key) const { return node_.contains(key); }
+  bool Has(std::string_view key) const { return node_.Has(key); }
 
   // A text that must be present and not empty.
   std::string RequiredText(std::string_view key) {
-    const Json* value = platform::JsonMember(node_, key);
-    if (value == nullptr) {
-      Fail("", "missing " + Quote(key));
-      return {};
-    }
-    if (!value->is_string()) {
-      Fail(key, "expected a text");
-      return {};
-    }
-    std::string text = value->get<std::string>();
-    if (text.empty())
-      Fail(key, "must not be empty");
-    return text;
+    return node_.String(key, Need::Required, platform::Empty::Refused).value_or("");
   }
 
   std::string OptionalText(std::string_view key, std::string fallback) {
-    const Json* value = platform::JsonMember(node_, key);
-    if (value == nullptr)
-      return fallback;
-    if (!value->is_string()) {
-      Fail(key, "expected a text");
-      return fallback;
-    }
-    return value->get<std::string>();
+    return node_.String(key).value_or(std::move(fallback));
   }
 
-  bool OptionalBool(std::string_view key) {
-    const Json* value = platform::JsonMember(node_, key);
-    if (value == nullptr)
-      return false;
-    if (!value->is_boolean()) {
-      Fail(key, "expected true or false");
-      return false;
-    }
-    return value->get<bool>();
-  }
+  bool OptionalBool(std::string_view key) { return node_.Bool(key).value_or(false); }
 
   // An enumeration by name, or by its integer value within 0..count-1.
   template <class E>
   E Enumeration(std::string_view key, std::optional<E> (*parse)(std::string_view), int count,
                 std::string_view kind, std::string_view names) {
-    const Json* value = platform::JsonMember(node_, key);
-    if (value == nullptr) {
-      Fail("", "missing " + Quote(key));
+    const platform::ContentNode member = node_[key];
+    if (!member.present()) {
+      member.Error("missing " + Quote(key));
       return E{};
     }
-    if (value->is_string()) {
-      if (const std::optional<E> parsed = parse(value->get<std::string>()))
+    const Json& value = member.json();
+    if (value.is_string()) {
+      if (const std::optional<E> parsed = parse(value.get<std::string>()))
         return *parsed;
-      Fail(key, "unknown " + std::string(kind) + " " + Quote(value->get<std::string>()) +
-                    " (expected one of " + std::string(names) + ")");
+      member.Error("unknown " + std::string(kind) + " " + Quote(value.get<std::string>()) +
+                   " (expected one of " + std::string(names) + ")");
       return E{};
     }
-    if (value->is_number_integer()) {
-      const int64_t i = value->get<int64_t>();
+    if (value.is_number_integer()) {
+      const int64_t i = value.get<int64_t>();
       if (i >= 0 && i < count)
         return static_cast<E>(i);
     }
-    Fail(key, "expected a " + std::string(kind) + " name (one of " + std::string(names) + ")");
+    member.Error("expected a " + std::string(kind) + " name (one of " + std::string(names) + ")");
     return E{};
   }
 
   std::vector<std::string> TextList(std::string_view key, size_t minimum) {
-    std::vector<std::string> out;
-    const Json* value = platform::JsonMember(node_, key);
-    if (value == nullptr) {
-      Fail("", "missing " + Quote(key));
-      return out;
-    }
-    if (!value->is_array()) {
-      Fail(key, "expected an array of texts");
-      return out;
-    }
-    for (size_t i = 0; i < value->size(); ++i) {
-      const Json& entry = (*value)[i];
-      if (!entry.is_string()) {
-        Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a text");
-        continue;
-      }
-      out.push_back(entry.get<std::string>());
-    }
-    CheckCount(key, value->size(), minimum);
+    const platform::ContentNode list = node_[key];
+    std::vector<std::string> out =
+        list.AsStrings(Need::Required).value_or(std::vector<std::string>{});
+    CheckCount(list, minimum);
     return out;
   }
 
   std::vector<float> NumberList(std::string_view key, size_t minimum) {
-    std::vector<float> out;
-    const Json* value = platform::JsonMember(node_, key);
-    if (value == nullptr) {
-      Fail("", "missing " + Quote(key));
-      return out;
-    }
-    if (!value->is_array()) {
-      Fail(key, "expected an array of numbers");
-      return out;
-    }
-    for (size_t i = 0; i < value->size(); ++i) {
-      const Json& entry = (*value)[i];
-      const std::string where = std::string(key) + "[" + std::to_string(i) + "]";
-      if (!entry.is_number()) {
-        Fail(where, "expected a number");
-        continue;
-      }
-      const double d = entry.get<double>();
-      if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-        Fail(where, "does not fit a 32-bit float");
-        continue;
-      }
-      out.push_back(static_cast<float>(d));
-    }
-    CheckCount(key, value->size(), minimum);
+    const platform::ContentNode list = node_[key];
+    std::vector<float> out = list.AsFloats(Need::Required).value_or(std::vector<float>{});
+    CheckCount(list, minimum);
     return out;
   }
 
-  void CheckUnknownKeys() {
-    for (auto it = node_.begin(); it != node_.end(); ++it) {
-      bool known = false;
-      for (std::string_view k : kKnownKeys) known = known || it.key() == k;
-      if (!known)
-        Fail(it.key(), "unknown member (card members are case-sensitive)");
-    }
-  }
+  void CheckUnknownKeys() { node_.CheckKeys(kKnownKeys); }
 
  private:
-  void CheckCount(std::string_view key, size_t count, size_t minimum) {
-    if (count < minimum) {
-      Fail(key, "has " + std::to_string(count) + " entries; every card needs at least " +
-                    std::to_string(minimum) + ", one per level");
+  void CheckCount(const platform::ContentNode& list, size_t minimum) {
+    if (list.IsArray() && list.size() < minimum) {
+      list.Error("has " + std::to_string(list.size()) + " entries; every card needs at least " +
+                 std::to_string(minimum) + ", one per level");
     }
   }
 
-  const Json& node_;
-  const std::string& file_;
-  const std::string& path_;
-  ContentErrors& errors_;
+  platform::ContentNode node_;
   size_t before_;
 };
 
@@ -188,13 +113,12 @@ bool WellFormedId(std::string_view id) {
          id[2] >= '0' && id[2] <= '9' && id[3] >= '0' && id[3] <= '9';
 }
 
-std::optional<Card> ReadCard(const Json& node, const std::string& file, const std::string& path,
-                             ContentErrors& errors) {
-  if (!node.is_object()) {
-    errors.push_back({file, path, "expected a card object"});
+std::optional<Card> ReadCard(const platform::ContentNode& node) {
+  if (!node.IsObject()) {
+    node.Error("expected a card object");
     return std::nullopt;
   }
-  CardReader r(node, file, path, errors);
+  CardReader r(node);
   Card card;
   card.Id = r.RequiredText("Id");
   card.item = r.Enumeration<Item>("item", &ParseItemName, kItemCount, "family",
@@ -248,17 +172,14 @@ std::optional<Card> ReadCard(const Json& node, const std::string& file, const st
 
 }  // namespace
 
-ContentErrors ReadCardCatalogue(const Json& document, const std::string& file, CardDatabase& out) {
-  ContentErrors errors;
-  const Json* cards = platform::JsonMember(document, "cards");
-  if (!document.is_object() || cards == nullptr || !cards->is_array()) {
-    errors.push_back({file, "", "expected an object with a \"cards\" array"});
-    return errors;
+void ReadCardCatalogue(platform::ContentReader& reader, const Json& document, CardDatabase& out) {
+  const platform::ContentNode root = reader.Root(document);
+  const platform::ContentNode cards = root["cards"];
+  if (!root.IsObject() || !cards.IsArray()) {
+    root.Error("expected an object with a \"cards\" array");
+    return;
   }
-  for (auto it = document.begin(); it != document.end(); ++it) {
-    if (it.key() != "cards")
-      errors.push_back({file, it.key(), "unknown member"});
-  }
+  root.CheckKeys({"cards"});
 
   // Ids already in `out` count as taken, so a second file cannot shadow a first one.
   std::unordered_map<std::string, std::string> firstAt;
@@ -266,32 +187,36 @@ ContentErrors ReadCardCatalogue(const Json& document, const std::string& file, C
     if (existing)
       firstAt.emplace(existing->Id, "an earlier file");
   }
-  for (size_t i = 0; i < cards->size(); ++i) {
-    const std::string path = "cards[" + std::to_string(i) + "]";
-    std::optional<Card> card = ReadCard((*cards)[i], file, path, errors);
+  for (const platform::ContentNode& node : cards.Elements()) {
+    std::optional<Card> card = ReadCard(node);
     if (!card)
       continue;
-    auto [at, inserted] = firstAt.emplace(card->Id, path);
+    auto [at, inserted] = firstAt.emplace(card->Id, node.path());
     if (!inserted) {
-      errors.push_back(
-          {file, path + ".Id",
-           "duplicate Id " + Quote(card->Id) + " (first given at " + at->second + ")"});
+      node["Id"].Error("duplicate Id " + Quote(card->Id) + " (first given at " + at->second + ")");
       continue;
     }
     out.Add(std::move(*card));
   }
+}
+
+ContentErrors ReadCardCatalogue(const Json& document, const std::string& file, CardDatabase& out) {
+  ContentErrors errors;
+  platform::ContentReader reader(file, errors);
+  ReadCardCatalogue(reader, document, out);
   return errors;
 }
 
 ContentErrors LoadCardCatalogueFile(const std::filesystem::path& path, CardDatabase& out) {
   const std::string file = path.string();
-  platform::Result<std::string> text = platform::ReadContentFile(path);
-  if (!text)
-    return {{file, "", "cannot be read"}};
-  platform::Result<Json> document = platform::ParseJson(*text, file);
+  ContentErrors errors;
+  std::string text;
+  const std::optional<Json> document = platform::LoadContentJson(file, errors, &text);
   if (!document)
-    return {{file, "", document.error().message}};
-  return ReadCardCatalogue(*document, file, out);
+    return errors;
+  platform::ContentReader reader(file, errors, std::move(text));
+  ReadCardCatalogue(reader, *document, out);
+  return errors;
 }
 
 ContentErrors LoadSharedCardCatalogue(const std::filesystem::path& contentDir) {

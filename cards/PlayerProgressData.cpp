@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/base/ContentReader.h"
 #include "platform/base/Json.h"
 
 namespace kestrel {
@@ -24,37 +25,31 @@ std::string SerializePlayerProgress(const PlayerProgressData& data) {
 
 platform::Result<PlayerProgressData> ParsePlayerProgress(std::string_view text,
                                                          std::string_view where) {
-  platform::Result<Json> parsed = platform::ParseJson(text, where);
-  if (!parsed)
-    return parsed.error();
-  const Json& root = *parsed;
-  const std::string place(where);
-  if (!root.is_object())
-    return Error{place + ": expected an object with \"ownedCards\""};
-
+  platform::ContentErrors errors;
+  platform::ContentReader reader(std::string(where), errors, std::string(text));
+  const std::optional<Json> parsed = reader.Parse();
   PlayerProgressData data;
-  const Json* owned = platform::JsonMember(root, "ownedCards");
-  if (owned == nullptr)
-    return data;
-  if (!owned->is_array())
-    return Error{place + ": ownedCards: expected an array"};
-  data.ownedCards.reserve(owned->size());
-  for (size_t i = 0; i < owned->size(); ++i) {
-    const Json& element = (*owned)[i];
-    const std::string path = place + ": ownedCards[" + std::to_string(i) + "]";
-    if (!element.is_object())
-      return Error{path + ": expected an object"};
-    const Json* id = platform::JsonMember(element, "cardId");
-    if (id == nullptr || !id->is_string())
-      return Error{path + ".cardId: expected a text"};
-    const Json* level = platform::JsonMember(element, "level");
-    std::optional<int32_t> value;
-    if (level != nullptr && level->is_number_integer())
-      value = platform::AsInt(*level);
-    if (!value)
-      return Error{path + ".level: expected a 32-bit integer"};
-    data.ownedCards.push_back({id->get<std::string>(), *value});
+  if (parsed) {
+    const platform::ContentNode root = reader.Root(*parsed);
+    const platform::ContentNode owned = root["ownedCards"];
+    if (!root.IsObject()) {
+      root.Error("expected an object with \"ownedCards\"");
+    } else if (owned.ExpectArray(platform::Need::Optional)) {
+      data.ownedCards.reserve(owned.size());
+      for (const platform::ContentNode& element : owned.Elements()) {
+        if (!element.ExpectObject())
+          break;
+        const std::optional<std::string> id = element.String("cardId", platform::Need::Required);
+        const std::optional<int32_t> level = element.Int("level", platform::Need::Required);
+        if (!id || !level)
+          break;
+        data.ownedCards.push_back({*id, *level});
+      }
+    }
   }
+  // One damaged element damages the file: the caller keeps it aside whole.
+  if (!errors.empty())
+    return Error{errors.front().ToString()};
   return data;
 }
 

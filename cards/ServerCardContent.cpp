@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/ContentReader.h"
 #include "platform/base/Log.h"
 #include "platform/base/TextFormat.h"
 
@@ -16,11 +17,11 @@ using platform::Error;
 using platform::Json;
 using platform::Result;
 
+// Server values are read leniently (null for a default, numbers where text is expected); the
+// content reader supplies the paths and collects the problems.
 class ElementReader {
  public:
-  ElementReader(const Json& node, std::string path) : node_(node), path_(std::move(path)) {}
-
-  const std::optional<Error>& error() const { return error_; }
+  explicit ElementReader(const platform::ContentNode& node) : node_(node) {}
 
   std::string Text(std::string_view key, std::string_view whenNull) {
     const Json* value = Member(key);
@@ -98,21 +99,19 @@ class ElementReader {
   }
 
  private:
+  // Every member must be present, even when its value is null.
   const Json* Member(std::string_view key) {
-    const Json* value = platform::JsonMember(node_, key);
-    if (value == nullptr)
-      Fail(key, "missing");
-    return value;
+    const platform::ContentNode member = node_[key];
+    if (!member.present()) {
+      member.Error("missing \"" + std::string(key) + "\"");
+      return nullptr;
+    }
+    return &member.json();
   }
 
-  void Fail(std::string_view key, std::string_view problem) {
-    if (!error_)
-      error_ = Error{path_ + "." + std::string(key) + ": " + std::string(problem)};
-  }
+  void Fail(std::string_view key, std::string problem) { node_[key].Error(std::move(problem)); }
 
-  const Json& node_;
-  std::string path_;
-  std::optional<Error> error_;
+  platform::ContentNode node_;
 };
 
 }  // namespace
@@ -120,14 +119,20 @@ class ElementReader {
 Result<std::vector<Card>> ReadServerCards(const Json& cards) {
   if (!cards.is_array())
     return Error{"content.cards: expected an array"};
+  platform::ContentErrors errors;
+  platform::ContentReader reader("server card content", errors);
+  const auto firstProblem = [&errors] {
+    return Error{errors.front().jsonPath + ": " + errors.front().message};
+  };
   std::vector<Card> out;
   out.reserve(cards.size());
-  for (size_t i = 0; i < cards.size(); ++i) {
-    const std::string path = "content.cards[" + std::to_string(i) + "]";
-    const Json& node = cards[i];
-    if (!node.is_object())
-      return Error{path + ": expected a card object"};
-    ElementReader r(node, path);
+  for (const platform::ContentNode& node :
+       platform::ContentNode(reader, &cards, "content.cards").Elements()) {
+    if (!node.IsObject()) {
+      node.Error("expected a card object");
+      return firstProblem();
+    }
+    ElementReader r(node);
     Card card;
     card.Id = r.Text("Id", "");
     card.item = r.Enumeration<Item>("item");
@@ -147,8 +152,8 @@ Result<std::vector<Card>> ReadServerCards(const Json& cards) {
     card.Value2TitleEN = r.Text("Value2TitleEN", "");
     card.Value2View = r.TextList("Value2View");
     card.Value2Number = r.NumberList("Value2Number");
-    if (r.error())
-      return *r.error();
+    if (!errors.empty())
+      return firstProblem();
     out.push_back(std::move(card));
   }
   return out;

@@ -15,8 +15,6 @@ namespace kestrel {
 
 namespace {
 
-constexpr float kLoadingBarSeconds = 2.0f;
-
 void InstantiateIfRegistered(std::string_view name) {
   if (const platform::ObjectTemplate* t = platform::TemplateLibrary::Instance().Find(name))
     platform::Instantiate(*t);
@@ -33,20 +31,11 @@ void EnsureGameManager() {
   }
 }
 
-// Opens the main menu once the loading bar has filled.
-class LoadingSceneTimer : public platform::Component {
- public:
-  void Start() override {
-    Invoke(
-        "OpenMainMenu", [] { platform::Engine::Current().LoadScene(kMainMenuScene); },
-        kLoadingBarSeconds);
-  }
-};
-
+// The template's loading screen decides when to leave for the menu; without the template (no
+// content loaded) the scene holds only the game manager and stays.
 void BuildLoading() {
   InstantiateIfRegistered("LoadingScene");
   EnsureGameManager();
-  platform::CreateObject("Loading")->AddComponent<LoadingSceneTimer>();
 }
 
 void BuildMainMenu() {

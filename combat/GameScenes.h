@@ -14,8 +14,9 @@ inline constexpr std::string_view kCombatScene = "LPS";
 
 // Registers the game's three scenes. "LPS" builds the current level from the level table (it
 // can be started on its own: the level controller then makes the game manager). "Loading"
-// makes the process-wide game manager and opens "Main Menu" once its bar has filled (2 s);
-// "Main Menu" holds the game manager and whatever the menu template brings.
+// makes the process-wide game manager; its template's loading screen opens "Main Menu" once
+// start-up allows it (without the template the scene stays); "Main Menu" holds the game manager
+// and whatever the menu template brings.
 //
 // Each scene first creates its authored scene template when one is registered ("LoadingScene",
 // "MainMenuScene", "LPSScene": camera, canvases, HUD, pool); "LPS" adds what a fight needs and

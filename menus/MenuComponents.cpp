@@ -1,9 +1,144 @@
 #include "menus/MenuComponents.h"
 
+#include "menus/BtnLvl.h"
+#include "menus/GoalTile.h"
+#include "menus/HomeItems.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuFVHandler.h"
+#include "menus/PlaceholderController.h"
+#include "menus/SafeArea.h"
+#include "menus/SwitchLanguage.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/present/ScreenEffect.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace kestrel {
 
-void RegisterMenuComponents() {}
+namespace {
+
+using platform::FieldBinding;
+using platform::Json;
+
+// The tab bar: [{"btn": path, "activeBtn": path}, ...].
+FieldBinding TabBarField() {
+  FieldBinding b;
+  b.name = "mainMenu";
+  b.typeName = "list of {btn, activeBtn} object paths";
+  b.check = [](const Json& j) -> std::string {
+    if (!j.is_array())
+      return "expected a list of tabs";
+    for (size_t i = 0; i < j.size(); ++i) {
+      const Json& tab = j[i];
+      if (!tab.is_object())
+        return "tab " + std::to_string(i) + ": expected an object with btn and activeBtn";
+      for (auto it = tab.begin(); it != tab.end(); ++it) {
+        if (it.key() != "btn" && it.key() != "activeBtn")
+          return "tab " + std::to_string(i) + ": unknown member \"" + it.key() + "\"";
+        if (!it.value().is_string())
+          return "tab " + std::to_string(i) + "." + it.key() + ": expected an object path";
+      }
+    }
+    return "";
+  };
+  b.apply = [](platform::Component& c, const Json& j, const platform::InstantiationContext& ctx) {
+    auto& menu = static_cast<MainMenu&>(c);
+    menu.mainMenu.clear();
+    for (const Json& tab : j) {
+      ButtonState state;
+      if (auto it = tab.find("btn"); it != tab.end())
+        state.btn = platform::Handle<platform::GameObject>(ctx.ResolvePath(it->get<std::string>()));
+      if (auto it = tab.find("activeBtn"); it != tab.end())
+        state.activeBtn =
+            platform::Handle<platform::GameObject>(ctx.ResolvePath(it->get<std::string>()));
+      menu.mainMenu.push_back(state);
+    }
+  };
+  b.templateRefs = [](const Json&) { return std::vector<std::string>{}; };
+  return b;
+}
+
+}  // namespace
+
+void RegisterMenuComponents() {
+  auto& registry = platform::ComponentRegistry::Instance();
+#define MENU_FIELD(name) .Field(#name, &MainMenu::name)
+  registry
+      .Register<MainMenu>("MainMenu")
+      // clang-format off
+      MENU_FIELD(txtID) MENU_FIELD(touchSen) MENU_FIELD(soundVol) MENU_FIELD(refreshTime)
+      MENU_FIELD(FrameRate) MENU_FIELD(vibrationTxt) MENU_FIELD(viberationBtns)
+      MENU_FIELD(MainMenuPanel) MENU_FIELD(upgradeItems) MENU_FIELD(homeItems)
+      MENU_FIELD(gunItem) MENU_FIELD(shop) MENU_FIELD(supportPanel) MENU_FIELD(mainCardBack)
+      MENU_FIELD(chestRoom) MENU_FIELD(chestRoomUI) MENU_FIELD(profilePanel)
+      MENU_FIELD(loadingPanel) MENU_FIELD(networkPanel) MENU_FIELD(energyPanel)
+      MENU_FIELD(comingSoon) MENU_FIELD(noCash) MENU_FIELD(rankSystem) MENU_FIELD(ratePanel)
+      MENU_FIELD(scoreBoardRewards) MENU_FIELD(videoComingSoon) MENU_FIELD(dailyRewardPanel)
+      MENU_FIELD(Tutorial01) MENU_FIELD(Tutorial03) MENU_FIELD(Tutorial04)
+      MENU_FIELD(Tutorial05) MENU_FIELD(goldTimer) MENU_FIELD(cashTimer) MENU_FIELD(menuTimer)
+      MENU_FIELD(menuReadytime) MENU_FIELD(mainNotif) MENU_FIELD(goldImg) MENU_FIELD(cashImg)
+      MENU_FIELD(goldVideoBtn) MENU_FIELD(cashVideoBtn) MENU_FIELD(glitchFeature)
+      MENU_FIELD(goldText) MENU_FIELD(cashText) MENU_FIELD(energyText)
+      MENU_FIELD(playerNameText) MENU_FIELD(energyTimer) MENU_FIELD(commonColor)
+      MENU_FIELD(rareColor) MENU_FIELD(epicColor) MENU_FIELD(mythicColor)
+      MENU_FIELD(legendaryColor) MENU_FIELD(supportChatUrl) MENU_FIELD(supportPage)
+      MENU_FIELD(supportPageText) MENU_FIELD(chestCardList) MENU_FIELD(chestCardTemplate)
+      MENU_FIELD(energyBtn) MENU_FIELD(energyVideoBtn) MENU_FIELD(energyGoldBtn)
+      MENU_FIELD(energyCloseBtn) MENU_FIELD(profileBtn) MENU_FIELD(dailyRewardBtn)
+      MENU_FIELD(rankBtn) MENU_FIELD(supportBtn) MENU_FIELD(vibrationBtn)
+      MENU_FIELD(tutorial03OkBtn) MENU_FIELD(closeChestBtn) MENU_FIELD(backButtons)
+      MENU_FIELD(firstMenuToken) MENU_FIELD(tutorial01Token) MENU_FIELD(tutorial03Token)
+      MENU_FIELD(tutorial05Token)
+      // clang-format on
+      .Custom(TabBarField());
+#undef MENU_FIELD
+
+#define HOME_FIELD(name) .Field(#name, &HomeItems::name)
+  registry.Register<HomeItems>("HomeItems")
+      // clang-format off
+      HOME_FIELD(mainmenu) HOME_FIELD(listParent) HOME_FIELD(buttonTemplate)
+      HOME_FIELD(currentLevel) HOME_FIELD(levelName) HOME_FIELD(levelNameEn) HOME_FIELD(levelNum)
+      HOME_FIELD(LevelPreviewPos) HOME_FIELD(settingPanel) HOME_FIELD(scrollRect)
+      HOME_FIELD(content) HOME_FIELD(viewport) HOME_FIELD(goalnotif) HOME_FIELD(txtLvlNum)
+      HOME_FIELD(txtLvlNameEN) HOME_FIELD(txtLvlNameFA) HOME_FIELD(completeCountTxt)
+      HOME_FIELD(Goals) HOME_FIELD(LevelName) HOME_FIELD(goalList) HOME_FIELD(tileTemplate)
+      HOME_FIELD(goalChestBar) HOME_FIELD(goalChestPercentTxt) HOME_FIELD(bar)
+      HOME_FIELD(claimBtn) HOME_FIELD(claimed) HOME_FIELD(playBtn) HOME_FIELD(goalsBtn)
+      HOME_FIELD(settingsBtn);
+  // clang-format on
+#undef HOME_FIELD
+
+  registry.Register<BtnLvl>("BtnLvl")
+      .Field("lvlText", &BtnLvl::lvlText)
+      .Field("lockObj", &BtnLvl::lockObj)
+      .Field("active", &BtnLvl::active)
+      .Field("pass", &BtnLvl::pass)
+      .Field("notif", &BtnLvl::notif)
+      .Field("c", &BtnLvl::c)
+      .Field("grey", &BtnLvl::grey);
+
+  registry.Register<GoalTile>("GoalTile")
+      .Field("TxtInfoEN", &GoalTile::TxtInfoEN)
+      .Field("TxtInfoFA", &GoalTile::TxtInfoFA)
+      .Field("percent", &GoalTile::percent)
+      .Field("bar", &GoalTile::bar)
+      .Field("Bar", &GoalTile::Bar)
+      .Field("BtnClaim", &GoalTile::BtnClaim)
+      .Field("Claimed", &GoalTile::Claimed);
+
+  registry.Register<MenuFVHandler>("MenuFVHandler").Field("scene", &MenuFVHandler::scene);
+  registry.Register<SafeArea>("SafeArea").Field("rectTransform", &SafeArea::rectTransform);
+  registry.Register<SwitchLanguage>("SwitchLanguage")
+      .Field("TxtNumbers", &SwitchLanguage::TxtNumbers)
+      .Field("TxtEnglish", &SwitchLanguage::TxtEnglish)
+      .Field("TxtFarsi", &SwitchLanguage::TxtFarsi)
+      .Field("farsi", &SwitchLanguage::farsi);
+  registry.Register<PlaceholderController>("PlaceholderController")
+      .Field("inputField", &PlaceholderController::inputField)
+      .Field("placeholder", &PlaceholderController::placeholder);
+}
 
 }  // namespace kestrel

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/base/Hex.h"
+
 namespace kestrel {
 
 using platform::Json;
@@ -305,7 +307,6 @@ constexpr std::array<uint8_t, 256> kEscapedLength = [] {
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   // Sized once, then filled: a payload has an escaped quote every few bytes, and appending
   // each piece was most of the time it took to write a save.
   size_t length = 2;
@@ -347,8 +348,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
         *o++ = 'u';
         *o++ = '0';
         *o++ = '0';
-        *o++ = kHex[c >> 4];
-        *o++ = kHex[c & 0xF];
+        *o++ = platform::HexDigitChar(c >> 4);
+        *o++ = platform::HexDigitChar(c);
     }
   }
   *o = '"';

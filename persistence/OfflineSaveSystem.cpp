@@ -126,6 +126,57 @@ bool ParseUncached(std::string_view content, std::optional<OfflineSaveData>& rec
 
 }  // namespace
 
+namespace {
+
+// What keeps a file content from being a valid save, in words for the log (never its bytes).
+std::string DamageReason(std::string_view content) {
+  if (platform::Trim(content).empty())
+    return "the file is empty";
+  const std::optional<SaveEnvelope> envelope = ReadSaveEnvelope(content);
+  if (!envelope)
+    return "not a save envelope (truncated or not JSON)";
+  if (envelope->payload.empty())
+    return "the payload is empty";
+  if (!platform::EqualsIgnoreCaseAscii(envelope->checksum,
+                                       OfflineSaveSystem::ComputeChecksum(envelope->payload)))
+    return "the checksum does not match the payload";
+  const std::optional<OfflineSaveData> record = OfflineSaveData::FromPayload(envelope->payload);
+  if (!record)
+    return "the payload is not a save record";
+  if (record->schemaVersion != 1)
+    return "schema version " + std::to_string(record->schemaVersion) + " is not 1";
+  if (!record->migrationCompleted)
+    return "the record is not marked as migrated";
+  return "not valid";
+}
+
+// A main file that does not read as valid is renamed aside before anything replaces it, so the
+// player's damaged progress is kept for inspection or repair instead of being written over.
+void SetAsideDamagedMain() {
+  const std::string_view main = OfflineSaveSystem::SavePath;
+  if (!platform::FileExists(main))
+    return;
+  std::string reason;
+  if (platform::Result<std::string> content = platform::ReadFile(main); !content) {
+    reason = "it cannot be read: " + content.error().message;
+  } else {
+    std::optional<OfflineSaveData> record;
+    if (OfflineSaveSystem::TryParse(*content, record))
+      return;
+    reason = DamageReason(*content);
+  }
+  platform::Result<std::string> aside = VerifiedFile::MoveAside(main);
+  if (!aside) {
+    platform::LogWarning("Offline save file \"" + std::string(main) + "\" is damaged (" + reason +
+                         ") and could not be kept aside: " + aside.error().message);
+    return;
+  }
+  platform::LogWarning("Offline save file \"" + std::string(main) + "\" is damaged (" + reason +
+                       "); kept as \"" + *aside + "\"");
+}
+
+}  // namespace
+
 bool OfflineSaveSystem::TryRead(std::string_view path, std::optional<OfflineSaveData>& record) {
   record.reset();
   if (!platform::FileExists(path))
@@ -160,6 +211,7 @@ bool OfflineSaveSystem::WriteVerified(const OfflineSaveData& record) {
 #endif
     Remember(content, record, valid);
   }
+  SetAsideDamagedMain();
   platform::Status status = SaveFile().Write(content);
   if (!status) {
     platform::LogError("Offline save failed: " + status.error().message);
@@ -235,6 +287,7 @@ bool OfflineSaveSystem::CreateNewPlayerSave(BackendClient* netHandler) {
 }
 
 bool OfflineSaveSystem::TryLoadIntoRuntime(BackendClient* netHandler) {
+  SetAsideDamagedMain();
   std::optional<OfflineSaveData> record = ReadNewestValid();
   if (!record)
     return false;

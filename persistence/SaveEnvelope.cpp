@@ -1,6 +1,7 @@
 #include "persistence/SaveEnvelope.h"
 
 #include "persistence/OfflineSaveData.h"
+#include "platform/base/Hex.h"
 #include "platform/base/Json.h"
 
 namespace kestrel {
@@ -10,16 +11,6 @@ namespace {
 constexpr std::string_view kHead = "{\n  \"payload\": \"";
 constexpr std::string_view kMiddle = "\",\n  \"checksum\": \"";
 constexpr std::string_view kTail = "\"\n}";
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -91,8 +82,8 @@ std::optional<SaveEnvelope> ReadWrittenSaveEnvelope(std::string_view text) {
         // the library's check of the raw bytes.
         if (i + 5 >= text.size() || text[i + 2] != '0' || text[i + 3] != '0')
           return std::nullopt;
-        const int high = HexDigit(text[i + 4]);
-        const int low = HexDigit(text[i + 5]);
+        const int high = platform::HexDigitValue(text[i + 4]);
+        const int low = platform::HexDigitValue(text[i + 5]);
         if (high < 0 || high > 7 || low < 0)
           return std::nullopt;
         payload += static_cast<char>(high * 16 + low);

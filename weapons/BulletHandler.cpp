@@ -65,6 +65,7 @@ void BulletHandler::OnEnable() {
     body->SetActive(true);
   if (platform::Rigidbody* body = rb.Get()) {
     body->SetConstraints(platform::RigidbodyConstraints::None);
+    body->SetEnabled(true);
     body->SetVelocity(glm::vec3(0.0f));
     body->SetAngularVelocity(glm::vec3(0.0f));
   }
@@ -121,8 +122,9 @@ void BulletHandler::FixedUpdate() {
   if (body == nullptr)
     return;
   if (stop) {
-    // An exploded shot waits seconds for the pool with its body held still; on nearly every
-    // step the velocity is already exactly zero, and setting it again would change nothing.
+    // An exploded shot waits seconds for the pool with its body out of the simulation (see
+    // Explode) and held still; on nearly every step the velocity is already exactly zero, and
+    // setting it again would change nothing.
     if (!IsExactlyZero(body->velocity()))
       body->SetVelocity(glm::vec3(0.0f));
     return;
@@ -226,10 +228,15 @@ void BulletHandler::Explode(const glm::vec3& point, GameObject* collidedObj, boo
       weapons->RecordHit(weaponType());
   }
 
-  if (platform::Rigidbody* body = rb.Get())
-    body->SetConstraints(platform::RigidbodyConstraints::FreezeAll);
+  // The spent shot waits seconds for its pool where it hit: its body leaves the simulation
+  // until the pool hands the shot out again (see OnEnable).
   if (platform::BoxCollider* box = collider.Get())
     box->SetEnabled(false);
+  if (platform::Rigidbody* body = rb.Get()) {
+    body->SetVelocity(glm::vec3(0.0f));
+    body->SetAngularVelocity(glm::vec3(0.0f));
+    body->SetEnabled(false);
+  }
 }
 
 void BulletHandler::FinishTheMissile() {

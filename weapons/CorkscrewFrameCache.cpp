@@ -1,17 +1,10 @@
 #include "weapons/CorkscrewFrameCache.h"
 
-#include <bit>
-#include <cstdint>
+#include "platform/base/BitCompare.h"
 
 namespace kestrel {
 
-namespace {
-bool SameBits(const glm::vec3& a, const glm::vec3& b) {
-  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
-}
-}  // namespace
+using platform::SameBits;
 
 const CorkscrewFrame& CorkscrewFrameCache::For(const glm::vec3& forward,
                                                const glm::vec3& waveDirection) {

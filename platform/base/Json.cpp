@@ -4,32 +4,25 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/JsonLocator.h"
 #include "platform/base/TextFormat.h"
 
 namespace kestrel::platform {
 namespace {
 
-// 1-based line and column of a byte offset.
-void LineAndColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
-  line = 1;
-  column = 1;
-  offset = std::min(offset, text.size());
-  for (size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-}
-
 // nlohmann's messages start with "[json.exception.parse_error.101] parse error at line 1,
-// column 2: "; the position is reported separately, so only the reason is kept.
-std::string Reason(const std::string& what) {
-  const size_t colon = what.find(": ");
-  std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-  return reason;
+// column 2: " (or just the bracketed id); the position is reported separately, so only the
+// reason is kept.
+std::string Reason(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    if (const size_t close = what.find("] "); close != std::string_view::npos)
+      what.remove_prefix(close + 2);
+  }
+  if (what.starts_with("parse error")) {
+    if (const size_t colon = what.find(": "); colon != std::string_view::npos)
+      what.remove_prefix(colon + 2);
+  }
+  return std::string(what);
 }
 
 template <class T>
@@ -79,19 +72,151 @@ std::optional<T> AsIntegral(const Json& value, std::optional<T> (*parse)(std::st
 
 }  // namespace
 
-Result<Json> ParseJson(std::string_view text, std::string_view where) {
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    size_t line = 0;
-    size_t column = 0;
-    // e.byte is 1-based and points just past the offending character.
-    LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
-    return Error{std::string(where) + ": invalid JSON at line " + std::to_string(line) +
-                 ", column " + std::to_string(column) + ": " + Reason(e.what())};
-  } catch (const std::exception& e) {
-    return Error{std::string(where) + ": invalid JSON: " + e.what()};
+namespace {
+
+// The offset of the first bracket that opens level maxDepth + 1, or npos. Strings are skipped
+// so brackets inside them do not count.
+size_t FindTooDeep(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > maxDepth)
+          return i;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0)
+          --depth;
+        break;
+      default:
+        break;
+    }
   }
+  return std::string_view::npos;
+}
+
+// Builds the tree as the library's own parser does, but hears about every fault with its
+// position: a number too large for a double is reported as an exception without one.
+// Also stops at the first container deeper than the limit; the library's parser does not
+// recurse, so it gets there safely, and nothing deeper is built.
+class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  DomBuilder(Json& document, int maxDepth)
+      : json_sax_dom_parser(document, false), maxDepth_(maxDepth) {}
+
+  bool start_object(std::size_t elements) {
+    return Enter() && json_sax_dom_parser::start_object(elements);
+  }
+  bool start_array(std::size_t elements) {
+    return Enter() && json_sax_dom_parser::start_array(elements);
+  }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+
+  bool parse_error(std::size_t at, const std::string& /*token*/,
+                   const nlohmann::detail::exception& e) {
+    Fail(at, e.what());
+    return false;
+  }
+
+  void Fail(std::size_t at, std::string message) {
+    if (failed)
+      return;
+    failed = true;
+    position = at;
+    what = std::move(message);
+  }
+
+  bool failed = false;
+  bool tooDeep = false;
+  std::size_t position = 0;
+  std::string what;
+
+ private:
+  bool Enter() {
+    if (++depth_ <= maxDepth_)
+      return true;
+    tooDeep = true;
+    return false;
+  }
+
+  int maxDepth_;
+  int depth_ = 0;
+};
+
+void Place(std::string_view text, size_t offset, JsonFault& fault) {
+  const TextPosition at = PositionOfOffset(text, offset);
+  fault.line = at.line;
+  fault.column = at.column;
+}
+
+}  // namespace
+
+std::string JsonFault::Describe() const {
+  const std::string at = "at line " + std::to_string(line) + ", column " + std::to_string(column);
+  return (kind == Kind::Syntax ? "invalid JSON " : "JSON refused ") + at + ": " + reason;
+}
+
+std::optional<Json> ParseJsonText(std::string_view text, JsonFault& fault,
+                                  const JsonLimits& limits) {
+  if (text.size() > limits.maxBytes) {
+    fault.kind = JsonFault::Kind::TooLarge;
+    fault.reason = std::to_string(text.size()) + " bytes is more than the limit of " +
+                   std::to_string(limits.maxBytes);
+    Place(text, limits.maxBytes, fault);
+    return std::nullopt;
+  }
+  Json document;
+  DomBuilder builder(document, limits.maxDepth);
+  bool parsed = false;
+  try {
+    parsed = Json::sax_parse(text.begin(), text.end(), &builder);
+  } catch (const std::exception& e) {
+    builder.Fail(0, e.what());
+  }
+  if (parsed && !builder.failed && !builder.tooDeep)
+    return document;
+  if (builder.tooDeep) {
+    // The parser's position is not handed to the builder; the bracket that went too deep is
+    // found by counting again, which only failing input pays for.
+    fault.kind = JsonFault::Kind::TooDeep;
+    fault.reason = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+    const size_t deep = FindTooDeep(text, limits.maxDepth);
+    Place(text, deep == std::string_view::npos ? 0 : deep, fault);
+    return std::nullopt;
+  }
+  fault.kind = JsonFault::Kind::Syntax;
+  fault.reason = Reason(builder.what);
+  // The position is 1-based and points just past the offending character.
+  Place(text, builder.position > 0 ? builder.position - 1 : 0, fault);
+  return std::nullopt;
+}
+
+Result<Json> ParseJson(std::string_view text, std::string_view where, const JsonLimits& limits) {
+  JsonFault fault;
+  if (std::optional<Json> document = ParseJsonText(text, fault, limits))
+    return std::move(*document);
+  return Error{std::string(where) + ": " + fault.Describe()};
 }
 
 std::string DumpCompact(const Json& value) {

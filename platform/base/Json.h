@@ -15,9 +15,41 @@ namespace kestrel::platform {
 // their layout.
 using Json = nlohmann::ordered_json;
 
+// Outside input beyond these limits is refused: a text over the size before it is parsed, a
+// nesting over the depth as soon as the parser reaches it (nothing deeper is built). Deeper
+// trees would exhaust the stack of code that walks or writes them (dump and copy recurse), and
+// the size bounds the memory one answer or file can take. Files get 8 MB; callers with tighter
+// needs (request bodies, 64 KB) pass their own.
+inline constexpr int kJsonMaxDepth = 64;
+inline constexpr size_t kJsonMaxFileBytes = size_t{8} << 20;
+inline constexpr size_t kJsonMaxBodyBytes = size_t{64} << 10;
+
+struct JsonLimits {
+  size_t maxBytes = kJsonMaxFileBytes;
+  // Arrays and objects inside one another; a scalar adds no level.
+  int maxDepth = kJsonMaxDepth;
+};
+
+// Why a text was refused and where (1-based line and column; the column counts bytes).
+struct JsonFault {
+  enum class Kind { Syntax, TooDeep, TooLarge };
+  Kind kind = Kind::Syntax;
+  std::string reason;
+  size_t line = 0;
+  size_t column = 0;
+
+  // "invalid JSON at line 3, column 8: <reason>" (without the source).
+  std::string Describe() const;
+};
+
+// The document, or nullopt with `fault` filled in. Never throws.
+std::optional<Json> ParseJsonText(std::string_view text, JsonFault& fault,
+                                  const JsonLimits& limits = {});
+
 // `where` names the source (a file name, "server answer for /profile") in the error message,
 // together with the line and column of the fault.
-Result<Json> ParseJson(std::string_view text, std::string_view where);
+Result<Json> ParseJson(std::string_view text, std::string_view where,
+                       const JsonLimits& limits = {});
 
 // Never throws: text that is not valid UTF-8 is written with U+FFFD in its place.
 std::string DumpCompact(const Json& value);

@@ -4,6 +4,8 @@
 
 #include <openssl/evp.h>
 
+#include "platform/base/Hex.h"
+
 namespace kestrel::platform {
 
 std::array<uint8_t, 32> Sha256Digest(std::string_view bytes) {
@@ -18,15 +20,7 @@ std::array<uint8_t, 32> Sha256Digest(std::string_view bytes) {
 }
 
 std::string Sha256Hex(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const std::array<uint8_t, 32> digest = Sha256Digest(bytes);
-  std::string out;
-  out.reserve(64);
-  for (const uint8_t b : digest) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
+  return ToHex(Sha256Digest(bytes));
 }
 
 }  // namespace kestrel::platform

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/base/Hex.h"
+
 namespace kestrel::platform {
 namespace {
 
@@ -740,7 +742,6 @@ std::vector<std::string> Split(std::string_view text, char separator) {
 }
 
 std::string PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (const char ch : text) {
@@ -751,8 +752,8 @@ std::string PercentEncode(std::string_view text) {
       out += static_cast<char>(c);
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      out += HexDigitChar(c >> 4, HexCase::Upper);
+      out += HexDigitChar(c, HexCase::Upper);
     }
   }
   return out;

@@ -73,14 +73,7 @@ std::vector<std::string> ComponentRegistry::Names() const {
 namespace detail {
 
 std::string CheckNumberArray(const Json& j, size_t count) {
-  if (!j.is_array() || j.size() != count) {
-    return "expected a list of " + std::to_string(count) + " numbers";
-  }
-  for (const auto& e : j) {
-    if (!e.is_number())
-      return "expected a list of " + std::to_string(count) + " numbers";
-  }
-  return "";
+  return CheckFloats(j, count);
 }
 
 glm::vec4 ReadNumberArray(const Json& j, size_t count) {

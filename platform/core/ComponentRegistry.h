@@ -13,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/ContentNode.h"
 #include "platform/core/Component.h"
 
 namespace kestrel::platform {
@@ -151,15 +152,12 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
   static std::string TypeName() { return "integer"; }
   static std::string Check(const Json& j) {
-    if (!j.is_number_integer())
-      return "expected an integer";
-    if (j.is_number_unsigned()
-            ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<V>::max())
-            : (j.get<int64_t>() < static_cast<int64_t>(std::numeric_limits<V>::min()) ||
-               j.get<int64_t>() > static_cast<int64_t>(std::numeric_limits<V>::max()))) {
-      return "integer out of range";
-    }
-    return "";
+    // Wider than int64 (uint64) is clipped to what IntRange can say; no field needs more.
+    constexpr IntRange range{static_cast<int64_t>(std::numeric_limits<V>::min()),
+                             std::numeric_limits<V>::digits >= 64
+                                 ? std::numeric_limits<int64_t>::max()
+                                 : static_cast<int64_t>(std::numeric_limits<V>::max())};
+    return CheckInt(j, range);
   }
   static V Read(const Json& j, const InstantiationContext&) { return j.get<V>(); }
   static std::vector<std::string> TemplateRefs(const Json&) { return {}; }
@@ -168,7 +166,7 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static std::string TypeName() { return "number"; }
-  static std::string Check(const Json& j) { return j.is_number() ? "" : "expected a number"; }
+  static std::string Check(const Json& j) { return CheckFloat(j); }
   static V Read(const Json& j, const InstantiationContext&) { return j.get<V>(); }
   static std::vector<std::string> TemplateRefs(const Json&) { return {}; }
 };
@@ -281,20 +279,35 @@ FieldList<T>& FieldList<T>::Enum(std::string name, E T::*member,
   b.typeName = "one of";
   for (const auto& [n, v] : *table) b.typeName += " " + n;
   b.check = [table](const Json& j) -> std::string {
-    if (j.is_number_integer())
-      return "";
+    // A number must be one of the named values: anything else would be a value the enum's
+    // code has no case for.
+    if (j.is_number_integer()) {
+      for (const auto& [n, v] : *table) {
+        if (!j.is_number_unsigned() || j.get<uint64_t>() <= uint64_t{1} << 62) {
+          if (j.get<int64_t>() == static_cast<int64_t>(v))
+            return "";
+        }
+      }
+      return "no value is numbered " + j.dump();
+    }
     if (j.is_string()) {
+      std::vector<std::string_view> known;
       for (const auto& [n, v] : *table) {
         if (n == j.get_ref<const std::string&>())
           return "";
+        known.push_back(n);
       }
-      return "unknown value \"" + j.get<std::string>() + "\"";
+      std::string message = "unknown value \"" + j.get<std::string>() + "\"";
+      if (const std::string near = NearestKey(j.get_ref<const std::string&>(), known);
+          !near.empty())
+        message += " (did you mean \"" + near + "\"?)";
+      return message;
     }
     return "expected a name or an integer";
   };
   b.apply = [member, table](Component& c, const Json& j, const InstantiationContext&) {
     if (j.is_number_integer()) {
-      static_cast<T&>(c).*member = static_cast<E>(j.get<int>());
+      static_cast<T&>(c).*member = static_cast<E>(j.get<int64_t>());
       return;
     }
     for (const auto& [n, v] : *table) {

@@ -5,15 +5,9 @@
 #include <sstream>
 
 #include "platform/base/ContentFile.h"
+#include "platform/base/ContentReader.h"
 
 namespace kestrel::platform {
-
-std::string ContentError::ToString() const {
-  std::string out = file;
-  if (!jsonPath.empty())
-    out += ": " + jsonPath;
-  return out + ": " + message;
-}
 
 TemplateLibrary& TemplateLibrary::Instance() {
   static TemplateLibrary library;
@@ -36,179 +30,163 @@ void TemplateLibrary::Clear() {
 
 namespace {
 
-bool ReadVec3(const Json& node, const char* key, glm::vec3& out, const std::string& file,
-              const std::string& path, ContentErrors& errors) {
-  if (!node.contains(key))
-    return true;
-  const std::string problem = detail::CheckNumberArray(node[key], 3);
-  if (!problem.empty()) {
-    errors.push_back({file, path + "." + key, problem});
-    return false;
+constexpr std::string_view kNodeKeys[] = {"name",     "tag",      "layer", "active",
+                                          "position", "rotation", "scale", "components",
+                                          "children", "template"};
+
+std::string Quote(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+void ParseComponent(const ContentNode& c, ObjectRecipe& out) {
+  const std::optional<std::string> typeName =
+      c.IsObject() && c["type"].present() && c["type"].json().is_string()
+          ? std::optional<std::string>(c["type"].json().get<std::string>())
+          : std::nullopt;
+  if (!typeName) {
+    c.Error("expected { \"type\": name, \"fields\": {...} }");
+    return;
   }
-  out = glm::vec3(detail::ReadNumberArray(node[key], 3));
-  return true;
+  ComponentRecipe recipe;
+  recipe.type = *typeName;
+  const ComponentType* type = ComponentRegistry::Instance().Find(recipe.type);
+  if (!type) {
+    c["type"].Error("unknown component type " + Quote(recipe.type));
+    return;
+  }
+  c.CheckKeys({"type", "fields"});
+  const ContentNode fields = c["fields"];
+  if (fields.present()) {
+    if (!fields.ExpectObject())
+      return;
+    std::vector<std::string_view> names;
+    for (const FieldBinding& f : type->fields) names.push_back(f.name);
+    for (const auto& [key, value] : fields.json().items()) {
+      const FieldBinding* field = type->FindField(key);
+      if (!field) {
+        std::string message = recipe.type + " has no field " + Quote(key);
+        if (const std::string near = NearestKey(key, names); !near.empty())
+          message += " (did you mean " + Quote(near) + "?)";
+        fields[key].Error(std::move(message));
+        continue;
+      }
+      std::string problem = field->check(value);
+      if (!problem.empty())
+        fields[key].Error(std::move(problem));
+    }
+    recipe.fields = fields.json();
+  }
+  out.components.push_back(std::move(recipe));
+}
+
+// `depth` counts the children levels above `node`; the caller refuses deeper trees before
+// descending, so this recursion stays within kMaxTemplateDepth frames.
+void ParseNode(const ContentNode& node, ObjectRecipe& out, int depth) {
+  if (!node.ExpectObject())
+    return;
+  node.CheckKeys(kNodeKeys);
+  if (const ContentNode embed = node["template"]; embed.present()) {
+    if (embed.json().is_string() && !embed.json().get_ref<const std::string&>().empty()) {
+      out.templateName = embed.json().get<std::string>();
+      out.name = out.templateName;
+    } else {
+      embed.Error("expected a template name");
+    }
+  }
+  if (std::optional<std::string> name = node.String("name"))
+    out.name = *name;
+  if (std::optional<std::string> tag = node.String("tag"))
+    out.tag = *tag;
+  if (std::optional<int32_t> layer = node.Int("layer", Need::Optional, {0, kLayerCount - 1}))
+    out.layer = *layer;
+  if (std::optional<bool> active = node.Bool("active"))
+    out.active = *active;
+  if (std::optional<glm::vec3> v = node.Vec3("position"))
+    out.position = *v;
+  if (std::optional<glm::vec3> v = node.Vec3("rotation"))
+    out.eulerAngles = *v;
+  if (std::optional<glm::vec3> v = node.Vec3("scale"))
+    out.scale = *v;
+
+  const ContentNode components = node["components"];
+  if (components.ExpectArray(Need::Optional)) {
+    for (const ContentNode& c : components.Elements()) ParseComponent(c, out);
+  }
+  const ContentNode children = node["children"];
+  if (children.ExpectArray(Need::Optional)) {
+    if (depth >= kMaxTemplateDepth && children.size() > 0) {
+      children.Error("children nested deeper than " + std::to_string(kMaxTemplateDepth) +
+                     " levels");
+      return;
+    }
+    for (const ContentNode& c : children.Elements()) {
+      ObjectRecipe child;
+      ParseNode(c, child, depth + 1);
+      out.children.push_back(std::move(child));
+    }
+  }
 }
 
 }  // namespace
 
+bool ParseObjectRecipe(const ContentNode& node, ObjectRecipe& out) {
+  const size_t before = node.reader().errorCount();
+  ParseNode(node, out, 0);
+  return node.reader().errorCount() == before;
+}
+
 bool ParseObjectRecipe(const Json& node, const std::string& file, const std::string& path,
                        ObjectRecipe& out, ContentErrors& errors) {
-  const size_t before = errors.size();
-  if (!node.is_object()) {
-    errors.push_back({file, path, "expected an object"});
-    return false;
-  }
-  static const std::set<std::string> known = {"name",     "tag",      "layer", "active",
-                                              "position", "rotation", "scale", "components",
-                                              "children", "template"};
-  for (const auto& [key, value] : node.items()) {
-    if (!known.count(key))
-      errors.push_back({file, path + "." + key, "unknown key"});
-  }
-  if (node.contains("template")) {
-    if (!node["template"].is_string() || node["template"].get<std::string>().empty()) {
-      errors.push_back({file, path + ".template", "expected a template name"});
-    } else {
-      out.templateName = node["template"].get<std::string>();
-      out.name = out.templateName;
-    }
-  }
-  if (node.contains("name")) {
-    if (node["name"].is_string()) {
-      out.name = node["name"].get<std::string>();
-    } else {
-      errors.push_back({file, path + ".name", "expected a string"});
-    }
-  }
-  if (node.contains("tag")) {
-    if (node["tag"].is_string()) {
-      out.tag = node["tag"].get<std::string>();
-    } else {
-      errors.push_back({file, path + ".tag", "expected a string"});
-    }
-  }
-  if (node.contains("layer")) {
-    const Json& l = node["layer"];
-    if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() >= kLayerCount) {
-      errors.push_back({file, path + ".layer", "expected an integer from 0 to 31"});
-    } else {
-      out.layer = l.get<int>();
-    }
-  }
-  if (node.contains("active")) {
-    if (node["active"].is_boolean()) {
-      out.active = node["active"].get<bool>();
-    } else {
-      errors.push_back({file, path + ".active", "expected true or false"});
-    }
-  }
-  ReadVec3(node, "position", out.position, file, path, errors);
-  ReadVec3(node, "rotation", out.eulerAngles, file, path, errors);
-  ReadVec3(node, "scale", out.scale, file, path, errors);
+  ContentReader reader(file, errors);
+  return ParseObjectRecipe(ContentNode(reader, &node, path), out);
+}
 
-  if (node.contains("components")) {
-    const Json& list = node["components"];
-    if (!list.is_array()) {
-      errors.push_back({file, path + ".components", "expected a list"});
-    } else {
-      for (size_t i = 0; i < list.size(); ++i) {
-        const std::string cpath = path + ".components[" + std::to_string(i) + "]";
-        const Json& c = list[i];
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-          errors.push_back({file, cpath, "expected { \"type\": name, \"fields\": {...} }"});
-          continue;
-        }
-        ComponentRecipe recipe;
-        recipe.type = c["type"].get<std::string>();
-        const ComponentType* type = ComponentRegistry::Instance().Find(recipe.type);
-        if (!type) {
-          errors.push_back(
-              {file, cpath + ".type", "unknown component type \"" + recipe.type + "\""});
-          continue;
-        }
-        for (const auto& [key, value] : c.items()) {
-          if (key != "type" && key != "fields") {
-            errors.push_back({file, cpath + "." + key, "unknown key"});
-          }
-        }
-        if (c.contains("fields")) {
-          if (!c["fields"].is_object()) {
-            errors.push_back({file, cpath + ".fields", "expected an object"});
-            continue;
-          }
-          for (const auto& [key, value] : c["fields"].items()) {
-            const FieldBinding* field = type->FindField(key);
-            const std::string fpath = cpath + ".fields." + key;
-            if (!field) {
-              errors.push_back({file, fpath, recipe.type + " has no field \"" + key + "\""});
-              continue;
-            }
-            const std::string problem = field->check(value);
-            if (!problem.empty())
-              errors.push_back({file, fpath, problem});
-          }
-          recipe.fields = c["fields"];
-        }
-        out.components.push_back(std::move(recipe));
-      }
+void TemplateLibrary::LoadDocument(ContentReader& reader, const Json& document) {
+  const ContentNode root = reader.Root(document);
+  const ContentNode list = root["templates"];
+  if (!root.IsObject() || !list.IsArray()) {
+    reader.Error("", "expected an object with a \"templates\" list");
+    return;
+  }
+  std::set<std::string> seen;
+  for (const ContentNode& node : list.Elements()) {
+    const std::optional<std::string> name =
+        node.IsObject() && node["name"].present() && node["name"].json().is_string()
+            ? std::optional<std::string>(node["name"].json().get<std::string>())
+            : std::nullopt;
+    if (!name || name->empty()) {
+      reader.Error(node.path() + ".name", "every template needs a name");
+      continue;
+    }
+    if (!seen.insert(*name).second) {
+      node["name"].Error("template " + Quote(*name) + " is defined twice");
+      continue;
+    }
+    ObjectRecipe root;
+    if (ParseObjectRecipe(node, root)) {
+      ObjectTemplate t(*name, std::move(root));
+      t.SetSource(reader.file());
+      Register(std::move(t));
     }
   }
-  if (node.contains("children")) {
-    const Json& list = node["children"];
-    if (!list.is_array()) {
-      errors.push_back({file, path + ".children", "expected a list"});
-    } else {
-      for (size_t i = 0; i < list.size(); ++i) {
-        ObjectRecipe child;
-        ParseObjectRecipe(list[i], file, path + ".children[" + std::to_string(i) + "]", child,
-                          errors);
-        out.children.push_back(std::move(child));
-      }
-    }
-  }
-  return errors.size() == before;
 }
 
 ContentErrors TemplateLibrary::LoadDocument(const Json& document, const std::string& file) {
   ContentErrors errors;
-  if (!document.is_object() || !document.contains("templates") ||
-      !document["templates"].is_array()) {
-    errors.push_back({file, "", "expected an object with a \"templates\" list"});
-    return errors;
-  }
-  const Json& list = document["templates"];
-  std::set<std::string> seen;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const std::string path = "templates[" + std::to_string(i) + "]";
-    const Json& node = list[i];
-    if (!node.is_object() || !node.contains("name") || !node["name"].is_string() ||
-        node["name"].get<std::string>().empty()) {
-      errors.push_back({file, path + ".name", "every template needs a name"});
-      continue;
-    }
-    const std::string name = node["name"].get<std::string>();
-    if (!seen.insert(name).second) {
-      errors.push_back({file, path + ".name", "template \"" + name + "\" is defined twice"});
-      continue;
-    }
-    ObjectRecipe root;
-    if (ParseObjectRecipe(node, file, path, root, errors)) {
-      ObjectTemplate t(name, std::move(root));
-      t.SetSource(file);
-      Register(std::move(t));
-    }
-  }
+  ContentReader reader(file, errors);
+  LoadDocument(reader, document);
   return errors;
 }
 
 ContentErrors TemplateLibrary::LoadFile(const std::filesystem::path& path) {
-  Result<std::string> text = ReadContentFile(path);
-  if (!text)
-    return {{path.string(), "", "cannot be read"}};
-  Json document = Json::parse(*text, nullptr, false);
-  if (document.is_discarded())
-    return {{path.string(), "", "is not valid JSON"}};
-  return LoadDocument(document, path.string());
+  ContentErrors errors;
+  std::string text;
+  const std::optional<Json> document = LoadContentJson(path.string(), errors, &text);
+  if (!document)
+    return errors;
+  ContentReader reader(path.string(), errors, std::move(text));
+  LoadDocument(reader, *document);
+  return errors;
 }
 
 ContentErrors TemplateLibrary::LoadFolder(const std::filesystem::path& folder) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/ContentReader.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/ObjectTemplate.h"
 
@@ -16,7 +17,10 @@ namespace kestrel::platform {
 //                      "components": [ { "type": "Enemy", "fields": { "hp": 100 } } ],
 //                      "children": [ { "name": "FirePoint", "position": [0, 1.2, 0.4] } ] } ] }
 //
-// A node may be { "template": "OtherName", ... } to embed another template.
+// A node may be { "template": "OtherName", ... } to embed another template. Children nest at
+// most kMaxTemplateDepth levels below a template's root; a deeper tree is refused with its path.
+inline constexpr int kMaxTemplateDepth = 64;
+
 class TemplateLibrary {
  public:
   static TemplateLibrary& Instance();
@@ -31,6 +35,9 @@ class TemplateLibrary {
   // Reads the templates of one document; every problem becomes one ContentError naming `file`
   // and the JSON path. A template with errors is not registered; the others are.
   ContentErrors LoadDocument(const Json& document, const std::string& file);
+  // The same, with problems going to `reader` (which may know the source text and so place
+  // them by line and column).
+  void LoadDocument(ContentReader& reader, const Json& document);
   ContentErrors LoadFile(const std::filesystem::path& path);
   // Every *.json file directly in `folder`, in name order; then CheckReferences.
   ContentErrors LoadFolder(const std::filesystem::path& folder);
@@ -46,5 +53,6 @@ class TemplateLibrary {
 // Problems are appended to `errors` with `path` as the JSON path prefix.
 bool ParseObjectRecipe(const Json& node, const std::string& file, const std::string& path,
                        ObjectRecipe& out, ContentErrors& errors);
+bool ParseObjectRecipe(const ContentNode& node, ObjectRecipe& out);
 
 }  // namespace kestrel::platform

@@ -314,46 +314,6 @@ void LeaveWorld(Rigidbody& rb) {
 
 namespace detail {
 
-namespace {
-
-// The update counts of a pair's two objects, as one value. Bullet counts every change of an
-// object's pose, shape or material.
-void* PairRevision(const btCollisionObject* a, const btCollisionObject* b) {
-  const uint64_t packed =
-      (static_cast<uint64_t>(static_cast<uint32_t>(a->getUpdateRevisionInternal())) << 32) |
-      static_cast<uint32_t>(b->getUpdateRevisionInternal());
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(packed));
-}
-
-}  // namespace
-
-// A trigger that no step moves, over a collider that no step moves either (the ground under a
-// standing unit's zone), meets it the same way every step: the contact points in its manifold
-// are those the last test found, so the test is run again only once either has changed.
-void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                              const btDispatcherInfo& info) {
-  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  const bool still = a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
-                     (!a->hasContactResponse() || !b->hasContactResponse());
-  if (!still) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    return;
-  }
-  if (pair.m_algorithm != nullptr && pair.m_internalInfo1 == PairRevision(a, b) &&
-      dispatcher.needsCollision(a, b))
-    return;
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-  pair.m_internalInfo1 = PairRevision(a, b);
-}
-
-bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-  if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && a->hasContactResponse() &&
-      b->hasContactResponse())
-    return false;
-  return btCollisionDispatcher::needsCollision(a, b);
-}
-
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
   const int count = m_nonStaticRigidBodies.size();
   if (motions_.size() < static_cast<size_t>(count))
@@ -708,7 +668,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   world.getPairCache()->setOverlapFilterCallback(&filter);
-  dispatcher.setNearCallback(&detail::Dispatcher::NearCallback);
   world.setGravity(ToBt(detail::GlobalSettings().gravity));
   world.getSolverInfo().m_splitImpulse = true;
   world.getSolverInfo().m_numIterations = kSolverIterations;
@@ -1412,12 +1371,6 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
-  if (b.restingAside) {
-    b.restingAside = false;
-    --asideCount;
-    WakeBodiesNear(b.asideMin, b.asideMax);
-    return;
-  }
   if (!b.inWorld)
     return;
   const btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
@@ -1425,54 +1378,6 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
   world.removeRigidBody(b.rb.get());
   b.inWorld = false;
   WakeBodiesNear(lo, hi);
-}
-
-namespace {
-
-// A dynamic body without solid colliders, every axis frozen and at rest: forces reach it scaled
-// by its zero factors, it cannot touch anything, and its pose stays as it is. An exploded shot
-// waiting for its pool is one. Such a body costs Bullet a full body's work every step for
-// nothing, so it waits outside Bullet's world until one of these changes.
-bool CanRestAside(const BodyState& b) {
-  if (!b.shapeless || !b.wheels.empty())
-    return false;
-  const Rigidbody& r = *b.body;
-  const btRigidBody& rb = *b.rb;
-  const btVector3 none(0, 0, 0);
-  return r.constraints() == RigidbodyConstraints::FreezeAll && !r.isKinematic() &&
-         rb.getLinearVelocity() == none && rb.getAngularVelocity() == none &&
-         rb.getTotalForce() == none && rb.getTotalTorque() == none;
-}
-
-}  // namespace
-
-// Leaves Bullet's world without waking the bodies around: nothing rested on a body that
-// answers no contacts.
-void PhysicsWorld::Impl::RestAside(BodyState& b) {
-  const btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
-  b.asideMin = proxy->m_aabbMin;
-  b.asideMax = proxy->m_aabbMax;
-  const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
-  b.asideLeafMin = leaf ? leaf->volume.Mins() : proxy->m_aabbMin;
-  b.asideLeafMax = leaf ? leaf->volume.Maxs() : proxy->m_aabbMax;
-  world.removeRigidBody(b.rb.get());
-  b.inWorld = false;
-  b.restingAside = true;
-  ++asideCount;
-}
-
-// What Bullet's step does to a body at rest that is alone in its island: it may fall asleep.
-void PhysicsWorld::Impl::StepAside(BodyState& b, float dt) {
-  btRigidBody& rb = *b.rb;
-  if (rb.getActivationState() == WANTS_DEACTIVATION)
-    rb.setActivationState(ISLAND_SLEEPING);
-  rb.updateDeactivation(dt);
-  if (rb.wantsSleeping()) {
-    if (rb.getActivationState() == ACTIVE_TAG)
-      rb.setActivationState(WANTS_DEACTIVATION);
-  } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
-    rb.setActivationState(ACTIVE_TAG);
-  }
 }
 
 void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& lo, const btVector3& hi) {
@@ -1488,16 +1393,6 @@ void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& lo, const btVector3& hi
   const btVector3 pad(kContactOffset * 4, kContactOffset * 4, kContactOffset * 4);
   const btVector3 min = lo - pad, max = hi + pad;
   broadphase.aabbTest(min, max, waker);
-  // Bodies resting aside would have been met there too.
-  if (asideCount == 0)
-    return;
-  for (auto& bp : bodies) {
-    const BodyState& b = *bp;
-    if (b.restingAside && b.asideLeafMin.x() <= max.x() && b.asideLeafMax.x() >= min.x() &&
-        b.asideLeafMin.y() <= max.y() && b.asideLeafMax.y() >= min.y() &&
-        b.asideLeafMin.z() <= max.z() && b.asideLeafMax.z() >= min.z())
-      b.rb->activate(true);
-  }
 }
 
 void PhysicsWorld::Impl::ApplyPendingChanges() {
@@ -1670,16 +1565,6 @@ void PhysicsWorld::Impl::Step(float dt) {
   for (auto& bp : bodies) {
     BodyState& b = *bp;
     Rigidbody& r = *b.body;
-    if (b.restingAside) {
-      if (CanRestAside(b))
-        continue;
-      b.restingAside = false;
-      --asideCount;
-      AddBodyToWorld(b);
-    } else if (b.inWorld && CanRestAside(b)) {
-      RestAside(b);
-      continue;
-    }
     if (r.isKinematic_) {
       SyncKinematic(b, dt);
     } else if (b.rb->isActive()) {
@@ -1701,10 +1586,6 @@ void PhysicsWorld::Impl::Step(float dt) {
 
   for (auto& bp : bodies) {
     BodyState& b = *bp;
-    if (b.restingAside) {
-      StepAside(b, dt);
-      continue;
-    }
     const float maxW = b.body->maxAngularVelocity_;
     const btVector3 w = b.rb->getAngularVelocity();
     if (!b.body->isKinematic_ && w.length2() > maxW * maxW)

@@ -75,14 +75,18 @@ TEST_F(MigrationOrderTest, TheFileIsWrittenAfterTheLastPieceWhateverTheOrder) {
   const std::string daily = R"({"index":1,"cooldown":false,"ttl":0})";
   const std::string time = R"({"time":"2025-05-05T10:00:00Z"})";
   const std::string profile = R"({"cash":900,"gold":40})";
-  const std::vector<std::vector<std::string>> orders = {
-      {"api/account", "api/daily-bonus/series/claimed", "api/time", "api/profile"},
-      {"api/time", "api/profile", "api/daily-bonus/series/claimed", "api/account"},
-      {"api/daily-bonus/series/claimed", "api/time", "api/account", "api/profile"},
-      {"api/time", "api/account", "api/profile", "api/daily-bonus/series/claimed"},
-  };
+  // Every order the client allows: the profile is asked for only once the time has answered.
+  std::vector<std::vector<std::string>> orders;
+  std::vector<std::string> order = {"api/account", "api/daily-bonus/series/claimed", "api/profile",
+                                    "api/time"};
+  do {
+    const auto at = [&](const char* p) { return std::find(order.begin(), order.end(), p); };
+    if (at("api/time") < at("api/profile"))
+      orders.push_back(order);
+  } while (std::next_permutation(order.begin(), order.end()));
+  ASSERT_EQ(orders.size(), 12u);
   const Json configs = DefaultDevConfig()["configs"];
-  for (const auto& order : orders) {
+  for (const auto& steps : orders) {
     platform::DeleteFile(OfflineSaveSystem::SavePath);
     platform::DeleteFile(OfflineSaveSystem::BackupPath);
     net_->migrationAccountReady = net_->migrationProfileReady = net_->migrationConfigReady =
@@ -91,9 +95,9 @@ TEST_F(MigrationOrderTest, TheFileIsWrittenAfterTheLastPieceWhateverTheOrder) {
     net_->ReadMetaData();
     AnswerOpen("advertisement", platform::DumpCompact(configs));
     EXPECT_TRUE(net_->migrationConfigReady);
-    for (size_t step = 0; step < order.size(); ++step) {
-      EXPECT_FALSE(OfflineSaveSystem::HasValidSave()) << order[step] << " step " << step;
-      const std::string& path = order[step];
+    for (size_t step = 0; step < steps.size(); ++step) {
+      EXPECT_FALSE(OfflineSaveSystem::HasValidSave()) << steps[step] << " step " << step;
+      const std::string& path = steps[step];
       AnswerOpen(path, path == "api/account"   ? account
                        : path == "api/time"    ? time
                        : path == "api/profile" ? profile
@@ -101,8 +105,10 @@ TEST_F(MigrationOrderTest, TheFileIsWrittenAfterTheLastPieceWhateverTheOrder) {
       if (path == "api/account")
         AnswerOpen("api/account", R"({"name":"N","avatar":2})");  // the user info sent back
     }
-    EXPECT_TRUE(OfflineSaveSystem::HasValidSave()) << order.front();
-    EXPECT_TRUE(loading_.complete()) << order.front();
+    EXPECT_TRUE(OfflineSaveSystem::HasValidSave()) << steps.front();
+    EXPECT_TRUE(loading_.complete()) << steps.front();
+    EXPECT_EQ(std::count(loading_.progress.begin(), loading_.progress.end(), 1.0f), 1)
+        << "completed once";
     EXPECT_EQ(infos_->cash, 900);
     EXPECT_EQ(infos_->tag, "10");
     EXPECT_TRUE(fake_.OpenRequests().empty());

@@ -94,6 +94,8 @@ TEST_F(BackendTest, ReturningPlayerRefreshesAndUploadsTheLocalProgress) {
   infos_->gold = 12;
   PlayerPrefs::SetString(PrefsKeys::MissionKey(1), R"({"missions":[]})");
   PlayerPrefs::SetString(PrefsKeys::MissionKey(2), "M01,True,False,4;");
+  // Records of a later level without those of the level before it are sent too.
+  PlayerPrefs::SetString(PrefsKeys::MissionKey(4), R"({"missions":[{"id":"M02"}]})");
   net_->CheckServer();
   ASSERT_TRUE(RunUntil([&] { return loading_.complete(); }));
   RunUntilIdle();
@@ -107,6 +109,8 @@ TEST_F(BackendTest, ReturningPlayerRefreshesAndUploadsTheLocalProgress) {
   EXPECT_EQ(profile["gold"], 12);
   EXPECT_EQ(profile["1"], Json::parse(R"({"missions":[]})"));
   EXPECT_EQ(profile["2"], "M01,True,False,4;");
+  EXPECT_EQ(profile["4"], Json::parse(R"({"missions":[{"id":"M02"}]})"));
+  EXPECT_FALSE(profile.contains("3"));
   EXPECT_TRUE(OfflineSaveSystem::HasValidSave());
 }
 
@@ -296,6 +300,20 @@ TEST_F(BackendTest, ProfileAnswerStoresTheThreeMissionForms) {
   EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
   EXPECT_TRUE(std::find(loading_.progress.begin(), loading_.progress.end(), 0.9f) !=
               loading_.progress.end());
+}
+
+TEST_F(BackendTest, TheServersLevelSelectsOnlyAPlayableLevel) {
+  SignIn();
+  // Five levels in the list.
+  const std::pair<const char*, int32_t> cases[] = {{"3", 3},          {"5", 5}, {"6", 5},
+                                                   {"2147483647", 5}, {"0", 1}, {"-4", 1}};
+  for (const auto& [level, current] : cases) {
+    admin_.Fault("GET", "api/profile", 200, std::string(R"({"level":)") + level + "}");
+    net_->getProfile();
+    RunUntilIdle();
+    EXPECT_EQ(game_->currentlevel, current) << level;
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsKeys::Level), std::stoi(level)) << "stored as it came";
+  }
 }
 
 TEST_F(BackendTest, ProfileAnswerWithABadMemberChangesNothing) {

@@ -157,9 +157,19 @@ TEST(CardCatalogueTest, AFileThatIsNotJsonNamesTheLine) {
   std::filesystem::remove(path);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].file, path.string());
-  EXPECT_NE(errors[0].message.find("line 3"), std::string::npos) << errors[0].message;
+  EXPECT_EQ(errors[0].line, 3u);
+  EXPECT_EQ(errors[0].column, 6u);
+  // The file is named once, by the error's own field.
+  EXPECT_EQ(errors[0].message.find(path.string()), std::string::npos) << errors[0].message;
 
   EXPECT_FALSE(LoadCardCatalogueFile(path, db).empty());  // gone: cannot be read
+
+  // Problems in well-formed text are placed too.
+  std::ofstream(path) << "{\"cards\": [\n  {\"Id\": 5, \"item\": \"Drone\"}]}";
+  const ContentErrors placed = LoadCardCatalogueFile(path, db);
+  std::filesystem::remove(path);
+  ASSERT_FALSE(placed.empty());
+  EXPECT_EQ(placed[0].ToString(), path.string() + ":2:4: cards[0].Id: expected a text");
 }
 
 }  // namespace

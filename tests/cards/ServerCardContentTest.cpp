@@ -86,7 +86,8 @@ TEST_F(ServerCardContentTest, AnUnreadableElementFailsTheWholeRead) {
     const char* where;
   };
   const Case cases[] = {
-      {"missing member", [](Json& c) { c.erase("InfoEN"); }, "content.cards[1].InfoEN: missing"},
+      {"missing member", [](Json& c) { c.erase("InfoEN"); },
+       "content.cards[1]: missing \"InfoEN\""},
       {"item as text", [](Json& c) { c["item"] = "2"; },
        "content.cards[1].item: expected an integer"},
       {"category fraction", [](Json& c) { c["category"] = 1.5; },

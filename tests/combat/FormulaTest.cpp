@@ -99,10 +99,19 @@ TEST(DamageFormula, ZeroLevelMaximumDoesNotDivideByZero) {
 }
 
 TEST(DamageFormula, OutOfAmmoNeedsAllThreeGunsEmpty) {
-  EXPECT_TRUE(IsOutOfAmmo(0, 0, 0));
-  EXPECT_TRUE(IsOutOfAmmo(-1, 0, 0));
-  EXPECT_FALSE(IsOutOfAmmo(1, 0, 0));
-  EXPECT_FALSE(IsOutOfAmmo(0, 0, 1));
+  struct Case {
+    int32_t small, medium, large;
+    bool out;
+  };
+  const Case cases[] = {
+      {0, 0, 0, true},   {-1, 0, 0, true}, {0, -2, -1, true}, {1, 0, 0, false},  // bullets only
+      {0, 1, 0, false},                                                          // rockets only
+      {0, 0, 1, false},  // heavy rounds only
+      {-1, 3, 0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsOutOfAmmo(c.small, c.medium, c.large), c.out)
+        << c.small << "/" << c.medium << "/" << c.large;
 }
 
 // ---- kill summary, reward, score ------------------------------------------------------------
@@ -153,13 +162,12 @@ TEST_F(KillSummaryTest, FirstCompletion) {
   EXPECT_EQ(s.mainReward, 120);
   EXPECT_EQ(s.reward, 144);
   EXPECT_EQ(s.subReward, 144);
-  EXPECT_EQ(s.score, 1 * 5 + 2 * 2 + 200);
   EXPECT_EQ(s.score, 209);
   EXPECT_EQ(s.newLevelScoreText, "200");
   EXPECT_EQ(s.soldierPoints, 4);
   EXPECT_EQ(s.otherPoints, 5);
   EXPECT_EQ(s.baseVideoReward, 180);
-  EXPECT_EQ(s.videoReward, 144 + 72);
+  EXPECT_EQ(s.videoReward, 216);
   EXPECT_TRUE(s.sendScore);
 }
 

@@ -129,9 +129,15 @@ TEST_F(ScreenPlacementTest, CanvasWithoutARectTransformPlacesInCanvasUnits) {
   c->scaleMode = platform::CanvasScaleMode::ConstantPixelSize;
   c->constantScaleFactor = 3.0f;
   RectTransform* marker = Marker(bare, glm::vec2(0.5f), glm::vec2(0.5f), {0.5f, 0.5f});
-  for (const glm::vec2 screen : {glm::vec2(200, 100), glm::vec2(1001, 7)}) {
+  // The canvas is 1280/3 x 720/3 units; the centre anchor sits at half of that.
+  const std::pair<glm::vec2, glm::vec2> cases[] = {
+      {{200, 100}, {-146.6667f, -86.6667f}},
+      {{1001, 7}, {120.3333f, -117.6667f}},
+  };
+  for (const auto& [screen, expected] : cases) {
     PlaceAtScreenPoint(*marker, screen);
-    EXPECT_EQ(marker->anchoredPosition, screen / 3.0f - c->size() * 0.5f);
+    EXPECT_NEAR(marker->anchoredPosition.x, expected.x, 1e-3f) << screen.x;
+    EXPECT_NEAR(marker->anchoredPosition.y, expected.y, 1e-3f) << screen.y;
   }
 }
 

@@ -235,6 +235,58 @@ TEST_F(WaveRunnerTest, KillsLeadToVictoryWithTheSummary) {
   EXPECT_EQ(counters.Count("UpdateActiveMissionValues"), 1);
 }
 
+// Two soldiers (10 each) and a tank (100) killed, judged against what was stored before.
+TEST_F(WaveRunnerTest, VictoryPaysAndRecordsByWhatWasCompletedBefore) {
+  struct Case {
+    const char* what;
+    int storedLevel;  // -1: the key is absent
+    int currentlevel;
+    int score;
+    int reward;
+    const char* newLevelText;
+    int soldierShown, tankShown;  // reward per unit on the summary lines
+    int storedAfter;
+    int currentAfter;
+    bool recorded;  // rate panel raised and the progress saved
+  };
+  const Case cases[] = {
+      {"first completion", 2, 3, 209, 144, "200", 10, 100, 3, 4, true},
+      {"first game ever", -1, 1, 209, 144, "200", 10, 100, 1, 2, true},
+      {"replay of the last one completed", 3, 3, 9, 28, "0", 2, 20, 3, 3, false},
+      {"replay of an early level", 7, 3, 9, 28, "0", 2, 20, 7, 3, false},
+      {"the last level, first time", 9, 10, 209, 144, "200", 10, 100, 10, 11, true},
+      {"replay past the last level", 11, 11, 209, 28, "200", 2, 20, 11, 11, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerPrefs::DeleteAll();
+    if (c.storedLevel >= 0)
+      PlayerPrefs::SetInt(PrefsKeys::Level, c.storedLevel);
+    gm->currentlevel = c.currentlevel;
+    gm->showRatePanel = false;
+    rec.Clear();
+    LevelHandler* level = MakeLevel({Wave(1, {Item("TSoldier", 0.0f), Item("TSoldier", 0.0f)}),
+                                     Wave(2, {Item("TTank", 0.0f)})});
+    level->StartLevel();
+    runtime.RunFrames(3);
+    ASSERT_EQ(Units().size(), 3u);
+    for (TestUnit* u : Units()) Kill(level, u);
+    ASSERT_TRUE(level->gameFinished);
+    EXPECT_EQ(level->score, c.score);
+    EXPECT_EQ(level->reward, c.reward);
+    EXPECT_EQ(level->lastSummary.newLevelScoreText, c.newLevelText);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsKeys::Level, -1), c.storedAfter);
+    EXPECT_EQ(gm->currentlevel, c.currentAfter);
+    EXPECT_EQ(gm->showRatePanel, c.recorded);
+    EXPECT_EQ(rec.Contains("OfflineSaveSystem.SaveProgressIfReady"), c.recorded);
+    EXPECT_EQ(rec.Count("NetHandler.SendScore(" + std::to_string(c.score) + ")"), 1);
+    for (const KillSummaryEntry& e : level->lastSummary.entries)
+      EXPECT_EQ(e.shownReward, e.icon == "tankIcon" ? c.tankShown : c.soldierShown) << e.icon;
+    engine.Destroy(&level->gameObject());
+    runtime.RunFrame();
+  }
+}
+
 TEST_F(WaveRunnerTest, FriendlyDestroyedLosesAndALaterLastKillDoesNotWin) {
   LevelHandler* level = MakeLevel({Wave(1, {Item("TSoldier", 0.0f)})});
   level->StartLevel();
@@ -263,20 +315,62 @@ TEST_F(WaveRunnerTest, EmptyAmmunitionLosesTwoSecondsLaterWithTheCountsOfTheShot
   EXPECT_TRUE(rec.Contains("Analytics.NewDesignEvent(Games:3:NoAmmo)"));
 }
 
+TEST_F(WaveRunnerTest, AnyOneGunStillLoadedKeepsTheLevelGoing) {
+  struct Case {
+    const char* what;
+    int32_t small, medium, large;
+  };
+  const Case cases[] = {
+      {"rockets only", 0, 2, 0}, {"heavy rounds only", 0, 0, 1}, {"bullets only", 5, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelHandler* level = MakeLevel({Wave(1, {Item("TSoldier", 0.0f)})});
+    level->StartLevel();
+    level->smallGun = c.small;
+    level->mediumGun = c.medium;
+    level->largeGun = c.large;
+    level->StartCheckAmmo();
+    runtime.RunSeconds(2.5f);
+    EXPECT_FALSE(level->gameFinished);
+    for (TestUnit* u : Units()) engine.Destroy(&u->gameObject());
+    engine.Destroy(&level->gameObject());
+    runtime.RunFrame();
+  }
+  EXPECT_FALSE(rec.Contains("Analytics.NewDesignEvent(Games:3:NoAmmo)"));
+}
+
 TEST_F(WaveRunnerTest, UnitsRemovedWithoutDyingStillLetTheWaveFinish) {
-  LevelHandler* level = MakeLevel({Wave(1, {Item("TSoldier", 0.0f), Item("TTank", 0.0f)})});
-  level->StartLevel();
-  runtime.RunFrames(2);
-  std::vector<TestUnit*> units = Units();
-  ASSERT_EQ(units.size(), 2u);
-  Kill(level, units[0]);
-  units[1]->LeaveWithoutDying();
-  units[1]->LeaveWithoutDying();  // once only
-  EXPECT_EQ(level->enemyWaves[0].removedCount, 1);
-  EXPECT_TRUE(level->enemyWaves[0].finish);
-  EXPECT_TRUE(level->gameFinished) << "the level can be won";
-  EXPECT_EQ(level->progressPercent, 50.0f);
-  EXPECT_EQ(level->enemyDieIcon.size(), 1u) << "no icon for the removed unit";
+  for (const bool leaveFirst : {false, true}) {
+    SCOPED_TRACE(leaveFirst ? "the first unit leaves, the last is killed"
+                            : "the first unit is killed, the last leaves");
+    LevelHandler* level = MakeLevel({Wave(1, {Item("TSoldier", 0.0f), Item("TTank", 0.0f)})});
+    level->StartLevel();
+    runtime.RunFrames(2);
+    std::vector<TestUnit*> units = Units();
+    ASSERT_EQ(units.size(), 2u);
+    TestUnit* leaving = leaveFirst ? units[0] : units[1];
+    TestUnit* killed = leaveFirst ? units[1] : units[0];
+    if (leaveFirst) {
+      leaving->LeaveWithoutDying();
+      leaving->LeaveWithoutDying();  // once only
+      EXPECT_FALSE(level->enemyWaves[0].finish);
+      EXPECT_FALSE(level->gameFinished);
+      Kill(level, killed);
+    } else {
+      Kill(level, killed);
+      leaving->LeaveWithoutDying();
+      leaving->LeaveWithoutDying();
+    }
+    EXPECT_EQ(level->enemyWaves[0].removedCount, 1);
+    EXPECT_EQ(level->enemyWaves[0].killCount, 1);
+    EXPECT_TRUE(level->enemyWaves[0].finish);
+    EXPECT_TRUE(level->gameFinished) << "the level can be won";
+    EXPECT_EQ(level->progressPercent, 50.0f);
+    EXPECT_EQ(level->enemyDieIcon.size(), 1u) << "no icon for the removed unit";
+    for (TestUnit* u : Units()) engine.Destroy(&u->gameObject());
+    engine.Destroy(&level->gameObject());
+    runtime.RunFrame();
+  }
 }
 
 TEST_F(WaveRunnerTest, EmptyWaveNeverFinishesAndCountsNothing) {

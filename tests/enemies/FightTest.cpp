@@ -122,7 +122,7 @@ TEST_F(FightTest, KillsThroughSetHPWinWithTheSummary) {
   tank->SetHP(200.0f, true);
   EXPECT_FALSE(tank->killed);
   ASSERT_NE(tank->currentHpbar.Get(), nullptr) << "the first hit brings a health bar";
-  EXPECT_NEAR(tank->currentHpbar->fillAmount(), 300.0f / 500.0f, 1e-5f);
+  EXPECT_NEAR(tank->currentHpbar->fillAmount(), 0.6f, 1e-5f);  // 300 of 500
   const platform::Handle<GameObject> arrow = tank->arrow;
   ASSERT_FALSE(arrow.IsGone());
   tank->SetHP(1000.0f, true);

@@ -103,6 +103,8 @@ TEST_F(MissionStoreTest, MigrationRewritesOldRecordsAndLeavesBadOnes) {
   PlayerPrefs::SetString("2", json);
   PlayerPrefs::SetString("3", "{broken");
   PlayerPrefs::SetString("4", "");
+  PlayerPrefs::SetString("5", "M04,False,False,2;");  // the last level is migrated too
+  PlayerPrefs::SetString("6", "M05,False,False,1;");  // beyond the levels: left alone
   platform::LogCapture log;
   MigrateOldMissionRecords(5);
   EXPECT_TRUE(log.Contains("Old format detected for level 1. Migrating to JSON..."));
@@ -113,6 +115,9 @@ TEST_F(MissionStoreTest, MigrationRewritesOldRecordsAndLeavesBadOnes) {
             (MissionList{{{"M01", true, false, 40}, {"M02", true, false, 12}}}));
   EXPECT_EQ(PlayerPrefs::GetString("2"), json);
   EXPECT_EQ(PlayerPrefs::GetString("3"), "{broken");
+  EXPECT_EQ(ParseMissionListJson(PlayerPrefs::GetString("5")).value(),
+            (MissionList{{{"M04", false, false, 2}}}));
+  EXPECT_EQ(PlayerPrefs::GetString("6"), "M05,False,False,1;");
   EXPECT_EQ(PlayerPrefs::GetInt("ChangeForamtDone"), 1);
   EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges()) << "the migrated records were flushed";
 }

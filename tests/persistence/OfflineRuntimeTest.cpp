@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "PersistenceFixture.h"
 #include "persistence/OfflineProgressSaver.h"
 #include "state/PrefsKeys.h"
@@ -146,6 +148,55 @@ TEST_F(OfflineRuntimeTest, ApplyClampsOutOfRangeValues) {
   EXPECT_EQ(captured.cash, 0);
   EXPECT_EQ(captured.smallGunLevel, 1);
   EXPECT_EQ(captured.level, 0);
+}
+
+TEST_F(OfflineRuntimeTest, NegativeBalancesAreWrittenAsZero) {
+  ASSERT_TRUE(OfflineSaveSystem::CreateNewPlayerSave(&backend));
+  struct Case {
+    const char* field;
+    int32_t Infos::*balance;
+    int32_t OfflineSaveData::*stored;
+  };
+  const Case cases[] = {
+      {"cash", &Infos::cash, &OfflineSaveData::cash},
+      {"gold", &Infos::gold, &OfflineSaveData::gold},
+      {"energy", &Infos::energy, &OfflineSaveData::energy},
+  };
+  for (const Case& c : cases) {
+    infos->cash = infos->gold = infos->energy = 5;
+    infos->*c.balance = -7;
+    ASSERT_TRUE(OfflineSaveSystem::SaveProgressIfReady(&backend)) << c.field;
+    const std::optional<OfflineSaveData> saved = ReadMain();
+    ASSERT_TRUE(saved) << c.field;
+    EXPECT_EQ((*saved).*c.stored, 0) << c.field;
+    EXPECT_EQ(saved->cash + saved->gold + saved->energy, 10) << "the other two as they were";
+  }
+}
+
+TEST_F(OfflineRuntimeTest, PreferencesThatCouldNotBeWrittenAreWrittenByTheNextSave) {
+  ASSERT_TRUE(OfflineSaveSystem::CreateNewPlayerSave(&backend));
+  // A directory where the preferences file goes makes every write of it fail.
+  const std::filesystem::path prefsFile = platform::DataFilePath(PlayerPrefs::kFileName).value();
+  std::filesystem::remove(prefsFile);
+  std::filesystem::create_directories(prefsFile / "blocked");
+  OfflineSaveData r;
+  r.migrationCompleted = true;
+  r.level = 4;
+  r.tag = "ZX9";
+  platform::LogCapture log;
+  OfflineSaveSystem::ApplyToRuntime(r, nullptr);
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Preferences not saved"));
+  EXPECT_TRUE(PlayerPrefs::HasUnsavedChanges());
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 4) << "kept in memory";
+
+  std::filesystem::remove_all(prefsFile);
+  PlayerPrefs::SetInt("SomethingElse", 1);
+  ASSERT_TRUE(PlayerPrefs::Save().ok());
+  EXPECT_FALSE(PlayerPrefs::HasUnsavedChanges());
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 4) << "the earlier changes reached the file";
+  EXPECT_EQ(PlayerPrefs::GetString("Tag"), "ZX9");
+  EXPECT_EQ(PlayerPrefs::GetInt("SomethingElse"), 1);
 }
 
 TEST_F(OfflineRuntimeTest, TimeTextsThatDoNotParseFallBack) {

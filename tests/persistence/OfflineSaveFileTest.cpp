@@ -352,8 +352,71 @@ TEST_F(OfflineSaveFileTest, BothUnusableMeansNoSave) {
   EXPECT_FALSE(OfflineSaveSystem::TryLoadIntoRuntime(&backend));
   EXPECT_EQ(infos->cash, 77) << "nothing changed";
   EXPECT_FALSE(OfflineSaveSystem::SaveProgressIfReady(&backend));
-  auto main = platform::ReadFile(OfflineSaveSystem::SavePath);
-  EXPECT_EQ(*main, OfflineSaveSystem::Serialize(v2)) << "not written before a valid file exists";
+  EXPECT_FALSE(platform::FileExists(OfflineSaveSystem::SavePath))
+      << "not written before a valid file exists";
+  EXPECT_EQ(platform::ReadFile("offline_save_v1.json.damaged-1").value_or(""),
+            OfflineSaveSystem::Serialize(v2))
+      << "the file this version cannot read is kept as it was";
+}
+
+TEST_F(OfflineSaveFileTest, DamagedMainIsKeptAsideWithAWarningAndTheBackupLoads) {
+  const std::string good = OfflineSaveSystem::Serialize(SampleRecord(2));
+  const std::string payload = SampleRecord(2).ToPayload();
+  OfflineSaveData unmigrated = SampleRecord(2);
+  unmigrated.migrationCompleted = false;
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"truncated", good.substr(0, good.size() / 2), "not a save envelope"},
+      {"empty", "", "the file is empty"},
+      {"garbage", "\x01\x7f not a save at all", "not a save envelope"},
+      {"checksum", Envelope(payload, std::string(64, '0')), "the checksum does not match"},
+      {"payload", Envelope("[1, 2]"), "the payload is not a save record"},
+      {"unmigrated", OfflineSaveSystem::Serialize(unmigrated), "not marked as migrated"},
+  };
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(1)));
+  int kept = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(2)));  // backup: 1, main: 2
+    ASSERT_TRUE(platform::WriteFile(OfflineSaveSystem::SavePath, c.content));
+    platform::LogCapture log;
+    ASSERT_TRUE(OfflineSaveSystem::TryLoadIntoRuntime(&backend));
+    EXPECT_EQ(infos->cash, 1) << "loaded from the backup";
+    const std::string aside = "offline_save_v1.json.damaged-" + std::to_string(++kept);
+    EXPECT_EQ(platform::ReadFile(aside).value_or("<missing>"), c.content) << "kept byte for byte";
+    EXPECT_FALSE(platform::FileExists(OfflineSaveSystem::SavePath));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning,
+                             "Offline save file \"offline_save_v1.json\" is damaged ("));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, c.reason));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "kept as \"" + aside + "\""));
+
+    // The next save writes a new main file; the backup and the kept copy stay.
+    infos->cash = 9;
+    ASSERT_TRUE(OfflineSaveSystem::SaveProgressIfReady(&backend));
+    EXPECT_EQ(ReadMain()->cash, 9);
+    std::optional<OfflineSaveData> backup;
+    ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::BackupPath, backup));
+    EXPECT_EQ(backup->cash, 1);
+    EXPECT_EQ(platform::ReadFile(aside).value_or("<missing>"), c.content);
+    // Back to backup 1 for the next case.
+    ASSERT_TRUE(platform::DeleteFile(OfflineSaveSystem::SavePath));
+  }
+}
+
+TEST_F(OfflineSaveFileTest, AMainFileDamagedWhileRunningIsKeptAsideBeforeTheNextSave) {
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(1)));
+  ASSERT_TRUE(OfflineSaveSystem::WriteVerified(SampleRecord(2)));
+  ASSERT_TRUE(platform::WriteFile(OfflineSaveSystem::SavePath, "{\"payload\": \"cut"));
+  platform::LogCapture log;
+  ASSERT_TRUE(OfflineSaveSystem::SaveProgressIfReady(&backend));
+  EXPECT_EQ(platform::ReadFile("offline_save_v1.json.damaged-1").value_or(""),
+            "{\"payload\": \"cut");
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "is damaged (not a save envelope"));
+  EXPECT_TRUE(ReadMain().has_value());
 }
 
 TEST_F(OfflineSaveFileTest, FailedWriteLeavesBothFilesAndIsLogged) {

@@ -34,10 +34,10 @@ TEST_F(AreaDamageTest, DamageFallsOffWithDistanceOverRadius) {
     float expectedDamage;
   };
   const Case cases[] = {
-      {0.0f, 100.0f},         // inside the unit: the full damage
-      {4.5f, 100.0f * 0.5f},  // nearest point at half the radius: the ease-in-out gives 0.5
-      {8.5f, 0.0f},           // nearest point on the edge of the radius: nothing
-      {2.5f, 100.0f * curve.Evaluate(2.0f / 8.0f)},
+      {0.0f, 100.0f},   // inside the unit: the full damage
+      {4.5f, 50.0f},    // nearest point at half the radius: the ease-in-out gives 0.5
+      {8.5f, 0.0f},     // nearest point on the edge of the radius: nothing
+      {2.5f, 84.375f},  // a quarter of the radius: 1 - (3 x 0.25^2 - 2 x 0.25^3)
   };
   for (const Case& c : cases) {
     Enemy* e = AddEnemy(EnemyType::Tank01, {c.centreDistance, 0, 200}, 1000.0f);
@@ -106,6 +106,21 @@ TEST_F(AreaDamageTest, KnockBackOnlyWhenAsked) {
   e.knockBack = true;
   ApplyAreaDamage(e);
   EXPECT_GT(a->GetComponent<platform::Rigidbody>()->velocity().x, 0.0f) << "pushed away";
+}
+
+TEST_F(AreaDamageTest, OneBlastPushesTheNearerBodyHarderByTheFalloff) {
+  // Nearest points at a quarter and at half of the radius, on either side of the blast. The
+  // impulse is 600 x falloff, and the explosion force itself fades linearly over the radius:
+  // 600 x 0.84375 x 0.75 and 600 x 0.5 x 0.5 on bodies of mass 1.
+  Enemy* near = AddEnemy(EnemyType::Tank01, {2.5f, 0, 0}, 1000.0f, /*body=*/true);
+  Enemy* far = AddEnemy(EnemyType::Tank01, {-4.5f, 0, 0}, 1000.0f, /*body=*/true);
+  ApplyAreaDamage(Explosion({0, 0, 0}, 10.0f));
+  const glm::vec3 vNear = near->GetComponent<platform::Rigidbody>()->velocity();
+  const glm::vec3 vFar = far->GetComponent<platform::Rigidbody>()->velocity();
+  EXPECT_NEAR(vNear.x, 379.6875f, 0.01f);
+  EXPECT_NEAR(vFar.x, -150.0f, 0.01f);
+  EXPECT_NEAR(vNear.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(vFar.y, 0.0f, 1e-4f);
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ TEST_F(CameraControllerTest, DragUpLowersThePitchByTheFormulaUpToTheLimit) {
   const float startX = cameraController->targetX;
   Move(0, {610, 600});
   runtime.RunFrame();
-  EXPECT_NEAR(cameraController->targetX, startX + 10 * (1920.0f / 1080.0f) * 0.7f * 0.9f, 1e-3f);
+  // 10 pixels x 1920/1080 x 0.7 x 0.9.
+  EXPECT_NEAR(cameraController->targetX, startX + 11.2f, 1e-3f);
   // The camera follows.
   InputInjector::EndTouch(0);
   runtime.RunSeconds(2.0f);
@@ -193,7 +194,7 @@ TEST_F(CameraControllerTest, AFingerOnTheFireButtonAimsOneOnAnotherControlDoesNo
   Touch(1, {1700, 200});  // on the fire button
   Move(1, {1700, 230});
   runtime.RunFrame();
-  EXPECT_NEAR(cameraController->targetY, startY - 30 * 0.7f * 0.9f, 1e-3f);
+  EXPECT_NEAR(cameraController->targetY, startY - 18.9f, 1e-3f);  // 30 px x 0.63
 }
 
 TEST_F(CameraControllerTest, TwoFingersOneOnTheFireButtonDoNotZoomAndTheFirstAims) {
@@ -206,7 +207,7 @@ TEST_F(CameraControllerTest, TwoFingersOneOnTheFireButtonDoNotZoomAndTheFirstAim
   Move(1, {300, 900});  // a wide spread that would be a pinch off the controls
   runtime.RunFrame();
   EXPECT_EQ(cameraController->currentZoomStep, 2);
-  EXPECT_NEAR(cameraController->targetY, startY - 20 * 0.7f * 0.9f, 1e-3f)
+  EXPECT_NEAR(cameraController->targetY, startY - 12.6f, 1e-3f)
       << "the finger on the fire button comes first in the touch order";
 }
 

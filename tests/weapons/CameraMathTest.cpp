@@ -50,7 +50,7 @@ TEST(CameraMathTest, DragTurnsByTheFormula) {
   EXPECT_FLOAT_EQ(t.y, -80.0f);
   // Yaw scales with the aspect and has no limit.
   t = ApplyDrag({350, 0}, 1000, 0, 2.0f, 0.7f, -80, 80);
-  EXPECT_FLOAT_EQ(t.x, 350 + 1000 * 2.0f * 0.7f * 0.9f);
+  EXPECT_FLOAT_EQ(t.x, 1610.0f);  // 350 + 1000 x 2 x 0.63
 }
 
 }  // namespace

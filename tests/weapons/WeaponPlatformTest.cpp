@@ -101,19 +101,41 @@ TEST_F(WeaponPlatformTest, VibrationFollowsTheSetting) {
   EXPECT_EQ(platform::Vibration::requestCount(), 1);
 }
 
-TEST_F(WeaponPlatformTest, RocketWaitsForItsReloadTimer) {
-  level->mediumGun = 2;
-  weapons->MissileShoot();
-  EXPECT_EQ(level->mediumGun, 1);
-  EXPECT_EQ(hud.missileTimerStarts, 1);
-  weapons->MissileShoot();
-  EXPECT_EQ(level->mediumGun, 1) << "the timer runs: nothing fires, nothing is paid";
-  hud.missileTimer = false;
-  weapons->MissileShoot();
-  EXPECT_EQ(level->mediumGun, 0);
-  weapons->MissileShoot();
-  EXPECT_EQ(level->mediumGun, 0);
-  EXPECT_EQ(weapons->shots[1], 2);
+TEST_F(WeaponPlatformTest, RocketAndHeavyWeaponWaitForTheirReloadTimers) {
+  struct Case {
+    const char* what;
+    int32_t LevelHandler::*ammo;
+    bool FakeHud::*timer;
+    void (DroneWeaponsController::*press)();
+    int shotIndex;
+  };
+  const Case cases[] = {
+      {"rocket", &LevelHandler::mediumGun, &FakeHud::missileTimer,
+       &DroneWeaponsController::MissileShoot, 1},
+      {"heavy weapon", &LevelHandler::largeGun, &FakeHud::hellFireTimer,
+       &DroneWeaponsController::HellFireShoot, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    level->*c.ammo = 2;
+    const int redraws = hud.ammoRedraws;
+    (weapons->*c.press)();
+    EXPECT_EQ(level->*c.ammo, 1);
+    EXPECT_TRUE(hud.*c.timer) << "the reload starts with the shot";
+    (weapons->*c.press)();
+    (weapons->*c.press)();
+    EXPECT_EQ(level->*c.ammo, 1) << "the timer runs: nothing fires, nothing is paid";
+    EXPECT_EQ(weapons->shots[c.shotIndex], 1);
+    EXPECT_EQ(hud.ammoRedraws, redraws + 1);
+    hud.*c.timer = false;
+    (weapons->*c.press)();
+    EXPECT_EQ(level->*c.ammo, 0);
+    hud.*c.timer = false;
+    (weapons->*c.press)();
+    EXPECT_EQ(level->*c.ammo, 0) << "none left";
+    EXPECT_EQ(weapons->shots[c.shotIndex], 2);
+  }
+  EXPECT_EQ(hud.missileTimerStarts, 2);
 }
 
 TEST_F(WeaponPlatformTest, FirstShotEventIsSentOnceInLevelOne) {
@@ -182,6 +204,7 @@ TEST_F(WeaponPlatformTest, BulletOnAWallHurtsUnitsNearbyWithoutKnockBack) {
   EXPECT_FALSE(b->bullet.Get()->activeSelf()) << "the body is hidden on impact";
   // While it waits for the pool the shot holds its body still, also when something pushes it.
   platform::Rigidbody* body = b->GetComponent<platform::Rigidbody>();
+  EXPECT_FALSE(body->enabled()) << "a spent shot's body leaves the simulation";
   const glm::vec3 restingAt = b->transform().position();
   for (int i = 0; i < 3; ++i) {
     if (i == 1)
@@ -193,6 +216,14 @@ TEST_F(WeaponPlatformTest, BulletOnAWallHurtsUnitsNearbyWithoutKnockBack) {
   // Returned 6 s after the impact, not 8 s after the launch.
   runtime.RunSeconds(6.0f);
   EXPECT_FALSE(b->gameObject().activeSelf());
+  // Handed out again, it flies: its body is back in the simulation.
+  weapons->BulletShoot();
+  runtime.RunFrame();
+  ASSERT_EQ(Bullets()[0], b);
+  EXPECT_TRUE(body->enabled());
+  const glm::vec3 launchedAt = b->transform().position();
+  runtime.RunFrame();
+  EXPECT_NE(b->transform().position(), launchedAt);
 }
 
 TEST_F(WeaponPlatformTest, BulletOnAUnitKnocksItBack) {

@@ -9,6 +9,7 @@
 
 #include "platform/base/DateTime.h"
 #include "platform/base/TextFormat.h"
+#include "tools/devserver/RequestChecks.h"
 
 namespace kestrel::devserver {
 namespace {
@@ -31,8 +32,18 @@ void Fail(httplib::Response& res, int status, const std::string& message) {
 
 // The request body as a JSON object; an empty body counts as {}. On failure a 400 has been set.
 std::optional<Json> BodyObject(const httplib::Request& req, httplib::Response& res) {
+  if (req.body.size() > kMaxBodyBytes) {
+    Fail(res, 413, "request body: larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+    return std::nullopt;
+  }
   if (platform::Trim(req.body).empty())
     return Json::object();
+  // The parser descends once per level of nesting; a body nested thousands deep must never
+  // reach it.
+  if (NestsDeeperThan(req.body, kMaxJsonDepth)) {
+    Fail(res, 400, "request body: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    return std::nullopt;
+  }
   auto parsed = platform::ParseJson(req.body, "request body");
   if (!parsed) {
     Fail(res, 400, parsed.error().message);
@@ -45,9 +56,12 @@ std::optional<Json> BodyObject(const httplib::Request& req, httplib::Response& r
   return *parsed;
 }
 
-std::optional<int64_t> StrictInt(const Json& obj, const char* key) {
+std::optional<int64_t> StrictInt(const Json& obj, std::string_view key) {
   const Json* v = platform::JsonMember(obj, key);
   if (v == nullptr || !v->is_number_integer())
+    return std::nullopt;
+  // An unsigned number past the signed range would wrap to a negative one.
+  if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
     return std::nullopt;
   return v->get<int64_t>();
 }
@@ -64,6 +78,18 @@ bool IsLevelKey(const std::string& key) {
       return false;
   return true;
 }
+
+// The integer members of a stored profile and the values the game can hold in them.
+struct IntegerMember {
+  const char* key;
+  int64_t min;
+  int64_t max;
+};
+constexpr IntegerMember kProfileIntegers[] = {
+    {"level", 0, 999},   {"cash", 0, INT32_MAX}, {"gold", 0, INT32_MAX}, {"energy", 0, 99},
+    {"smallGun", 1, 99}, {"mediumGun", 0, 99},   {"largGun", 0, 99},     {"Quality", 0, 3},
+};
+constexpr size_t kMaxDateTimeText = 64;
 
 int SeriesLength(const Json& config) {
   const Json* days = nullptr;
@@ -270,8 +296,12 @@ void DevServer::PostAccount(const httplib::Request& req, httplib::Response& res)
     return;
   const std::optional<std::string> name = platform::JsonString(*body, "name");
   const std::optional<int64_t> avatar = StrictInt(*body, "avatar");
-  if (!name || name->size() > 64) {
-    Fail(res, 400, "\"name\" must be a text of at most 64 bytes");
+  if (!name) {
+    Fail(res, 400, "\"name\" must be a text");
+    return;
+  }
+  if (std::optional<std::string> problem = NameProblem(*name)) {
+    Fail(res, 400, "\"name\" " + *problem);
     return;
   }
   if (!avatar || *avatar < 0 || *avatar > 32767) {
@@ -302,39 +332,49 @@ void DevServer::PatchProfile(const httplib::Request& req, httplib::Response& res
     Fail(res, 400, "\"set\" must be an object of profile members");
     return;
   }
-  static const char* kIntegers[] = {"level",    "cash",      "gold",    "energy",
-                                    "smallGun", "mediumGun", "largGun", "Quality"};
   for (const auto& [key, value] : set->items()) {
+    const std::string field = "\"set\".\"" + key + "\"";
     bool known = false;
-    for (const char* k : kIntegers) {
-      if (key == k) {
-        known = true;
-        if (!value.is_number_integer() || !IsInt32(value.get<int64_t>())) {
-          Fail(res, 400, "\"set\".\"" + key + "\" must be a 32-bit integer");
-          return;
-        }
+    for (const IntegerMember& m : kProfileIntegers) {
+      if (key != m.key)
+        continue;
+      known = true;
+      const std::optional<int64_t> v = StrictInt(*set, key);
+      if (!v || *v < m.min || *v > m.max) {
+        Fail(res, 400,
+             field + " must be an integer in " + std::to_string(m.min) + ".." +
+                 std::to_string(m.max));
+        return;
       }
     }
     if (key == "lastGame") {
       known = true;
-      if (!value.is_string() || !platform::DateTime::Parse(value.get<std::string>())) {
-        Fail(res, 400, "\"set\".\"lastGame\" must be an ISO 8601 date-time text");
+      if (!value.is_string() || value.get_ref<const std::string&>().size() > kMaxDateTimeText ||
+          !platform::DateTime::Parse(value.get<std::string>())) {
+        Fail(res, 400, field + " must be an ISO 8601 date-time text");
         return;
       }
     } else if (IsLevelKey(key)) {
       known = true;
       if (!value.is_string() && !value.is_object() && !value.is_array()) {
-        Fail(res, 400, "\"set\".\"" + key + "\" (missions) must be a text, an object or an array");
+        Fail(res, 400, field + " (missions) must be a text, an object or an array");
         return;
       }
     }
     if (!known) {
-      Fail(res, 400, "unknown profile member \"" + key + "\"");
+      Fail(res, 400, "unknown profile member " + field);
       return;
     }
   }
-  if (auto s = store_.MergeProfile(a->id, *set); !s) {
-    Fail(res, 500, s.error().message);
+  auto stored = store_.MergeProfile(a->id, *set, kMaxProfileBytes);
+  if (!stored) {
+    Fail(res, 500, stored.error().message);
+    return;
+  }
+  if (!*stored) {
+    Fail(res, 413,
+         "the stored profile would be larger than " + std::to_string(kMaxProfileBytes) +
+             " bytes; nothing was changed");
     return;
   }
   Reply(res, 200, Json{{"updated", set->size()}});
@@ -473,8 +513,10 @@ void DevServer::ExternalSignIn(const httplib::Request& req, httplib::Response& r
   if (!body)
     return;
   const std::optional<std::string> idToken = platform::JsonString(*body, "idToken");
-  if (!idToken || idToken->empty()) {
-    Fail(res, 400, "\"idToken\" must be a non-empty text");
+  if (!idToken || idToken->empty() || idToken->size() > kMaxIdTokenBytes) {
+    Fail(res, 400,
+         "\"idToken\" must be a non-empty text of at most " + std::to_string(kMaxIdTokenBytes) +
+             " bytes");
     return;
   }
   // Development only: the identity token is not verified with its issuer; the same token text
@@ -496,8 +538,27 @@ void DevServer::Install(httplib::Server& server) {
     if (res.body.empty()) {
       if (!res.has_header(kRecordedHeader))
         Record(req, res);
-      Fail(res, res.status, res.status == 404 ? "no such endpoint" : "request not served");
+      Fail(res, res.status,
+           res.status == 404 ? "no such endpoint"
+           : res.status == 413
+               ? "request body: larger than " + std::to_string(kMaxBodyBytes) + " bytes"
+           : res.status == 414
+               ? "request target: longer than " + std::to_string(kMaxTargetBytes) + " bytes"
+               : std::string("request not served"));
     }
+  });
+  // Limits on what a request may carry, checked before any endpoint sees it.
+  server.set_payload_max_length(kMaxBodyBytes);
+  server.set_pre_routing_handler([](const Request& req, Response& res) {
+    if (req.target.size() > kMaxTargetBytes) {
+      Fail(res, 414, "request target: longer than " + std::to_string(kMaxTargetBytes) + " bytes");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.headers.size() > kMaxHeaderCount) {
+      Fail(res, 431, "request headers: more than " + std::to_string(kMaxHeaderCount));
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
   });
   server.set_exception_handler([](const Request&, Response& res, std::exception_ptr e) {
     std::string what = "internal error";
@@ -560,8 +621,9 @@ void DevServer::InstallDevRoutes(httplib::Server& server) {
     if (!body)
       return;
     const std::optional<int64_t> offset = StrictInt(*body, "offsetSeconds");
-    if (!offset) {
-      Fail(res, 400, "\"offsetSeconds\" must be an integer");
+    constexpr int64_t kCentury = 100LL * 366 * 86400;
+    if (!offset || *offset < -kCentury || *offset > kCentury) {
+      Fail(res, 400, "\"offsetSeconds\" must be an integer within a hundred years");
       return;
     }
     {

@@ -28,7 +28,9 @@ struct DevServerOptions {
 
 // The game's backend API for local play and tests: every endpoint the client calls, stored in
 // SQLite, with the configuration (launch switches, remote configuration, news) from a JSON
-// document. Handlers run on the HTTP server's worker threads.
+// document. Handlers run on the HTTP server's worker threads. What a request may carry (body
+// size and nesting, headers, address length, the size of a stored profile) and the range of
+// every profile value are checked before anything is stored; see RequestChecks.h.
 class DevServer {
  public:
   DevServer(DevStore& store, platform::Json config, DevServerOptions options);

@@ -1,9 +1,13 @@
 #include "tools/devserver/DevStore.h"
 
+#include <fcntl.h>
 #include <openssl/rand.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/base/Sha256.h"
@@ -78,7 +82,36 @@ std::string TokenHash(const std::string& token) {
   return platform::Sha256Hex(token);
 }
 
+namespace {
+
+// Makes the database file owner-only before SQLite opens it: SQLite gives the side files it
+// creates later (-wal, -shm, -journal) the permissions of the database file. Side files left
+// by an earlier run with wider permissions are narrowed too.
+Status RestrictToOwner(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0)
+    return Status::Ok();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return Error{"database \"" + path + "\" could not be opened: " + std::strerror(errno)};
+  const bool narrowed = ::fchmod(fd, 0600) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!narrowed)
+    return Error{"database \"" + path + "\" could not be made owner-only: " + std::strerror(error)};
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string side = path + suffix;
+    if (::chmod(side.c_str(), 0600) != 0 && errno != ENOENT)
+      return Error{"database file \"" + side +
+                   "\" could not be made owner-only: " + std::strerror(errno)};
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 Result<std::unique_ptr<DevStore>> DevStore::Open(const std::string& path) {
+  if (Status s = RestrictToOwner(path); !s)
+    return s.error();
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
     std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
@@ -197,17 +230,19 @@ Status DevStore::SetNameAndAvatar(const std::string& id, const std::string& name
   return Status::Ok();
 }
 
-Status DevStore::MergeProfile(const std::string& id, const Json& set) {
+Result<bool> DevStore::MergeProfile(const std::string& id, const Json& set, size_t maxBytes) {
   std::lock_guard lock(mutex_);
   std::optional<Account> account = FindWhere("id = ?", id);
   if (!account)
     return Error{"no account " + id};
   for (const auto& [key, value] : set.items()) account->profile[key] = value;
+  const std::string text = platform::DumpCompact(account->profile);
+  if (text.size() > maxBytes)
+    return false;
   Statement s(db_, "UPDATE accounts SET profile = ? WHERE id = ?");
-  if (!s.ok() ||
-      s.Bind(1, platform::DumpCompact(account->profile)).Bind(2, id).Step() != SQLITE_DONE)
+  if (!s.ok() || s.Bind(1, text).Bind(2, id).Step() != SQLITE_DONE)
     return Error{std::string("database: ") + sqlite3_errmsg(db_)};
-  return Status::Ok();
+  return true;
 }
 
 Result<int32_t> DevStore::ClaimDaily(const std::string& id, int64_t today, int32_t seriesLength) {

@@ -33,8 +33,9 @@ struct ScoreRow {
 };
 
 // The development server's storage in one SQLite database (a file, or ":memory:"). Tokens are
-// stored only as their SHA-256, so the database never holds a usable credential. Safe to use
-// from the server's worker threads: every call takes the store's lock.
+// stored only as their SHA-256, so the database never holds a usable credential. The database
+// file and its side files (-wal, -shm, -journal) are readable and writable by the owner only. Safe
+// to use from the server's worker threads: every call takes the store's lock.
 class DevStore {
  public:
   static platform::Result<std::unique_ptr<DevStore>> Open(const std::string& path);
@@ -51,8 +52,10 @@ class DevStore {
 
   platform::Status SetNameAndAvatar(const std::string& id, const std::string& name,
                                     const std::string& avatar);
-  // Sets each member of `set` in the stored profile, as one step.
-  platform::Status MergeProfile(const std::string& id, const platform::Json& set);
+  // Sets each member of `set` in the stored profile, as one step: true when stored, false (and
+  // nothing changed) when the profile would then take more than `maxBytes` as compact JSON.
+  platform::Result<bool> MergeProfile(const std::string& id, const platform::Json& set,
+                                      size_t maxBytes);
   // Claims today's daily bonus as one step: the index claimed, or -1 when today's was already
   // claimed. A missed day starts the series again.
   platform::Result<int32_t> ClaimDaily(const std::string& id, int64_t today, int32_t seriesLength);

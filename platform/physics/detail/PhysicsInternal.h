@@ -25,6 +25,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/physics/detail/Dispatcher.h"
 #include "platform/physics/detail/PairTable.h"
 
 namespace kestrel::platform {
@@ -144,13 +145,6 @@ struct BodyState {
 
   bool needsRebuild = true;
   bool inWorld = false;
-  // Out of Bullet's world while nothing can move it or meet it (see RestAside), with the
-  // broadphase box it had, for the bodies that its leaving would wake.
-  bool restingAside = false;
-  btVector3 asideMin{0, 0, 0};
-  btVector3 asideMax{0, 0, 0};
-  btVector3 asideLeafMin{0, 0, 0};  // its box as the broadphase tree held it
-  btVector3 asideLeafMax{0, 0, 0};
   // `rb` is left from an earlier enable and is made anew on the next rebuild.
   bool freshBody = false;
   int layer = 0;
@@ -175,19 +169,6 @@ struct PairContact {
 // predicting it again before moving a body whose velocity the solver left as it was, and the
 // sweeps of a fast body (see createPredictiveContacts) where they cannot meet anything. All are
 // skipped only where they would change nothing, so a step comes out the same to the bit.
-// Pairs of objects that no step moves (static colliders, kinematic bodies) and that both answer
-// contacts can neither push each other nor be reported (collisions reach listeners only when a
-// dynamic body takes part), so their contact points are not worked out. Triggers keep theirs:
-// a kinematic trigger over a static collider is reported. Asked for every pair every step, so a
-// body that turns dynamic is collided at once.
-class Dispatcher final : public btCollisionDispatcher {
- public:
-  using btCollisionDispatcher::btCollisionDispatcher;
-  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
-  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                           const btDispatcherInfo& info);
-};
-
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -307,8 +288,6 @@ struct PhysicsWorld::Impl {
   void RebuildBody(detail::BodyState& b);
   void AddBodyToWorld(detail::BodyState& b);
   void RemoveBodyFromWorld(detail::BodyState& b);
-  void RestAside(detail::BodyState& b);
-  void StepAside(detail::BodyState& b, float dt);
   void RemoveStandalone(detail::ColliderState& s);
   void ApplyBodySettings(detail::BodyState& b);
   void UpdateMassProperties(detail::BodyState& b);
@@ -350,7 +329,6 @@ struct PhysicsWorld::Impl {
   // objects enabled again allocate nothing; `slot` is the index in these lists.
   std::vector<std::unique_ptr<detail::ColliderState>> parkedColliders;
   std::vector<std::unique_ptr<detail::BodyState>> parkedBodies;
-  size_t asideCount = 0;  // bodies resting outside Bullet's world
   // States of destroyed components, made ready for the next new ones (see Recycle).
   static constexpr size_t kSpareStates = 64;
   std::vector<std::unique_ptr<detail::ColliderState>> spareColliders;

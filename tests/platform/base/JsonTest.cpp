@@ -30,6 +30,81 @@ TEST(Json, ParseErrorNamesWhereLineAndColumn) {
   EXPECT_FALSE(ParseJson("\"\xff\"", "bad utf8").ok());
 }
 
+std::string Nested(int depth, std::string_view inner = "1") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += i % 2 ? "{\"k\":" : "[";
+  text += inner;
+  for (int i = depth - 1; i >= 0; --i) text += i % 2 ? "}" : "]";
+  return text;
+}
+
+TEST(Json, DepthAndSizeLimitsRefuseWithThePlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    JsonLimits limits;
+    bool ok;
+    JsonFault::Kind kind;
+    size_t line;
+    size_t column;
+  };
+  const Case cases[] = {
+      {"64 levels", Nested(64), {}, true, {}, 0, 0},
+      {"65 levels", Nested(65), {}, false, JsonFault::Kind::TooDeep, 1, 0},
+      // The stack-exhausting body is refused before any tree is built.
+      {"100000 levels", std::string(100000, '['), {}, false, JsonFault::Kind::TooDeep, 1, 65},
+      {"brackets in strings do not count",
+       "[\"" + std::string(100, '[') + "\\\"[\"]",
+       {},
+       true,
+       {},
+       0,
+       0},
+      {"deep on a later line",
+       "{\n  \"a\":\n  [[[1]]]\n}",
+       {.maxDepth = 3},
+       false,
+       JsonFault::Kind::TooDeep,
+       3,
+       5},
+      {"at the size limit", "[1,2]", {.maxBytes = 5}, true, {}, 0, 0},
+      {"over the size limit", "[1,\n22]", {.maxBytes = 6}, false, JsonFault::Kind::TooLarge, 2, 3},
+      {"syntax", "{\n  \"a\": 1,\n  \"b\": ]\n}", {}, false, JsonFault::Kind::Syntax, 3, 8},
+      // The library reports this one without a position of its own.
+      {"number beyond a double", "[1,\n 1e400]", {}, false, JsonFault::Kind::Syntax, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsonFault fault;
+    const std::optional<Json> parsed = ParseJsonText(c.text, fault, c.limits);
+    ASSERT_EQ(parsed.has_value(), c.ok) << fault.Describe();
+    if (c.ok)
+      continue;
+    EXPECT_EQ(fault.kind, c.kind);
+    EXPECT_EQ(fault.line, c.line);
+    // Nested() alternates "[" and "{\"k\":", so level 65 opens at byte 32 * 6 + 1.
+    EXPECT_EQ(fault.column, c.column != 0 ? c.column : 32 * 6 + 1);
+  }
+}
+
+TEST(Json, RefusalsNameTheSource) {
+  Result<Json> overflow = ParseJson("[1,\n 1e400]", "guns.json");
+  ASSERT_FALSE(overflow.ok());
+  EXPECT_EQ(overflow.error().message,
+            "guns.json: invalid JSON at line 2, column 6: number overflow parsing '1e400'");
+  Result<Json> deep = ParseJson(Nested(65), "request body");
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error().message,
+            "request body: JSON refused at line 1, column 193: nested deeper than 64 levels");
+  Result<Json> large =
+      ParseJson(std::string(70000, ' ') + "1", "request body", {.maxBytes = kJsonMaxBodyBytes});
+  ASSERT_FALSE(large.ok());
+  EXPECT_NE(large.error().message.find("request body: JSON refused at line 1, column 65537: "
+                                       "70001 bytes is more than the limit of 65536"),
+            std::string::npos)
+      << large.error().message;
+}
+
 TEST(Json, DumpNeverThrowsOnInvalidUtf8) {
   Json value = Json::object();
   value["name"] = std::string("bad\xff");

@@ -1,4 +1,8 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "platform/base/DataFolder.h"
 
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/core/TemplateLibrary.h"
@@ -123,6 +127,70 @@ TEST_F(TemplateTest, ReportsEveryProblemWithFileAndPath) {
   EXPECT_EQ(lines, expected);
   EXPECT_FALSE(TemplateLibrary::Instance().Contains("B"));
   EXPECT_EQ(Instantiate("B", {}, glm::quat(1, 0, 0, 0)), nullptr);
+}
+
+TEST_F(TemplateTest, FileProblemsCarryLineColumnAndSuggestions) {
+  ScopedTempDataFolder temp;
+  struct Case {
+    const char* text;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"{\"templates\": [\n  {\"name\": \"A\",\n   \"layer\": 1,,\n  }\n]}",
+       {"t.json:3:15: invalid JSON: syntax error while parsing object key - unexpected ','; "
+        "expected string literal"}},
+      {"{\"templates\": [\n  {\"name\": \"A\", \"Tag\": \"x\",\n   \"components\": [{\"type\": "
+       "\"Unit\", \"fields\": {\"hq\": 1, \"kind\": \"tank\"}}]}\n]}",
+       {"t.json:2:17: templates[0].Tag: unknown member \"Tag\" (did you mean \"tag\"?)",
+        "t.json:3:47: templates[0].components[0].fields.hq: Unit has no field \"hq\" (did you "
+        "mean \"hp\"?)",
+        "t.json:3:56: templates[0].components[0].fields.kind: unknown value \"tank\" (did you "
+        "mean \"Tank\"?)"}},
+      {"{\"templates\": [{\"name\": \"A\", \"components\": [{\"type\": \"Unit\", \"fields\":\n"
+       "  {\"hp\": 1e39, \"kind\": 7, \"offset\": [1, 2]}}]}]}",
+       {"t.json:2:4: templates[0].components[0].fields.hp: does not fit a 32-bit float",
+        "t.json:2:16: templates[0].components[0].fields.kind: no value is numbered 7",
+        "t.json:2:27: templates[0].components[0].fields.offset: expected a list of 3 numbers"}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(temp.path() / "t.json") << c.text;
+    std::vector<std::string> lines;
+    for (const ContentError& e : TemplateLibrary::Instance().LoadFile(temp.path() / "t.json")) {
+      std::string line = e.ToString();
+      lines.push_back(line.substr(line.find("t.json")));
+    }
+    EXPECT_EQ(lines, c.expected);
+  }
+  EXPECT_FALSE(TemplateLibrary::Instance().Contains("A"));
+}
+
+// A chain of `depth` nested children below one template's root.
+Json Chain(int depth) {
+  Json node = {{"name", "Leaf"}};
+  for (int i = 0; i < depth; ++i) {
+    Json parent = {{"name", "Link"}};
+    parent["children"] = Json::array();
+    parent["children"].push_back(std::move(node));
+    node = std::move(parent);
+  }
+  node["name"] = "Chain";
+  return Json{{"templates", Json::array({std::move(node)})}};
+}
+
+TEST_F(TemplateTest, ChildrenDeeperThanTheLimitAreRefusedWithoutRecursing) {
+  EXPECT_TRUE(TemplateLibrary::Instance().LoadDocument(Chain(kMaxTemplateDepth), "c.json").empty());
+  EXPECT_TRUE(TemplateLibrary::Instance().Contains("Chain"));
+  TemplateLibrary::Instance().Clear();
+  for (int depth : {kMaxTemplateDepth + 1, 10000}) {
+    SCOPED_TRACE(depth);
+    const ContentErrors errors = TemplateLibrary::Instance().LoadDocument(Chain(depth), "c.json");
+    ASSERT_EQ(errors.size(), 1u);
+    std::string path = "templates[0]";
+    for (int i = 0; i < kMaxTemplateDepth; ++i) path += ".children[0]";
+    EXPECT_EQ(errors[0].jsonPath, path + ".children");
+    EXPECT_EQ(errors[0].message, "children nested deeper than 64 levels");
+    EXPECT_FALSE(TemplateLibrary::Instance().Contains("Chain"));
+  }
 }
 
 TEST_F(TemplateTest, CodeBuiltTemplatesInstantiateRepeatedly) {

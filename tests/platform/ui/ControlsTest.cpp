@@ -44,6 +44,29 @@ TEST(UiEvent, ListenerOfADestroyedOwnerIsDropped) {
   EXPECT_EQ(e.listenerCount(), 0u);
 }
 
+// A click that loads another scene at once frees the button, and with it the event being
+// raised, from inside a listener; an Invoke further up the stack (a listener that raised the
+// event again) must not touch it either.
+TEST(UiEvent, AListenerMayFreeTheEventItRaises) {
+  auto* e = new Event<>();
+  std::vector<std::string> calls;
+  bool nested = false;
+  e->AddListener([&] {
+    calls.push_back("raise again");
+    if (!nested) {
+      nested = true;
+      e->Invoke();
+    }
+  });
+  e->AddListener([&] {
+    calls.push_back("free");
+    delete e;
+  });
+  e->AddListener([&] { calls.push_back("after the free"); });
+  e->Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"raise again", "raise again", "free"}));
+}
+
 class SliderTest : public ::testing::Test {
  protected:
   UiTestScene scene;

@@ -1,6 +1,7 @@
 #include "combat/CombatComponents.h"
 
 #include "combat/CombatEffects.h"
+#include "combat/CombatLayers.h"
 #include "combat/DamageBalance.h"
 #include "combat/FriendlyCollider.h"
 #include "combat/FriendlyHandler.h"
@@ -180,6 +181,8 @@ FieldBinding WaypointsField() {
 }  // namespace
 
 void RegisterCombatComponents() {
+  // Content names layers as well as numbering them; the names come with the components.
+  NameCombatLayers();
   auto& registry = platform::ComponentRegistry::Instance();
   if (registry.Find("LevelHandler") != nullptr)
     return;

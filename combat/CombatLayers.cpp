@@ -1,5 +1,6 @@
 #include "combat/CombatLayers.h"
 
+#include "platform/core/LayerNames.h"
 #include "platform/physics/Physics.h"
 
 namespace kestrel {
@@ -18,6 +19,23 @@ void ApplyCombatCollisionMatrix() {
   platform::Physics::IgnoreLayerCollision(kGroundUnitLayer, kGroundUnitLayer);
   platform::Physics::IgnoreLayerCollision(kGroundUnitLayer, kFlyingUnitLayer);
   platform::Physics::IgnoreLayerCollision(kFlyingUnitLayer, kFlyingUnitLayer);
+}
+
+}  // namespace kestrel
+
+namespace kestrel {
+
+void NameCombatLayers() {
+  using platform::LayerNames;
+  LayerNames::Set(kDefaultLayer, "Default");
+  LayerNames::Set(kGroundUnitLayer, "Enemy");
+  LayerNames::Set(kPlayerProjectileLayer, "PlayerProjectile");
+  LayerNames::Set(kEnemyProjectileLayer, "EnemyProjectile");
+  LayerNames::Set(kIronLayer, "Iron");
+  LayerNames::Set(kSeekingMissileLayer, "SeekingMissile");
+  LayerNames::Set(kWreckLayer, "Wreck");
+  LayerNames::Set(kFlyingUnitLayer, "FlyingEnemy");
+  LayerNames::Set(kFriendlyZoneLayer, "FriendlyZone");
 }
 
 }  // namespace kestrel

@@ -1,31 +1,236 @@
 #include "combat/GameContent.h"
 
+#include <cmath>
+#include <optional>
+#include <set>
+#include <vector>
+
 #include "combat/LevelContent.h"
+#include "platform/base/ContentFile.h"
+#include "platform/base/ContentNode.h"
+#include "platform/base/ContentReader.h"
+#include "platform/base/JsonLocator.h"
 #include "platform/base/TextFormat.h"
 #include "platform/core/TemplateLibrary.h"
 #include "state/GunTable.h"
 
 namespace kestrel {
 
+using platform::Json;
+
+namespace {
+
+// The bounds of authored template numbers that the game's arithmetic cannot survive outside of:
+// a unit with hit points below 1 is never killed, a speed of 1e30 puts it out of the world in a
+// frame, a fire interval of 0 fires every frame, a timer of a million seconds never ends.
+struct FieldRange {
+  std::string_view component;
+  std::string_view field;
+  float min;
+  float max;
+};
+
+constexpr float kBig = 1000000.0f;
+constexpr float kHour = 3600.0f;
+constexpr FieldRange kFieldRanges[] = {
+    {"Enemy", "hp", 1, kBig},
+    {"Enemy", "reward", 0, kBig},
+    {"Enemy", "damage", 0, kBig},
+    {"Enemy", "moveSpeed", 0, 1000},
+    {"Enemy", "rotationSpeed", 0, kBig},
+    {"Enemy", "bulletShootingRateTime", 0.01f, kHour},
+    {"Enemy", "shootTriggerDistance", 0, 10000},
+    {"Enemy", "arriveDistance", 0.001f, 1000},
+    {"Enemy", "bulletSpeed", 0, kBig},
+    {"Enemy", "firstDelayTime", 0, kHour},
+    {"HelicopterBullet", "damage", 0, kBig},
+    {"BulletHandler", "radius", 0, 10000},
+    {"BulletHandler", "explosionForce", 0, kBig},
+    {"DroneWeaponsController", "bulletSpeed", 0.01f, kBig},
+    {"DroneWeaponsController", "missileSpeed", 0.01f, kBig},
+    {"DroneWeaponsController", "hellFireSpeed", 0.01f, kBig},
+    {"DroneWeaponsController", "flightLifeTime", 0, kHour},
+    {"DestroyedObj", "timerDestroy", 0, kHour},
+    {"DestroyExplosion", "timer", 0, kHour},
+    {"ParticleEffect", "duration", 0, kHour},
+    {"SSMS", "ascentDuration", 0, kHour},
+    {"SSMS", "ascentSpeed", 0, kBig},
+    {"SSMS", "seekingSpeed", 0, kBig},
+    {"Rigidbody", "mass", 0.001f, kBig},
+    {"SphereCollider", "radius", 0, 100000},
+    {"BoxCollider", "size", 0, 100000},
+    {"LevelHandler", "cameraPathMoveSpeed", 0, 1000},
+};
+
+std::string NumberText(float v) {
+  return platform::FloatToJson(v).dump();
+}
+
+void CheckNodeRanges(const platform::ContentNode& node, int depth) {
+  if (depth > 64 || !node.IsObject())
+    return;
+  for (const platform::ContentNode& c : node["components"].Elements()) {
+    const std::optional<std::string> type =
+        c.IsObject() && c["type"].present() && c["type"].json().is_string()
+            ? std::optional<std::string>(c["type"].json().get<std::string>())
+            : std::nullopt;
+    const platform::ContentNode fields = c["fields"];
+    if (!type || !fields.IsObject())
+      continue;
+    for (const FieldRange& r : kFieldRanges) {
+      if (r.component != *type || !fields.Has(r.field))
+        continue;
+      const platform::ContentNode value = fields[r.field];
+      // Type faults are the template reader's to report; only numbers of the wrong size here.
+      std::vector<float> numbers;
+      if (value.json().is_number()) {
+        numbers.push_back(value.json().get<float>());
+      } else if (value.json().is_array()) {
+        for (const Json& e : value.json()) {
+          if (e.is_number())
+            numbers.push_back(e.get<float>());
+        }
+      }
+      for (float v : numbers) {
+        if (std::isfinite(v) && (v < r.min || v > r.max)) {
+          value.Error("expected " + std::string(value.json().is_array() ? "numbers" : "a number") +
+                      " from " + NumberText(r.min) + " to " + NumberText(r.max) + " (got " +
+                      value.json().dump() + ")");
+          break;
+        }
+      }
+    }
+  }
+  for (const platform::ContentNode& child : node["children"].Elements())
+    CheckNodeRanges(child, depth + 1);
+}
+
+}  // namespace
+
+std::set<std::string, std::less<>> CheckTemplateRanges(const std::filesystem::path& folder,
+                                                       platform::ContentErrors& errors) {
+  std::set<std::string, std::less<>> refused;
+  platform::Result<std::vector<std::filesystem::path>> files =
+      platform::ListContentFiles(folder, ".json");
+  if (!files)
+    return refused;  // the template reader reports a missing folder
+  for (const std::filesystem::path& file : *files) {
+    platform::Result<std::string> text = platform::ReadContentFile(file);
+    if (!text)
+      continue;
+    platform::ContentErrors ignored;
+    platform::ContentReader syntax(file.string(), ignored, *text);
+    const std::optional<Json> document = syntax.Parse();
+    if (!document)
+      continue;  // reported by the template reader
+    platform::ContentReader reader(file.string(), errors, std::move(*text));
+    for (const platform::ContentNode& t : reader.Root(*document)["templates"].Elements()) {
+      if (!t.IsObject() || !t["name"].present() || !t["name"].json().is_string())
+        continue;
+      const std::string name = t["name"].json().get<std::string>();
+      const size_t before = reader.errorCount();
+      CheckNodeRanges(t, 0);
+      // Refused here, or already by the template reader (authored but not registered).
+      if (reader.errorCount() != before || !platform::TemplateLibrary::Instance().Contains(name))
+        refused.insert(name);
+    }
+  }
+  return refused;
+}
+
 platform::ContentErrors LoadGameContent(const std::filesystem::path& contentFolder) {
   platform::ContentErrors errors =
       platform::TemplateLibrary::Instance().LoadFolder(contentFolder / "templates");
+  const std::set<std::string, std::less<>> refused =
+      CheckTemplateRanges(contentFolder / "templates", errors);
   platform::Status guns = GunTable::LoadCurrent(contentFolder);
   if (!guns) {
-    // One problem per line, each already "file: path: what".
+    // One problem per line, each "file: $.member: what" (or "file: what"); the member is
+    // placed in the file's text so the message carries its line and column.
+    const platform::Result<std::string> source =
+        platform::ReadContentFile(contentFolder / GunTable::kFileName);
     for (const std::string& line : platform::Split(guns.error().message, '\n')) {
       const std::string text(platform::Trim(line));
       if (text.empty())
         continue;
       const auto colon = text.find(": ");
-      if (colon == std::string::npos)
+      if (colon == std::string::npos) {
         errors.push_back({std::string(GunTable::kFileName), "", text});
-      else
-        errors.push_back({text.substr(0, colon), "", text.substr(colon + 2)});
+        continue;
+      }
+      platform::ContentError e{text.substr(0, colon), "", text.substr(colon + 2)};
+      if (e.message.rfind("$.", 0) == 0) {
+        const auto end = e.message.find(": ");
+        if (end != std::string::npos) {
+          e.jsonPath = e.message.substr(2, end - 2);
+          e.message = e.message.substr(end + 2);
+          if (source) {
+            if (auto at = platform::LocateJsonPath(*source, e.jsonPath)) {
+              e.line = at->line;
+              e.column = at->column;
+            }
+          }
+        }
+      }
+      errors.push_back(std::move(e));
     }
   }
-  for (auto& e : LevelContent::Current().Load(contentFolder)) errors.push_back(std::move(e));
+  for (auto& e : LevelContent::Current().Load(contentFolder, refused))
+    errors.push_back(std::move(e));
   return errors;
+}
+
+// A reference check names a template as `template "Soldier".components[0]...`; the file's own
+// path ("templates[0].components[0]...") can be placed at a line and column.
+namespace {
+
+void PlaceInTemplateFile(platform::ContentError& e) {
+  const std::string head = "template \"";
+  if (e.line != 0 || e.jsonPath.rfind(head, 0) != 0)
+    return;
+  const size_t close = e.jsonPath.find('"', head.size());
+  if (close == std::string::npos)
+    return;
+  const std::string name = e.jsonPath.substr(head.size(), close - head.size());
+  const platform::Result<std::string> text = platform::ReadContentFile(e.file);
+  if (!text)
+    return;
+  const platform::Result<Json> doc = platform::ParseJson(*text, e.file);
+  if (!doc || !doc->is_object() || !doc->contains("templates") || !(*doc)["templates"].is_array())
+    return;
+  const Json& list = (*doc)["templates"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].is_object() && list[i].value("name", "") == name) {
+      e.jsonPath = "templates[" + std::to_string(i) + "]" + e.jsonPath.substr(close + 1);
+      if (auto at = platform::LocateJsonPath(*text, e.jsonPath)) {
+        e.line = at->line;
+        e.column = at->column;
+      }
+      return;
+    }
+  }
+}
+
+// The problems as a designer should read them: each once (the reference check runs after every
+// template folder), none that only repeat that a refused template is missing, and each placed
+// in its file where that can be done.
+}  // namespace
+
+platform::ContentErrors TidyContentErrors(platform::ContentErrors errors) {
+  const auto& refused = LevelContent::Current().refusedTemplates();
+  platform::ContentErrors out;
+  std::set<std::string> seen;
+  for (platform::ContentError& e : errors) {
+    const std::string missing = "no template is named \"";
+    if (e.message.rfind(missing, 0) == 0 && e.message.size() > missing.size() + 1 &&
+        refused.count(e.message.substr(missing.size(), e.message.size() - missing.size() - 1)))
+      continue;
+    if (!seen.insert(e.file + "\n" + e.jsonPath + "\n" + e.message).second)
+      continue;
+    PlaceInTemplateFile(e);
+    out.push_back(std::move(e));
+  }
+  return out;
 }
 
 }  // namespace kestrel

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "combat/LevelRecords.h"
+#include "platform/base/ContentReader.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/ObjectTemplate.h"
 
@@ -37,7 +39,9 @@ class GameManager;
 //                                         "Secend": [ follow-up items, same shape ] } ] } ] }
 //
 // A path walker starts its attack on reaching its shooting point, so that point is normally
-// one of its own path's points ("road/3", zero-based).
+// one of its own path's points ("road/3", zero-based). A kind that blows itself up there (fuel
+// truck, torpedo) must arrive outside the friendly unit's trigger zone; a warning says when it
+// does not. content/README.md explains every key.
 class LevelContent {
  public:
   static constexpr std::string_view kListFile = "levels.json";
@@ -46,7 +50,10 @@ class LevelContent {
 
   // Reads `<contentFolder>/levels`. Unit, map and controller templates must already be in the
   // template library: level files are checked against it.
-  platform::ContentErrors Load(const std::filesystem::path& contentFolder);
+  // A level that creates one of `refusedTemplates` (templates whose problems were reported
+  // where they are authored) is refused too, without a message of its own.
+  platform::ContentErrors Load(const std::filesystem::path& contentFolder,
+                               const std::set<std::string, std::less<>>& refusedTemplates = {});
   void Clear();
 
   // GameManager.levels and the combat scene's level table, index = level number - 1.
@@ -54,6 +61,10 @@ class LevelContent {
   const std::vector<LevelDetalis>& table() const { return table_; }
   // The problems that made a level refused, one per line; empty when it loaded.
   std::string RefusalOf(int32_t levelNumber) const;
+  // Authoring that loads and plays but most likely does not do what was meant.
+  const platform::ContentErrors& warnings() const { return warnings_; }
+  // The templates given as refused to the last Load.
+  const std::set<std::string, std::less<>>& refusedTemplates() const { return refused_; }
 
   // Gives the game manager its own copy of the level list (missions carry run-time progress)
   // and sets maxLvl to the number of levels.
@@ -63,14 +74,23 @@ class LevelContent {
   std::vector<std::shared_ptr<LevelDetaile>> levels_;
   std::vector<LevelDetalis> table_;
   std::vector<std::string> refusals_;
+  platform::ContentErrors warnings_;
+  std::set<std::string, std::less<>> refused_;
 };
 
 // Checks one level document and builds its controller template (named `templateName`).
 // Every problem becomes one error naming `file`, the JSON path and what is wrong; `out` is
-// only meaningful when none was found.
+// only meaningful when none was found. Doubtful authoring that still plays (a unit that blows
+// itself up arriving inside the friendly unit's zone) goes to `warnings` when given.
 platform::ContentErrors ParseLevelDocument(const platform::Json& document, const std::string& file,
                                            const std::string& templateName,
-                                           platform::ObjectTemplate& out);
+                                           platform::ObjectTemplate& out,
+                                           platform::ContentErrors* warnings = nullptr);
+// The same through a reader that knows the file's text, so problems carry line and column.
+void ParseLevelDocument(platform::ContentReader& reader, const platform::Json& document,
+                        const std::string& templateName, platform::ObjectTemplate& out,
+                        platform::ContentErrors* warnings = nullptr,
+                        const std::set<std::string, std::less<>>* refusedTemplates = nullptr);
 
 // The authored fields of a level file's "balance" block.
 const std::vector<std::string>& LevelBalanceFields();

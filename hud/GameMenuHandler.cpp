@@ -204,7 +204,10 @@ void GameMenuHandler::SetVolume(float value) {
 }
 
 void GameMenuHandler::VideoBtn() {
-  // No rewarded-video service is part of this build; the panel says so.
+  if (RewardedVideos* videos = GameServices::Current().rewardedVideos) {
+    videos->ShowPlacement("extraReward");
+    return;
+  }
   platform::LogInfo("Rewarded video \"extraReward\" is not available");
   Show(videoComingSoon, true);
 }

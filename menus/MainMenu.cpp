@@ -90,9 +90,7 @@ void MainMenu::BindControls() {
   menu_ui::OnClick(tutorial03OkBtn, this, [this] { T3Okbtn(); });
   menu_ui::OnClick(closeChestBtn, this, [this] { CloseChestRoom(); });
   for (const H<GO>& back : backButtons) menu_ui::OnClick(back, this, [this] { Back(); });
-  // The free videos belong to the shop, which is not built yet: their buttons say so.
-  menu_ui::OnClick(goldVideoBtn, this, [this] { Show(videoComingSoon, true); });
-  menu_ui::OnClick(cashVideoBtn, this, [this] { Show(videoComingSoon, true); });
+  // The free videos' buttons are the shop's (it requests them); the menu only counts down.
 }
 
 void MainMenu::Start() {
@@ -378,7 +376,10 @@ void MainMenu::ChargeByVideo() {
   const Infos* infos = Infos::Instance();
   if (infos == nullptr || infos->energy >= EnergyRules::kMaxEnergy)
     return;
-  // No rewarded-video service is part of this build; the notice says so.
+  if (RewardedVideos* videos = GameServices::Current().rewardedVideos) {
+    videos->ShowPlacement("energyCharge");
+    return;
+  }
   platform::LogInfo("Rewarded video \"energyCharge\" is not available");
   Show(videoComingSoon, true);
 }

@@ -7,8 +7,15 @@
 #include "menus/MenuFVHandler.h"
 #include "menus/PlaceholderController.h"
 #include "menus/SafeArea.h"
+#include "menus/Shop.h"
+#include "menus/ShopItem.h"
 #include "menus/SwitchLanguage.h"
+#include "menus/UpgradeGunItems.h"
+#include "menus/UpgradeManager.h"
+#include "platform/base/Easing.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/present/AudioSource.h"
+#include "platform/present/ParticleEffect.h"
 #include "platform/present/ScreenEffect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -59,6 +66,16 @@ FieldBinding TabBarField() {
   };
   b.templateRefs = [](const Json&) { return std::vector<std::string>{}; };
   return b;
+}
+
+std::vector<std::pair<std::string, platform::Ease>> EaseNames() {
+  std::vector<std::pair<std::string, platform::Ease>> names;
+  for (int e = static_cast<int>(platform::Ease::Linear);
+       e <= static_cast<int>(platform::Ease::InOutBounce); ++e) {
+    const auto ease = static_cast<platform::Ease>(e);
+    names.emplace_back(std::string(platform::EaseName(ease)), ease);
+  }
+  return names;
 }
 
 }  // namespace
@@ -139,6 +156,54 @@ void RegisterMenuComponents() {
   registry.Register<PlaceholderController>("PlaceholderController")
       .Field("inputField", &PlaceholderController::inputField)
       .Field("placeholder", &PlaceholderController::placeholder);
+
+#define GUN_FIELD(name) .Field(#name, &UpgradeGunItems::name)
+  registry.Register<UpgradeGunItems>("UpgradeGunItems")
+      // clang-format off
+      GUN_FIELD(rocketLock) GUN_FIELD(missileLock) GUN_FIELD(smallGunNum) GUN_FIELD(smallGunDamage)
+      GUN_FIELD(SmallGunPrice) GUN_FIELD(smallGunLevel) GUN_FIELD(smallGunAdd)
+      GUN_FIELD(mediumGunNum) GUN_FIELD(mediumGunDamage) GUN_FIELD(mediumGunPrice)
+      GUN_FIELD(mediumGunLevel) GUN_FIELD(mediumGunAdd) GUN_FIELD(largeGunNum)
+      GUN_FIELD(largeGunDamage) GUN_FIELD(largeGunPrice) GUN_FIELD(largeGunLevel)
+      GUN_FIELD(largeGunAdd) GUN_FIELD(card1UnlockLevelS) GUN_FIELD(card2UnlockLevelS)
+      GUN_FIELD(card3UnlockLevelS) GUN_FIELD(card1UnlockLevelM) GUN_FIELD(card2UnlockLevelM)
+      GUN_FIELD(card3UnlockLevelM) GUN_FIELD(card1UnlockLevelL) GUN_FIELD(card2UnlockLevelL)
+      GUN_FIELD(card3UnlockLevelL) GUN_FIELD(Sfx) GUN_FIELD(unlockRocketBtn)
+      GUN_FIELD(unlockMissileBtn) GUN_FIELD(tutorial04Token) GUN_FIELD(upgradeGunBtns);
+  // clang-format on
+
+#undef GUN_FIELD
+
+  registry.Register<UpgradeManager>("UpgradeManager")
+      .Field("upgradeButton", &UpgradeManager::upgradeButton)
+      .Field("edgeLights", &UpgradeManager::edgeLights)
+      .Field("arrowUpgrade", &UpgradeManager::arrowUpgrade)
+      .Field("shader", &UpgradeManager::shader)
+      .Field("advancedUIShineController", &UpgradeManager::advancedUIShineController)
+      .Enum("easeAnimation", &UpgradeManager::easeAnimation, EaseNames())
+      .Field("upgradeButtonPos", &UpgradeManager::upgradeButtonPos)
+      .Field("buttonRectTransfom", &UpgradeManager::buttonRectTransfom);
+
+  registry.Register<Shop>("Shop")
+      .Field("shopButtons", &Shop::shopButtons)
+      .Field("shopList", &Shop::shopList)
+      .Field("items", &Shop::items)
+      .Field("bronze1Btn", &Shop::bronze1Btn)
+      .Field("bronze10Btn", &Shop::bronze10Btn)
+      .Field("silver2Btn", &Shop::silver2Btn)
+      .Field("silver20Btn", &Shop::silver20Btn)
+      .Field("gold5Btn", &Shop::gold5Btn)
+      .Field("gold50Btn", &Shop::gold50Btn)
+      .Field("goldVideoBtn", &Shop::goldVideoBtn)
+      .Field("cashVideoBtn", &Shop::cashVideoBtn)
+      .Field("copyBtn", &Shop::copyBtn)
+      .Field("copyText", &Shop::copyText)
+      .Field("copiedNotice", &Shop::copiedNotice);
+  registry.Register<ShopItem>("ShopItem")
+      .Field("productid", &ShopItem::productid)
+      .Field("Price", &ShopItem::Price)
+      .Field("GoldReward", &ShopItem::GoldReward)
+      .Field("CashReward", &ShopItem::CashReward);
 }
 
 }  // namespace kestrel

@@ -1,4 +1,5 @@
 #include "sim/Autopilot.h"
+#include "sim/ReplayPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +8,12 @@
 #include "combat/LevelHandler.h"
 #include "enemies/Enemy.h"
 #include "hud/GameMenuHandler.h"
-#include "platform/base/MathUtil.h"
 #include "platform/base/Bounds.h"
+#include "platform/base/MathUtil.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
-#include "platform/input/InputInjector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/RectTransform.h"
@@ -23,7 +23,6 @@
 namespace kestrel {
 
 using platform::GameObject;
-using platform::InputInjector;
 
 namespace {
 constexpr int32_t kAimFinger = 0;
@@ -128,11 +127,11 @@ void Autopilot::OnDisable() {
 
 void Autopilot::ReleaseAll() {
   if (aimDown_)
-    InputInjector::EndTouch(kAimFinger);
+    InjectInput(ReplayInput::Kind::End, kAimFinger, {}, recording);
   if (fireDown_)
-    InputInjector::EndTouch(kFireFinger);
+    InjectInput(ReplayInput::Kind::End, kFireFinger, {}, recording);
   if (tapFinger_ >= 0)
-    InputInjector::EndTouch(tapFinger_);
+    InjectInput(ReplayInput::Kind::End, tapFinger_, {}, recording);
   aimDown_ = fireDown_ = false;
   tapFinger_ = -1;
 }
@@ -153,7 +152,7 @@ void Autopilot::Tap(GameObject* button, int32_t finger) {
   const glm::vec2 at = ScreenCentreOf(button);
   if (at.x < 0.0f)
     return;
-  InputInjector::BeginTouch(finger, at);
+  InjectInput(ReplayInput::Kind::Begin, finger, at, recording);
   tapFinger_ = finger;
   ++taps_;
 }
@@ -161,7 +160,7 @@ void Autopilot::Tap(GameObject* button, int32_t finger) {
 void Autopilot::Update() {
   // A tap lasts one frame.
   if (tapFinger_ >= 0) {
-    InputInjector::EndTouch(tapFinger_);
+    InjectInput(ReplayInput::Kind::End, tapFinger_, {}, recording);
     tapFinger_ = -1;
     return;
   }
@@ -369,7 +368,7 @@ void Autopilot::Aim(const glm::vec3& from, const glm::vec3& aimPoint) {
     // The aiming finger goes down first, so it stays first in the touch order.
     if (fireDown_)
       HoldFire(false);
-    InputInjector::BeginTouch(kAimFinger, home);
+    InjectInput(ReplayInput::Kind::Begin, kAimFinger, home, recording);
     aimPosition_ = home;
     aimDown_ = true;
     return;
@@ -379,11 +378,11 @@ void Autopilot::Aim(const glm::vec3& from, const glm::vec3& aimPoint) {
   const glm::vec2 hi = screen * glm::vec2(0.6f, 0.85f);
   if (next.x < lo.x || next.y < lo.y || next.x > hi.x || next.y > hi.y) {
     // Out of room: lift the finger and put it down again near the middle.
-    InputInjector::EndTouch(kAimFinger);
+    InjectInput(ReplayInput::Kind::End, kAimFinger, {}, recording);
     aimDown_ = false;
     return;
   }
-  InputInjector::MoveTouch(kAimFinger, next);
+  InjectInput(ReplayInput::Kind::Move, kAimFinger, next, recording);
   aimPosition_ = next;
   lastMoveFrame_ = frame;
 }
@@ -398,9 +397,9 @@ void Autopilot::HoldFire(bool hold) {
     const glm::vec2 at = ScreenCentreOf(hud != nullptr ? hud->bulletBtn.Get() : nullptr);
     if (at.x < 0.0f)
       return;
-    InputInjector::BeginTouch(kFireFinger, at);
+    InjectInput(ReplayInput::Kind::Begin, kFireFinger, at, recording);
   } else {
-    InputInjector::EndTouch(kFireFinger);
+    InjectInput(ReplayInput::Kind::End, kFireFinger, {}, recording);
   }
   fireDown_ = hold;
 }
@@ -477,11 +476,16 @@ void Autopilot::Fight() {
   }
 
   if (onTarget && lineOfFire && tapFinger_ < 0 && hud != nullptr) {
+    // Rockets and the heavy weapon are kept for armour while the small gun lasts; once it is
+    // empty they are all that is left, so whatever remains is fair game: rockets first, the
+    // heavy weapon while they reload or once they are gone.
+    const bool gunEmpty = level->smallGun <= 0;
     const bool armoured = HeavyTarget(enemy->enemyType) || enemy->hp > 150.0f;
-    if (armoured && level->largeGun > 0 && !hud->isHellFireTimerRunning)
+    const bool rocketReady = level->mediumGun > 0 && !hud->isMissileTimerRunning;
+    const bool heavyReady = level->largeGun > 0 && !hud->isHellFireTimerRunning;
+    if (heavyReady && (armoured || (gunEmpty && !rocketReady)))
       Tap(hud->missileBtn.Get(), kTapFinger);
-    else if ((armoured || enemy->enemyType != EnemyType::Soldier) && level->mediumGun > 0 &&
-             !hud->isMissileTimerRunning)
+    else if (rocketReady && (armoured || gunEmpty || enemy->enemyType != EnemyType::Soldier))
       Tap(hud->rocketBtn.Get(), kTapFinger);
   }
 }

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "sim/Replay.h"
 
 namespace kestrel::platform {
 class Collider;
@@ -26,6 +27,8 @@ class Autopilot : public platform::Component {
   float maxDragPixels = 160.0f;
   // How often the target is chosen again, seconds.
   float retargetInterval = 0.25f;
+  // When set, every input the autopilot feeds is also appended here with its frame.
+  std::vector<ReplayInput>* recording = nullptr;
 
   // What the autopilot is aiming at (for tests and the desktop overlay).
   Enemy* target() const;

@@ -13,7 +13,6 @@
 #include "combat/LevelHandler.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyComponents.h"
-#include "sim/Autopilot.h"
 #include "hud/GameMenuHandler.h"
 #include "missions/MissionHandler.h"
 #include "missions/MissionStore.h"
@@ -30,6 +29,8 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiComponents.h"
+#include "sim/Autopilot.h"
+#include "sim/ReplayPlayer.h"
 #include "state/GameManager.h"
 #include "state/Infos.h"
 #include "state/PrefsKeys.h"
@@ -62,6 +63,7 @@ ContentErrors LoadFightContent(const std::filesystem::path& content) {
   auto& library = platform::TemplateLibrary::Instance();
   for (const char* folder : {"weapons", "hud"}) {
     ContentErrors e = library.LoadFolder(content / folder);
+    CheckTemplateRanges(content / folder, e);
     errors.insert(errors.end(), e.begin(), e.end());
   }
   // The valid cards are kept even when others fail; the caller reports the problems.
@@ -69,7 +71,7 @@ ContentErrors LoadFightContent(const std::filesystem::path& content) {
   ContentErrors e = LoadCardCatalogueFile(content / kCardCatalogueFileName, *cards);
   errors.insert(errors.end(), e.begin(), e.end());
   CardDatabase::SetShared(std::move(cards));
-  return errors;
+  return TidyContentErrors(std::move(errors));
 }
 
 FightSession::FightSession(FightOptions options) : options_(std::move(options)) {}
@@ -125,9 +127,13 @@ platform::Status PrepareFight(platform::Engine& engine, const FightOptions& opti
     ChooseActiveMissions(record->LevelMissions);
   }
   engine.LoadScene(kCombatScene);
-  if (options.autopilot) {
+  if (options.replay) {
+    platform::GameObject* player = platform::CreateObject("Replay");
+    player->AddComponent<ReplayPlayer>()->inputs = options.replay;
+    platform::DontDestroyOnLoad(player);
+  } else if (options.autopilot) {
     platform::GameObject* pilot = platform::CreateObject("Autopilot");
-    pilot->AddComponent<Autopilot>();
+    pilot->AddComponent<Autopilot>()->recording = options.record;
     platform::DontDestroyOnLoad(pilot);
   }
   return {};
@@ -283,6 +289,38 @@ std::string FinalStateHash() {
     }
   });
   return platform::Sha256Hex(bytes);
+}
+
+Replay MakeReplay(const FightOptions& options, const FightSummary& summary,
+                  std::vector<ReplayInput> tape, std::string contentDigest) {
+  Replay r;
+  r.contentDigest = std::move(contentDigest);
+  r.level = options.level;
+  r.seed = options.seed;
+  r.guns = summary.gunLevels;
+  r.cards = options.cards;
+  r.frameTime = options.frameTime;
+  r.maxSeconds = options.maxSeconds;
+  r.frames = summary.frames;
+  r.stateHash = summary.stateHash;
+  // Fingers lifted as the engine shuts down come after the last frame and change nothing.
+  std::erase_if(tape, [&](const ReplayInput& in) { return in.frame > summary.frames; });
+  r.inputs = std::move(tape);
+  return r;
+}
+
+FightOptions ReplayOptions(const Replay& replay, const std::filesystem::path& contentFolder) {
+  FightOptions o;
+  o.level = replay.level;
+  o.seed = replay.seed;
+  o.guns = replay.guns;
+  o.cards = replay.cards;
+  o.frameTime = replay.frameTime;
+  o.maxSeconds = replay.maxSeconds;
+  o.contentFolder = contentFolder;
+  o.autopilot = false;
+  o.replay = std::make_shared<const std::vector<ReplayInput>>(replay.inputs);
+  return o;
 }
 
 }  // namespace kestrel

@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "sim/FightSummary.h"
 #include "platform/base/Result.h"
 #include "platform/core/ContentError.h"
+#include "sim/FightSummary.h"
+#include "sim/Replay.h"
 
 namespace kestrel::platform {
 class Engine;
@@ -43,6 +45,12 @@ struct FightOptions {
   bool autopilot = true;
   // Use a private data folder that is removed afterwards (the player's own save is untouched).
   bool privateDataFolder = true;
+  // The equipped cards' ids, as a replay records them.
+  std::vector<std::string> cards;
+  // When set, the autopilot's inputs are appended here (the caller keeps it alive).
+  std::vector<ReplayInput>* record = nullptr;
+  // When set, these inputs are played back in place of the autopilot.
+  std::shared_ptr<const std::vector<ReplayInput>> replay;
 };
 
 // Sets up a fight in a running engine that already has its event system and tween manager:
@@ -87,5 +95,11 @@ class FightSession {
 // The hash of everything the fight left behind: outcome, counters, ammunition, and the pose
 // and health of every unit and of the camera, bit for bit.
 std::string FinalStateHash();
+
+// The replay of a fight played with `options`, recorded into `tape`, that ended on `summary`.
+Replay MakeReplay(const FightOptions& options, const FightSummary& summary,
+                  std::vector<ReplayInput> tape, std::string contentDigest);
+// The options that play `replay` again headless, its inputs in place of the autopilot.
+FightOptions ReplayOptions(const Replay& replay, const std::filesystem::path& contentFolder);
 
 }  // namespace kestrel

@@ -125,4 +125,71 @@ std::string FormatSummaryJson(const FightSummary& s) {
   return platform::DumpIndented(j, 2);
 }
 
+platform::Result<FightSummary> ParseSummaryJson(std::string_view text) {
+  platform::Result<Json> parsed = platform::ParseJson(text, "fight summary");
+  if (!parsed)
+    return parsed.error();
+  const Json& j = parsed.value();
+  FightSummary s;
+  std::string missing;
+  auto need = [&missing](const char* key, auto value) {
+    if (!value && missing.empty())
+      missing = key;
+    return value.value_or(typename decltype(value)::value_type{});
+  };
+  s.level = need("level", platform::JsonInt(j, "level"));
+  s.seed = static_cast<uint64_t>(need("seed", platform::JsonInt64(j, "seed")));
+  const std::string outcome = need("outcome", platform::JsonString(j, "outcome"));
+  const std::string cause = need("cause", platform::JsonString(j, "cause"));
+  for (auto o : {FightSummary::Outcome::Victory, FightSummary::Outcome::Defeat,
+                 FightSummary::Outcome::Unfinished})
+    if (OutcomeName(o) == outcome)
+      s.outcome = o;
+  for (auto c : {FightSummary::Cause::None, FightSummary::Cause::AllWavesFinished,
+                 FightSummary::Cause::FriendlyDestroyed, FightSummary::Cause::OutOfAmmunition,
+                 FightSummary::Cause::TimeLimit})
+    if (CauseName(c) == cause)
+      s.cause = c;
+  if (j.contains("guns") && j["guns"].is_array() && j["guns"].size() == 3) {
+    for (size_t g = 0; g < 3; ++g) s.gunLevels[g] = platform::AsInt(j["guns"][g]).value_or(0);
+  } else if (missing.empty()) {
+    missing = "guns";
+  }
+  s.levelTime = need("levelTime", platform::JsonFloat(j, "levelTime"));
+  s.progressPercent = need("progressPercent", platform::JsonFloat(j, "progressPercent"));
+  s.friendlyHpLeft = need("friendlyHpLeft", platform::JsonFloat(j, "friendlyHpLeft"));
+  if (j.contains("kills") && j["kills"].is_object()) {
+    for (const auto& [name, count] : j["kills"].items()) {
+      if (std::optional<EnemyType> type = EnemyTypeFromName(name))
+        s.killsByKind[static_cast<size_t>(*type)] = platform::AsInt(count).value_or(0);
+    }
+  }
+  if (j.contains("weapons") && j["weapons"].is_object()) {
+    const Json& w = j["weapons"];
+    for (int g = 0; g < 3; ++g) {
+      if (!w.contains(kGunKeys[g]) || !w[kGunKeys[g]].is_object()) {
+        if (missing.empty())
+          missing = std::string("weapons.") + kGunKeys[g];
+        continue;
+      }
+      const Json& gun = w[kGunKeys[g]];
+      s.shots[g] = platform::JsonInt(gun, "shots").value_or(0);
+      s.hits[g] = platform::JsonInt(gun, "hits").value_or(0);
+      s.ammunitionLeft[g] = platform::JsonInt(gun, "ammunitionLeft").value_or(0);
+    }
+  } else if (missing.empty()) {
+    missing = "weapons";
+  }
+  s.reward = need("reward", platform::JsonInt(j, "reward"));
+  s.score = need("score", platform::JsonInt(j, "score"));
+  s.stars = need("stars", platform::JsonInt(j, "stars"));
+  s.frames = need("frames", platform::JsonInt64(j, "frames"));
+  s.simulatedSeconds = need("simulatedSeconds", platform::JsonDouble(j, "simulatedSeconds"));
+  s.wallSeconds = need("wallSeconds", platform::JsonDouble(j, "wallSeconds"));
+  s.stateHash = need("stateHash", platform::JsonString(j, "stateHash"));
+  if (!missing.empty())
+    return platform::Error{"fight summary: \"" + missing + "\" is missing or out of range"};
+  return s;
+}
+
 }  // namespace kestrel

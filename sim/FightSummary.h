@@ -5,6 +5,7 @@
 #include <string>
 
 #include "combat/EnemyType.h"
+#include "platform/base/Result.h"
 
 namespace kestrel {
 
@@ -46,5 +47,8 @@ std::string_view CauseName(FightSummary::Cause cause);
 std::string FormatSummaryText(const FightSummary& summary);
 // One JSON object, two-space indented.
 std::string FormatSummaryJson(const FightSummary& summary);
+// Reads what FormatSummaryJson wrote (a worker process hands its fights back this way); a
+// field that is missing or out of range is an error naming it.
+platform::Result<FightSummary> ParseSummaryJson(std::string_view text);
 
 }  // namespace kestrel

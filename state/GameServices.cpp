@@ -11,6 +11,8 @@ NotificationScheduler::~NotificationScheduler() = default;
 AnalyticsService::~AnalyticsService() = default;
 AttributionService::~AttributionService() = default;
 RunningLevel::~RunningLevel() = default;
+RewardedVideos::~RewardedVideos() = default;
+DailyRewardClaim::~DailyRewardClaim() = default;
 
 GameServices& GameServices::Current() {
   static GameServices services;

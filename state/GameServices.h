@@ -4,9 +4,11 @@
 #include "state/AttributionService.h"
 #include "state/BackendClient.h"
 #include "state/CurrencyDisplay.h"
+#include "state/DailyRewardClaim.h"
 #include "state/NotificationScheduler.h"
 #include "state/ProgressSaver.h"
 #include "state/RewardCounter.h"
+#include "state/RewardedVideos.h"
 #include "state/RunningLevel.h"
 
 namespace kestrel {
@@ -25,7 +27,9 @@ struct GameServices {
   NotificationScheduler* notifications = nullptr;  // NotificationManager
   AnalyticsService* analytics = nullptr;
   AttributionService* attribution = nullptr;
-  RunningLevel* runningLevel = nullptr;  // LevelHandler while a fight runs
+  RunningLevel* runningLevel = nullptr;      // LevelHandler while a fight runs
+  RewardedVideos* rewardedVideos = nullptr;  // AdAdmin
+  DailyRewardClaim* dailyReward = nullptr;   // DailyReward panel of the menu
 
   static GameServices& Current();
 };

@@ -79,6 +79,8 @@ AreaDamageResult ApplyAreaDamage(const AreaDamage& e) {
       damage += e.extraWheelVehiclesDamage;
     if (enemy->truckVehicles)
       damage += e.extraTrackedVehiclesDamage;
+    if (enemy->soldier)
+      damage += e.extraSoliderDamage;
     const float hpBefore = enemy->hp;
     const platform::Handle<Enemy> alive(enemy);
     enemy->SetHP(k * damage, false);
@@ -105,6 +107,42 @@ AreaDamageResult ApplyAreaDamage(const AreaDamage& e) {
     }
   }
   return result;
+}
+
+void ApplySupportBlast(const SupportBlast& b) {
+  DepthGuard guard;
+  std::vector<Collider*>& found = guard.scratch.found;
+  platform::Physics::OverlapSphereNonAlloc(b.point, b.radius, found, b.damageLayer,
+                                           platform::QueryTriggerInteraction::Ignore);
+  // A death may destroy objects or set off another blast: hold the victims by handles.
+  std::vector<platform::Handle<Collider>>& hits = guard.scratch.hits;
+  hits.clear();
+  for (Collider* c : found) hits.emplace_back(c);
+  for (const platform::Handle<Collider>& h : hits) {
+    Collider* c = h.Get();
+    if (c == nullptr || c->isTrigger())
+      continue;
+    const glm::vec3 nearest = c->shapeKind() == platform::detail::ShapeKind::Terrain
+                                  ? c->transform().position()
+                                  : c->ClosestPoint(b.point);
+    const float k = AreaDamageFactor(b.falloffCurve, glm::distance(nearest, b.point), b.radius);
+    Enemy* enemy = c->gameObject().GetComponent<Enemy>();
+    if (enemy != nullptr)
+      enemy->SetHP(k * b.maxDamage, true);
+    if (b.explosionForce == 0.0f || (b.impulseOnEnemies && enemy == nullptr))
+      continue;
+    if (Collider* still = h.Get()) {
+      platform::Rigidbody* body = still->attachedRigidbody();
+      if (body == nullptr || body == b.ownBody)
+        continue;
+      if (b.impulseOnEnemies) {
+        body->AddExplosionForce(k * b.explosionForce, b.point, b.radius, b.upwardsModifier,
+                                platform::ForceMode::Impulse);
+      } else {
+        body->AddExplosionForce(b.explosionForce, b.point, b.radius);
+      }
+    }
+  }
 }
 
 }  // namespace kestrel

@@ -88,8 +88,7 @@ void BulletHandler::TakeDamageValue() {
     return;
   damageTaken_ = true;
   if (LevelHandler* level = LevelHandler::instance()) {
-    maxDamage =
-        heavy ? level->largeGunDamage : (missile ? level->mediumGunDamage : level->smallGunDamage);
+    maxDamage = missile ? level->mediumGunDamage : level->smallGunDamage;
   }
 }
 
@@ -109,7 +108,7 @@ void BulletHandler::NewPhases() {
 void BulletHandler::SetInfos(const glm::vec3& TargetDirection, float Speed,
                              const glm::vec3& offset) {
   if (LevelHandler* level = LevelHandler::instance())
-    id = heavy ? level->largeGun : (missile ? level->mediumGun : level->smallGun);
+    id = missile ? level->mediumGun : level->smallGun;
   target = NormalizedOrZero(TargetDirection);
   speed = Speed;
   spawnTime = Time::time();

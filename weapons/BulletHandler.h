@@ -68,9 +68,6 @@ class BulletHandler : public platform::Component, public Poolable {
   float wavePhaseOffset = 0.0f;
   glm::vec3 scatterOffset{0.0f};
   bool initialized = false;
-  // The large gun's stand-in shot until the laser-guided hellfire exists: takes
-  // largeGunDamage, pays its id from largeGun and reports kills as the heavy weapon.
-  bool heavy = false;
 
   void SetInfos(const glm::vec3& TargetDirection, float Speed, const glm::vec3& scatterOffset);
   void Explode(const glm::vec3& point, platform::GameObject* collidedObj, bool doNotExplode);
@@ -79,8 +76,8 @@ class BulletHandler : public platform::Component, public Poolable {
   void OnReturnedToPool() override { FinishTheMissile(); }
 
   // Weapon kind and id letter of its kill reports.
-  int weaponType() const { return heavy ? 3 : (missile ? 2 : 1); }
-  char idPrefix() const { return heavy ? 'H' : (missile ? 'M' : 'B'); }
+  int weaponType() const { return missile ? 2 : 1; }
+  char idPrefix() const { return missile ? 'M' : 'B'; }
 
   void Awake() override;
   void OnEnable() override;

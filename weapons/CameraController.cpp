@@ -166,7 +166,18 @@ void CameraController::MoveAlongPath(float dt) {
   if (!isPathMoving || n < 2)
     return;
   distanceTraveled += pathMoveSpeed * dt;
+  if (!std::isfinite(distanceTraveled))
+    distanceTraveled = 0.0f;
+  // One frame walks at most two laps of segments: further than that (a speed no level should
+  // have, or a frame of minutes) the rest of the way is dropped rather than walked one segment
+  // at a time, which at an absurd speed would never end.
+  const int maxSteps = 2 * n + 2;
+  int steps = 0;
   while (currentSegmentLength <= distanceTraveled) {
+    if (++steps > maxSteps) {
+      distanceTraveled = 0.0f;
+      break;
+    }
     distanceTraveled -= currentSegmentLength;
     currentPathIndex += 1;
     if (currentPathIndex + 1 < n) {

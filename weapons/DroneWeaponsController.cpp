@@ -9,12 +9,18 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/present/Animator.h"
 #include "platform/present/Vibration.h"
 #include "state/GameManager.h"
 #include "state/GameServices.h"
 #include "state/PrefsKeys.h"
 #include "weapons/BulletHandler.h"
+#include "weapons/ClusterMissile.h"
+#include "weapons/FireLaserControl.h"
+#include "weapons/HomingMissile.h"
+#include "weapons/OffScreenSpawner.h"
+#include "weapons/SuperWeaponMissile.h"
 #include "weapons/WeaponHud.h"
 
 namespace kestrel {
@@ -30,6 +36,9 @@ void DroneWeaponsController::Awake() {
   if (!SingleInstance<DroneWeaponsController>::Claim(*this))
     return;
   mainCam = platform::Camera::main();
+  if (offScreenSpawner.Get() == nullptr)
+    offScreenSpawner =
+        platform::Handle<OffScreenSpawner>(platform::FindObjectOfType<OffScreenSpawner>());
   if (projectileLayer >= 0 && projectileLayer < platform::kLayerCount)
     platform::Physics::IgnoreLayerCollision(projectileLayer, projectileLayer, true);
 }
@@ -41,6 +50,9 @@ void DroneWeaponsController::OnDestroy() {
 void DroneWeaponsController::Start() {
   if (mainCam.Get() == nullptr)
     mainCam = platform::Camera::main();
+  if (offScreenSpawner.Get() == nullptr)
+    offScreenSpawner =
+        platform::Handle<OffScreenSpawner>(platform::FindObjectOfType<OffScreenSpawner>());
   firePoint = FindPoint("FirePoint");
   homingFirePoint = FindPoint("HomingMissilePoint");
   clusterMissilePoint = FindPoint("ClusterMissilePoint");
@@ -127,10 +139,7 @@ void DroneWeaponsController::HellFireShoot() {
     hud->SetAmmoText();
     hud->StartHellFireTimer();
   }
-  // Until the laser-guided hellfire exists, its template carries a heavy BulletHandler.
-  const bool laser = platform::ComponentRegistry::Instance().Find("FireLaserControl") != nullptr;
-  ShootFromPoint(hellFirePoint.Get(), hellFireTemplate, hellFireSpeed,
-                 laser ? "FireLaserControl" : "BulletHandler");
+  ShootFromPoint(hellFirePoint.Get(), hellFireTemplate, hellFireSpeed, "FireLaserControl");
 }
 
 void DroneWeaponsController::ShootFromPoint(GameObject* point, const platform::TemplateRef& recipe,
@@ -152,8 +161,109 @@ void DroneWeaponsController::ShootFromPoint(GameObject* point, const platform::T
   }
   if (shot == nullptr)
     return;
-  if (auto* handler = dynamic_cast<BulletHandler*>(shot->GetComponentByTypeName(handlerName)))
-    handler->SetInfos(d, speed, glm::vec3(0.0f));
+  platform::Component* handler = shot->GetComponentByTypeName(handlerName);
+  if (auto* bullet = dynamic_cast<BulletHandler*>(handler))
+    bullet->SetInfos(d, speed, glm::vec3(0.0f));
+  else if (auto* hellfire = dynamic_cast<FireLaserControl*>(handler))
+    hellfire->SetInfos(d, speed);
+}
+
+GameObject* DroneWeaponsController::ShootSuperWeapon(GameObject* point,
+                                                     const platform::TemplateRef& recipe,
+                                                     float damage, std::string_view componentName) {
+  if (point == nullptr || recipe.empty() || mainCam.Get() == nullptr) {
+    platform::LogError("ShootSuperWeapon: missing " +
+                       std::string(point == nullptr ? "fire point"
+                                   : recipe.empty() ? "missile template"
+                                                    : "camera") +
+                       " for " + std::string(componentName));
+    return nullptr;
+  }
+  const glm::vec3 d = AimDirection();
+  GameObject* missile =
+      platform::Instantiate(recipe.name, point->transform().position(), platform::LookRotation(d));
+  if (missile == nullptr)
+    return nullptr;
+  platform::Component* c = missile->GetComponentByTypeName(componentName);
+  if (auto* strike = dynamic_cast<SuperWeaponMissile*>(c))
+    strike->maxDamage = damage;
+  else if (auto* homing = dynamic_cast<HomingMissile*>(c))
+    homing->maxDamage = damage;
+  else if (auto* cluster = dynamic_cast<ClusterMissile*>(c))
+    cluster->maxDamage = damage;
+  return missile;
+}
+
+GameObject* DroneWeaponsController::HomingMissileShoot(float damage) {
+  return ShootSuperWeapon(homingFirePoint.Get(), homingMissileTemplate, damage, "HomingMissile");
+}
+
+GameObject* DroneWeaponsController::ClusterMissileShoot(float damage) {
+  return ShootSuperWeapon(clusterMissilePoint.Get(), clusterMissileTemplate, damage,
+                          "ClusterMissile");
+}
+
+GameObject* DroneWeaponsController::HyperSonicMissileShoot(float damage) {
+  return ShootSuperWeapon(hyperSonicPoint.Get(), hyperSonicMissileTemplate, damage,
+                          "SuperWeaponMissile");
+}
+
+GameObject* DroneWeaponsController::ThrowTarget(const platform::TemplateRef& recipe, float speed,
+                                                bool warnWithoutBody) {
+  GameObject* point = hyperSonicPoint.Get();
+  const glm::vec3 d = AimDirection();
+  GameObject* target =
+      platform::Instantiate(recipe.name, point->transform().position(), platform::LookRotation(d));
+  if (target == nullptr)
+    return nullptr;
+  if (auto* body = target->GetComponent<platform::Rigidbody>())
+    body->AddForce(d * speed, platform::ForceMode::VelocityChange);
+  else if (warnWithoutBody)
+    platform::LogWarning("Multiple Target has no Rigidbody!");
+  return target;
+}
+
+void DroneWeaponsController::OrderToMultipleMissiles(float damage) {
+  StartRoutine(MultipleMissiles(damage));
+}
+
+void DroneWeaponsController::OrderToMultipleMissilesByPointer(float damage, int missileNo) {
+  StartRoutine(MultipleMissilesByPointer(damage, missileNo));
+}
+
+platform::Routine DroneWeaponsController::MultipleMissiles(float damage) {
+  if (multipleTarget.empty() || hyperSonicPoint.Get() == nullptr ||
+      offScreenSpawner.Get() == nullptr || mainCam.Get() == nullptr) {
+    platform::LogError("OrderToMultipleMissiles: Missing reference!");
+    co_return;
+  }
+  const platform::Handle<GameObject> target(ThrowTarget(multipleTarget, 600.0f, true));
+  co_await platform::WaitForSeconds{2.0f};
+  OffScreenSpawner* spawner = offScreenSpawner.Get();
+  if (spawner == nullptr)
+    co_return;
+  spawner->spawnPlane = SpawnPlane::HorizontalXZ;
+  spawner->maxDamage = damage;
+  spawner->maxSpawnedObjects = 3;
+  spawner->missilesPerTarget = 3;
+  spawner->AddTarget(target.Get(), false);
+  platform::LogInfo("Multiple Missiles Target spawned successfully.");
+}
+
+platform::Routine DroneWeaponsController::MultipleMissilesByPointer(float damage, int missileNo) {
+  if (inVisibleTarget.empty() || hyperSonicPoint.Get() == nullptr ||
+      offScreenSpawner.Get() == nullptr || mainCam.Get() == nullptr)
+    co_return;
+  const platform::Handle<GameObject> target(ThrowTarget(inVisibleTarget, 1000.0f, false));
+  co_await platform::WaitForSeconds{1.0f};
+  OffScreenSpawner* spawner = offScreenSpawner.Get();
+  if (spawner == nullptr)
+    co_return;
+  spawner->spawnPlane = SpawnPlane::VerticalXY;
+  spawner->maxDamage = damage;
+  spawner->maxSpawnedObjects = missileNo;
+  spawner->missilesPerTarget = missileNo;
+  spawner->AddTarget(target.Get(), true);
 }
 
 }  // namespace kestrel

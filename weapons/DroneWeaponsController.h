@@ -9,12 +9,15 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Routine.h"
 
 namespace kestrel::platform {
 class Camera;
 }
 
 namespace kestrel {
+
+class OffScreenSpawner;
 
 // The weapon platform of a fight: fires the three guns from the fire points that hang under the
 // aiming camera, along the line through the centre of the screen. One per combat level.
@@ -33,6 +36,12 @@ class DroneWeaponsController : public platform::Component {
   platform::TemplateRef bulletTemplate;
   platform::TemplateRef missileTemplate;
   platform::TemplateRef hellFireTemplate;
+  platform::TemplateRef homingMissileTemplate;
+  platform::TemplateRef clusterMissileTemplate;
+  platform::TemplateRef hyperSonicMissileTemplate;
+  platform::TemplateRef multipleTarget;   // thrown for a salvo from off screen
+  platform::TemplateRef inVisibleTarget;  // thrown for a salvo of arc missiles
+  platform::Handle<OffScreenSpawner> offScreenSpawner;
   float bulletSpeed = 100.0f;
   float missileSpeed = 70.0f;
   float hellFireSpeed = 50.0f;
@@ -48,6 +57,19 @@ class DroneWeaponsController : public platform::Component {
   void HellFireShoot();
   void ShootFromPoint(platform::GameObject* point, const platform::TemplateRef& recipe, float speed,
                       std::string_view handlerName);
+  // Support missiles of the card abilities: new objects (not pooled) that fly on their own and
+  // carry `damage` at their centre. Returns the missile, or nullptr when nothing launched.
+  platform::GameObject* ShootSuperWeapon(platform::GameObject* point,
+                                         const platform::TemplateRef& recipe, float damage,
+                                         std::string_view componentName);
+  platform::GameObject* HomingMissileShoot(float damage);
+  platform::GameObject* ClusterMissileShoot(float damage);
+  platform::GameObject* HyperSonicMissileShoot(float damage);
+  // Throws a target along the aim line and, once it is down, has three strike missiles fired at
+  // it from off screen.
+  void OrderToMultipleMissiles(float damage);
+  // The same with `missileNo` arc missiles rising from below the view.
+  void OrderToMultipleMissilesByPointer(float damage, int missileNo);
   // The aiming camera's child of that name, or nullptr (with a warning).
   platform::GameObject* FindPoint(std::string_view pointName);
   // The unit direction of the ray through the centre of the screen; zero without a camera.
@@ -63,6 +85,13 @@ class DroneWeaponsController : public platform::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  platform::Routine MultipleMissiles(float damage);
+  platform::Routine MultipleMissilesByPointer(float damage, int missileNo);
+  // The thrown target, flying along the aim line at `speed`; nullptr without one.
+  platform::GameObject* ThrowTarget(const platform::TemplateRef& recipe, float speed,
+                                    bool warnWithoutBody);
 };
 
 }  // namespace kestrel

@@ -2,17 +2,42 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/game/GameRoot.h"
 #include "apps/kestrel/Commands.h"
-#include "sim/FightSimulation.h"
+#include "combat/LevelContent.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
+#include "sim/FightSimulation.h"
 
 namespace kestrel::app {
 
+void PrintContentProblems(const platform::ContentErrors& errors,
+                          const std::filesystem::path& folder) {
+  for (const platform::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
+  std::fflush(stdout);
+  std::fprintf(stderr, "%zu problem%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
+               folder.string().c_str());
+}
+
+bool ContentIsSound(const std::filesystem::path& folder, bool printWarnings) {
+  platform::HeadlessRuntime runtime;
+  GameRoot::RegisterComponents();
+  const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+  if (!errors.empty())
+    PrintContentProblems(errors, folder);
+  if (printWarnings) {
+    for (const platform::ContentError& w : LevelContent::Current().warnings())
+      std::printf("warning: %s\n", w.ToString().c_str());
+  }
+  return errors.empty();
+}
+
 // kestrel check-content [--content DIR]: loads all content the way the game does (templates,
-// weapons, HUD, the gun table, every level, the card catalogue), prints each problem as "file: JSON
-// path: what is wrong", and exits with 1 when there is any.
+// weapons, HUD, the gun table, every level, the card catalogue, the menu and loading screens),
+// prints each problem as "file:line:column: JSON path: what is wrong" (with a suggestion for a
+// misspelt key), then each warning (content that loads but plays wrongly), and exits with 1 when
+// there is a problem.
 int RunCheckContent(const Args& args) {
   std::filesystem::path folder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -23,16 +48,12 @@ int RunCheckContent(const Args& args) {
       return 2;
     }
   }
+  const bool echo = platform::LogEcho();
   platform::SetLogEcho(false);
-  platform::HeadlessRuntime runtime;
-  RegisterGameComponents();
-  const platform::ContentErrors errors = LoadFightContent(folder);
-  for (const platform::ContentError& e : errors) std::printf("%s\n", e.ToString().c_str());
-  if (!errors.empty()) {
-    std::fprintf(stderr, "%zu problem%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
-                 folder.string().c_str());
+  const bool sound = ContentIsSound(folder, /*printWarnings=*/true);
+  platform::SetLogEcho(echo);
+  if (!sound)
     return 1;
-  }
   std::printf("content in %s: no problems\n", folder.string().c_str());
   return 0;
 }

@@ -3,20 +3,24 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
-#include "sim/FightSimulation.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
 #include "platform/base/TextFormat.h"
+#include "sim/FightSimulation.h"
 
 #ifdef KESTREL_HAVE_DESKTOP
+#include "apps/game/GameRoot.h"
 #include "combat/GameScenes.h"
-#include "combat/LevelContent.h"
+#include "platform/base/PlayerPrefs.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/input/Input.h"
 #include "platform/tween/TweenManager.h"
+#include "sim/Autopilot.h"
 #include "state/GameManager.h"
-#include "state/Infos.h"
+#include "state/PrefsKeys.h"
 #endif
 
 namespace kestrel::app {
@@ -27,12 +31,18 @@ void PlayUsage(FILE* out) {
   std::fprintf(out,
                "usage: kestrel play [--level N] [--guns S,M,L] [--autopilot]\n"
                "                    [--width W --height H] [--content DIR]\n"
-               "                    [--screenshot FILE --seconds S] [--hidden] [--available]\n\n"
-               "Plays a fight on the desktop. Drag with the left mouse button to aim (Ctrl adds a\n"
-               "second finger to pinch), the wheel or Z/X to zoom, hold Space (or the red button)\n"
-               "to fire the gun, R for a rocket, F for the heavy weapon, Esc to pause, Enter to\n"
-               "play, L to leave the end panel. With --autopilot the autopilot plays; with\n"
-               "--screenshot the game runs S seconds of fixed frames and saves a PNG.\n");
+               "                    [--screenshot FILE --seconds S] [--hidden] [--available]\n"
+               "                    [--verbose]\n\n"
+               "Plays the game on the desktop: the loading screen, the menu and its fights;\n"
+               "with --level N straight into that level's fight (development). Progress is saved\n"
+               "in the player's data folder when the window closes or on Ctrl+C / SIGTERM.\n"
+               "In a fight drag with the left mouse button to aim (Ctrl adds a second finger to\n"
+               "pinch), the wheel or Z/X to zoom, hold Space (or the red button) to fire the gun,\n"
+               "R for a rocket, F for the heavy weapon, Esc to pause, Enter to play, L to leave\n"
+               "the end panel; in the menu Esc goes back. --guns sets the stored gun levels.\n"
+               "With --autopilot the autopilot plays the fights; with --screenshot the game runs\n"
+               "S seconds of fixed frames in a private data folder and saves a PNG. Warnings and\n"
+               "errors are printed; --verbose prints the game's information lines too.\n");
 }
 
 struct PlayArgs {
@@ -43,6 +53,7 @@ struct PlayArgs {
   float seconds = 10.0f;
   bool hidden = false;
   bool availableOnly = false;  // only tell (exit status) whether this build has the front-end
+  bool verbose = false;
 };
 
 bool Bad(const std::string& message) {
@@ -119,6 +130,8 @@ bool ParsePlayArgs(const Args& args, PlayArgs& out) {
       out.seconds = *s;
     } else if (a == "--hidden") {
       out.hidden = true;
+    } else if (a == "--verbose") {
+      out.verbose = true;
     } else if (a == "--available") {
       out.availableOnly = true;
     } else if (a == "--help" || a == "-h") {
@@ -139,15 +152,27 @@ bool ParsePlayArgs(const Args& args, PlayArgs& out) {
 int RunPlay(const Args& args) {
   PlayArgs play;
   play.fight.autopilot = false;
-  play.fight.privateDataFolder = false;  // a person's progress is kept
+  play.fight.level = 0;  // no --level: the loading screen, then the menu
   play.fight.contentFolder = platform::ContentFolder(KESTREL_DEFAULT_CONTENT_DIR);
   if (!ParsePlayArgs(args, play))
     return 2;
   if (play.availableOnly)
     return 0;
   const bool recording = !play.screenshot.empty();
-  if (recording)
-    play.fight.privateDataFolder = true;
+  // The game's information lines describe every shot; a player's terminal wants what went wrong.
+  if (!play.verbose) {
+    platform::SetLogEcho(false);
+    platform::SetLogSink([](platform::LogLevel level, std::string_view text) {
+      if (level != platform::LogLevel::Info)
+        std::fprintf(stderr, "[%s] %.*s\n", std::string(platform::LogLevelName(level)).c_str(),
+                     static_cast<int>(text.size()), text.data());
+    });
+  }
+  // Before any window opens: a refused backend address is the one line the person sees.
+  if (auto address = GameRoot::ResolveBackendAddress({}); !address) {
+    std::fprintf(stderr, "kestrel play: %s\n", address.error().message.c_str());
+    return 1;
+  }
 
   platform::DesktopOptions desktop;
   desktop.title = "Kestrel";
@@ -163,12 +188,37 @@ int RunPlay(const Args& args) {
   }
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());
+  // A recording never touches the person's own progress.
   std::unique_ptr<platform::ScopedTempDataFolder> privateFolder;
-  if (play.fight.privateDataFolder)
+  if (recording)
     privateFolder = std::make_unique<platform::ScopedTempDataFolder>();
-  if (platform::Status s = PrepareFight(app->engine(), play.fight); !s) {
-    std::fprintf(stderr, "kestrel play: %s\n", s.error().message.c_str());
+
+  GameRootOptions options;
+  options.contentFolder = play.fight.contentFolder;
+  options.level = play.fight.level;
+  GameRoot root(options);
+  if (platform::Status s = root.Start(app->engine()); !s) {
+    if (!root.contentErrors().empty())
+      PrintContentProblems(root.contentErrors(), options.contentFolder);
+    else
+      std::fprintf(stderr, "kestrel play: %s\n", s.error().message.c_str());
     return 1;
+  }
+  if (play.fight.guns) {
+    const auto& guns = *play.fight.guns;
+    platform::PlayerPrefs::SetInt(PrefsKeys::SmallGunNum, guns[0]);
+    platform::PlayerPrefs::SetInt(PrefsKeys::MediumGunNum, guns[1]);
+    platform::PlayerPrefs::SetInt(PrefsKeys::LargeGunNum, guns[2]);
+    if (GameManager* gm = GameManager::instance()) {
+      gm->smallGunCurrentLevel = guns[0];
+      gm->mediumGunCurrentLevel = guns[1];
+      gm->largeGunCurrentLevel = guns[2];
+    }
+  }
+  if (play.fight.autopilot) {
+    platform::GameObject* pilot = platform::CreateObject("Autopilot");
+    pilot->AddComponent<Autopilot>();
+    platform::DontDestroyOnLoad(pilot);
   }
   using platform::KeyCode;
   app->BindKey(KeyCode::Space, "FireButton");
@@ -179,41 +229,36 @@ int RunPlay(const Args& args) {
   app->BindKey(KeyCode::Z, "ZoomInButton");
   app->BindKey(KeyCode::X, "ZoomOutButton");
   app->BindKey(KeyCode::L, "LeaveButton");
-
-  // Leaving a fight returns to the main menu, which this program does not have: the next
-  // fight (the next level after a first win) starts at once, with the energy it costs.
-  auto nextFight = [&app] {
-    platform::Engine& engine = app->engine();
-    if (engine.activeSceneName() != kMainMenuScene)
-      return;
-    if (GameManager* gm = GameManager::instance()) {
-      const int32_t count = static_cast<int32_t>(LevelContent::Current().levels().size());
-      if (gm->currentlevel > count)
-        gm->currentlevel = count;
-    }
-    if (Infos* infos = Infos::Instance())
-      infos->energy = 10;
-    engine.LoadScene(kCombatScene);
+  // Esc pauses a fight through its pause button; in the menu it goes back one panel.
+  auto menuKeys = [&] {
+    if (app->engine().activeSceneName() == kMainMenuScene &&
+        platform::Input::GetKeyDown(KeyCode::Escape))
+      root.Back();
   };
 
   if (recording) {
     const int frames = static_cast<int>(play.seconds * 60.0f);
     for (int i = 0; i < frames && app->running(); ++i) {
       app->RunFrame(1.0f / 60.0f);
-      nextFight();
+      menuKeys();
     }
-    if (platform::Status s = app->SaveScreenshot(play.screenshot); !s) {
-      std::fprintf(stderr, "kestrel play: %s\n", s.error().message.c_str());
+    platform::Status saved = app->SaveScreenshot(play.screenshot);
+    root.Shutdown();
+    if (!saved) {
+      std::fprintf(stderr, "kestrel play: %s\n", saved.error().message.c_str());
       return 1;
     }
     std::printf("saved %s after %d frames (%s)\n", play.screenshot.c_str(), frames,
                 app->glRendererName().c_str());
     return 0;
   }
-  while (app->running()) {
+  // Closing the window, Ctrl+C and SIGTERM all end the loop, and the progress is saved.
+  platform::InstallQuitSignalHandlers();
+  while (app->running() && !platform::QuitSignalReceived()) {
     app->RunFrame();
-    nextFight();
+    menuKeys();
   }
+  root.Shutdown();
   return 0;
 }
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
-#include "sim/FightSimulation.h"
-#include "sim/FightSummary.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
+#include "platform/base/OutputFile.h"
 #include "platform/base/TextFormat.h"
+#include "sim/FightSimulation.h"
+#include "sim/FightSummary.h"
 
 namespace kestrel::app {
 
@@ -23,6 +24,8 @@ void SimUsage(FILE* out) {
                "  --guns S,M,L   gun levels (small 1..100, medium and large 0..100);\n"
                "                 default: a fresh player's (1,0,0)\n"
                "  --seed S       random seed (default 1); the same seed gives the same fight\n");
+  std::fprintf(out,
+               "  --record FILE  also writes a replay of the fight (kestrel replay checks it)\n");
 }
 
 bool Fail(const std::string& message) {
@@ -34,6 +37,7 @@ struct SimArgs {
   FightOptions fight;
   bool json = false;
   bool verbose = false;
+  std::string record;
 };
 
 bool ParseGuns(std::string_view text, std::array<int32_t, 3>& out) {
@@ -108,6 +112,11 @@ bool ParseArgs(const Args& args, SimArgs& out) {
       if (!t || !(*t > 0.0f && *t <= 86400.0f))
         return Fail("--max-seconds must be above 0 and at most 86400 (got \"" + *v + "\")");
       out.fight.maxSeconds = *t;
+    } else if (a == "--record") {
+      auto v = value("--record");
+      if (!v)
+        return false;
+      out.record = *v;
     } else if (a == "--content") {
       auto v = value("--content");
       if (!v)
@@ -144,6 +153,18 @@ int RunSim(const Args& args) {
                      static_cast<int>(text.size()), text.data());
     });
   }
+  // A fight is played only on content the game would start with.
+  {
+    const bool echo = platform::LogEcho();
+    platform::SetLogEcho(false);
+    const bool sound = ContentIsSound(sim.fight.contentFolder);
+    platform::SetLogEcho(echo);
+    if (!sound)
+      return 1;
+  }
+  std::vector<ReplayInput> tape;
+  if (!sim.record.empty())
+    sim.fight.record = &tape;
   FightSummary summary;
   {
     FightSession session(sim.fight);
@@ -152,6 +173,14 @@ int RunSim(const Args& args) {
       return 1;
     }
     summary = session.Run();
+  }
+  if (!sim.record.empty()) {
+    const Replay replay = MakeReplay(sim.fight, summary, std::move(tape),
+                                     FightContentDigest(sim.fight.contentFolder));
+    if (platform::Status s = platform::WriteOutputFile(sim.record, EncodeReplay(replay)); !s) {
+      std::fprintf(stderr, "kestrel sim: %s\n", s.error().message.c_str());
+      return 1;
+    }
   }
   const std::string out = sim.json ? FormatSummaryJson(summary) : FormatSummaryText(summary);
   std::fputs(out.c_str(), stdout);

@@ -16,9 +16,13 @@ const Command kCommands[] = {
     {"demo", "run a small scene headless and print what happened", kestrel::app::RunDemo},
     {"check-content", "check every template, gun and level file; exit 1 on problems",
      kestrel::app::RunCheckContent},
-    {"sim", "play a level headless with the autopilot and print the summary",
-     kestrel::app::RunSim},
-    {"play", "play a fight on the desktop with the mouse", kestrel::app::RunPlay},
+    {"format-content", "lay content files out the house way; --check only reports",
+     kestrel::app::RunFormatContent},
+    {"sim", "play a level headless with the autopilot and print the summary", kestrel::app::RunSim},
+    {"balance", "play every level with several gun sets and seeds; print win rates and more",
+     kestrel::app::RunBalance},
+    {"replay", "play a recorded fight headless and check its final state", kestrel::app::RunReplay},
+    {"play", "play the game on the desktop (menu and fights)", kestrel::app::RunPlay},
 };
 
 void PrintUsage() {

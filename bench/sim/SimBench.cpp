@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "combat/LevelHandler.h"
-#include "sim/FightSimulation.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
+#include "sim/FightSimulation.h"
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
@@ -73,14 +73,21 @@ kestrel::FightOptions Options(int level) {
   return o;
 }
 
-// The whole fight, from the start panel to the end panel.
+// The whole fight, from the start panel to the end panel; the second argument records it as a
+// replay (the recorder's cost is the difference).
 void BM_Fight(benchmark::State& state) {
   platform::SetLogEcho(false);
   const int level = static_cast<int>(state.range(0));
+  const bool record = state.range(1) != 0;
   double simulated = 0.0, wall = 0.0;
   int64_t frames = 0;
+  std::vector<ReplayInput> tape;
   for (auto _ : state) {
-    FightSession session(Options(level));
+    FightOptions options = Options(level);
+    tape.clear();
+    if (record)
+      options.record = &tape;
+    FightSession session(options);
     if (!session.Begin().ok()) {
       state.SkipWithError("the level could not be opened");
       return;
@@ -98,7 +105,11 @@ void BM_Fight(benchmark::State& state) {
   state.counters["simSecondsPerWallSecond"] = simulated / wall;
   state.counters["usPerFrame"] = wall / static_cast<double>(frames) * 1e6;
 }
-BENCHMARK(BM_Fight)->Arg(9)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Fight)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 10, 1), {0}})
+    ->Args({9, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Frames in steady combat: from 20 s of level time for 15 s, counting allocations, on every
 // level whose fight lasts that long (level 10 is the longest).

@@ -40,6 +40,26 @@ Result<std::vector<std::filesystem::path>> ListContentFiles(const std::filesyste
   return files;
 }
 
+Status WriteContentFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out)
+      return Error{temp.string() + ": cannot be opened for writing"};
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+      return Error{temp.string() + ": write failed"};
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return Error{path.string() + ": cannot be replaced"};
+  }
+  return {};
+}
+
 std::filesystem::path ContentFolder(const std::filesystem::path& fallback) {
   const char* env = std::getenv("KESTREL_CONTENT_DIR");
   if (env != nullptr && *env != '\0')

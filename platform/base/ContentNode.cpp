@@ -78,17 +78,22 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// The checks run whenever a template is instantiated, mid-fight too: a valid value builds no
+// text (and so takes no memory); only a problem is described.
 std::string CheckInt(const Json& value, const IntRange& range) {
-  const std::string expected = "expected an integer" + IntRangeText(range);
+  const auto expected = [&] { return "expected an integer" + IntRangeText(range); };
   if (!value.is_number_integer())
-    return expected;
+    return expected();
   if (value.is_number_unsigned()) {
-    if (range.max < 0 || value.get<uint64_t>() > static_cast<uint64_t>(range.max))
-      return expected;
-    return "";
+    // JSON's non-negative integers arrive unsigned: both ends of the range apply to them too.
+    const uint64_t u = value.get<uint64_t>();
+    if (range.max < 0 || u > static_cast<uint64_t>(range.max) ||
+        (range.min > 0 && u < static_cast<uint64_t>(range.min)))
+      return expected();
+    return {};
   }
   const int64_t v = value.get<int64_t>();
-  return v < range.min || v > range.max ? expected : "";
+  return v < range.min || v > range.max ? expected() : std::string();
 }
 
 std::string CheckFloat(const Json& value, const FloatRange& range) {
@@ -102,21 +107,19 @@ std::string CheckFloat(const Json& value, const FloatRange& range) {
   const float f = static_cast<float>(d);
   if (f < range.min || f > range.max)
     return "expected a number" + FloatRangeText(range);
-  return "";
+  return {};
 }
 
 std::string CheckFloats(const Json& value, size_t count, const FloatRange& range) {
-  const std::string expected = count == 0
-                                   ? "expected a list of numbers"
-                                   : "expected a list of " + std::to_string(count) + " numbers";
   if (!value.is_array() || (count != 0 && value.size() != count))
-    return expected;
+    return count == 0 ? "expected a list of numbers"
+                      : "expected a list of " + std::to_string(count) + " numbers";
   for (size_t i = 0; i < value.size(); ++i) {
-    const std::string problem = CheckFloat(value[i], range);
+    std::string problem = CheckFloat(value[i], range);
     if (!problem.empty())
       return "[" + std::to_string(i) + "]: " + problem;
   }
-  return "";
+  return {};
 }
 
 std::string NearestKey(std::string_view key, std::span<const std::string_view> known) {

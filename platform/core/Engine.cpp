@@ -56,10 +56,10 @@ Engine::Engine(EngineOptions options)
   g_current = this;
   // Room for a busy fight's ids, and for those it frees at once, so making and destroying
   // objects does not grow the lists.
-  slots_.reserve(8192);
-  freeSlots_.reserve(256);
-  delayedDestroys_.reserve(128);
-  dueDestroys_.reserve(128);
+  slots_.reserve(options.idCapacity);
+  freeSlots_.reserve(options.freedIdCapacity);
+  delayedDestroys_.reserve(options.delayedDestroyCapacity);
+  dueDestroys_.reserve(options.delayedDestroyCapacity);
   static uint64_t serialSource = 0;
   serial_ = ++serialSource;
   persistentScene_->persistent_ = true;
@@ -67,14 +67,14 @@ Engine::Engine(EngineOptions options)
   PublishSlots();
   // Room for a busy scene up front: pooled objects coming and going then never grow the lists
   // in the middle of a fight.
-  for (auto& list : lists_) list.reserve(1024);
-  pendingStarts_.reserve(256);
-  destroyedObjects_.reserve(256);
-  destroyedComponents_.reserve(256);
-  flushObjects_.reserve(256);
-  flushComponents_.reserve(256);
-  destroyOrder_.reserve(256);
-  pendingAwakes_.reserve(256);
+  for (auto& list : lists_) list.reserve(options.callbackListCapacity);
+  pendingStarts_.reserve(options.pendingCapacity);
+  destroyedObjects_.reserve(options.pendingCapacity);
+  destroyedComponents_.reserve(options.pendingCapacity);
+  flushObjects_.reserve(options.pendingCapacity);
+  flushComponents_.reserve(options.pendingCapacity);
+  destroyOrder_.reserve(options.pendingCapacity);
+  pendingAwakes_.reserve(options.pendingCapacity);
   Random::Shared().SetSeed(options.randomSeed);
 }
 
@@ -84,6 +84,8 @@ Engine::~Engine() {
   // Every remaining object gets its OnDisable and OnDestroy, as at a scene unload.
   DestroyEverything();
   routines_.reset();
+  // After the objects, whose teardown may still reach them; the engine is still current.
+  DropSubsystems();
   g_current = nullptr;
   detail::g_objectTable = {};
 }
@@ -842,6 +844,38 @@ void Engine::RemoveSystem(EngineSystem* system) {
   systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
   if (system->engineSerial_ == serial_)
     system->engineSerial_ = 0;
+}
+
+EngineSubsystem* Engine::FindSubsystem(const void* key) const {
+  for (const auto& [k, subsystem] : subsystems_) {
+    if (k == key)
+      return subsystem.get();
+  }
+  return nullptr;
+}
+
+EngineSubsystem& Engine::AddSubsystem(const void* key, std::unique_ptr<EngineSubsystem> subsystem) {
+  assert(FindSubsystem(key) == nullptr && "one subsystem of a type per engine");
+  subsystems_.emplace_back(key, std::move(subsystem));
+  return *subsystems_.back().second;
+}
+
+void Engine::DropSubsystem(const void* key) {
+  for (auto it = subsystems_.begin(); it != subsystems_.end(); ++it) {
+    if (it->first == key) {
+      // Out of the list first: its destructor may look for itself.
+      std::unique_ptr<EngineSubsystem> gone = std::move(it->second);
+      subsystems_.erase(it);
+      return;
+    }
+  }
+}
+
+void Engine::DropSubsystems() {
+  while (!subsystems_.empty()) {
+    std::unique_ptr<EngineSubsystem> gone = std::move(subsystems_.back().second);
+    subsystems_.pop_back();
+  }
 }
 
 // ---- free functions ----------------------------------------------------------------------

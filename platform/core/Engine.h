@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineSubsystem.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -27,6 +29,19 @@ struct EngineOptions {
   float fixedDeltaTime = 0.02f;
   float maximumDeltaTime = 1.0f / 3.0f;  // a long frame is cut to this before fixed steps run
   uint64_t randomSeed = 1;
+
+  // Room made up front, so that a busy fight's objects coming and going do not grow the
+  // engine's lists mid-fight. More is made when needed; these only decide when that happens.
+  // Object ids (objects and components alive at once), and ids freed in one frame.
+  size_t idCapacity = 8192;
+  size_t freedIdCapacity = 256;
+  // Delayed destroys waiting at once (pooled returns and timed destroys of a busy fight).
+  size_t delayedDestroyCapacity = 128;
+  // Components with FixedUpdate, Update or LateUpdate (each list).
+  size_t callbackListCapacity = 1024;
+  // Components waiting for their Awake or Start, and objects and components destroyed in one
+  // frame.
+  size_t pendingCapacity = 256;
 };
 
 // The running engine: owns the scenes (and so every object), steps frames, resumes routines and
@@ -95,6 +110,22 @@ class Engine {
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
 
+  // Subsystems: one object of each type T (an EngineSubsystem made as T(Engine&)) that this
+  // engine owns, made on first use. FindSubsystem does not make one.
+  template <class T>
+  T& Subsystem();
+  template <class T>
+  T* FindSubsystem() const {
+    return static_cast<T*>(FindSubsystem(SubsystemKey<T>()));
+  }
+  // Destroys the engine's T now, if it has one.
+  template <class T>
+  void DropSubsystem() {
+    DropSubsystem(SubsystemKey<T>());
+  }
+
+  const EngineOptions& options() const { return options_; }
+
   // Clocks (see Time for the game's view).
   float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -131,6 +162,17 @@ class Engine {
     uint64_t sequence;
     ObjectId target;
   };
+
+  // One address per subsystem type names it.
+  template <class T>
+  static const void* SubsystemKey() {
+    static const char key = 0;
+    return &key;
+  }
+  EngineSubsystem* FindSubsystem(const void* key) const;
+  EngineSubsystem& AddSubsystem(const void* key, std::unique_ptr<EngineSubsystem> subsystem);
+  void DropSubsystem(const void* key);
+  void DropSubsystems();
 
   ObjectId AllocateId(Object& object);
   void FreeId(ObjectId id);
@@ -192,6 +234,8 @@ class Engine {
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<InvokeScheduler> invokes_;
   std::vector<EngineSystem*> systems_;
+  // In the order they were made; destroyed newest first.
+  std::vector<std::pair<const void*, std::unique_ptr<EngineSubsystem>>> subsystems_;
   uint64_t serial_ = 0;  // tells this engine from earlier ones that systems were added to
 
   float deltaTime_ = 0.0f;
@@ -231,6 +275,14 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+template <class T>
+T& Engine::Subsystem() {
+  static_assert(std::is_base_of_v<EngineSubsystem, T>, "a subsystem derives from EngineSubsystem");
+  if (T* found = FindSubsystem<T>())
+    return *found;
+  return static_cast<T&>(AddSubsystem(SubsystemKey<T>(), std::make_unique<T>(*this)));
 }
 
 template <class T>

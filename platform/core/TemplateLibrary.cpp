@@ -6,6 +6,7 @@
 
 #include "platform/base/ContentFile.h"
 #include "platform/base/ContentReader.h"
+#include "platform/core/LayerNames.h"
 
 namespace kestrel::platform {
 
@@ -97,8 +98,22 @@ void ParseNode(const ContentNode& node, ObjectRecipe& out, int depth) {
     out.name = *name;
   if (std::optional<std::string> tag = node.String("tag"))
     out.tag = *tag;
-  if (std::optional<int32_t> layer = node.Int("layer", Need::Optional, {0, kLayerCount - 1}))
-    out.layer = *layer;
+  if (const ContentNode layer = node["layer"]; layer.present() && layer.json().is_string()) {
+    // A layer by the name the game gave it.
+    const std::string& name = layer.json().get_ref<const std::string&>();
+    if (std::optional<int> number = LayerNames::Find(name)) {
+      out.layer = *number;
+    } else {
+      const std::vector<std::string> names = LayerNames::All();
+      const std::vector<std::string_view> known(names.begin(), names.end());
+      const std::string nearest = NearestKey(name, known);
+      layer.Error("no layer is named " + Quote(name) +
+                  (nearest.empty() ? "" : " (did you mean " + Quote(nearest) + "?)"));
+    }
+  } else if (std::optional<int32_t> number =
+                 node.Int("layer", Need::Optional, {0, kLayerCount - 1})) {
+    out.layer = *number;
+  }
   if (std::optional<bool> active = node.Bool("active"))
     out.active = *active;
   if (std::optional<glm::vec3> v = node.Vec3("position"))
@@ -160,6 +175,14 @@ void TemplateLibrary::LoadDocument(ContentReader& reader, const Json& document) 
     }
     if (!seen.insert(*name).second) {
       node["name"].Error("template " + Quote(*name) + " is defined twice");
+      continue;
+    }
+    // A name taken by another file keeps its first definition: replacing it silently would
+    // leave every user of the first one failing far from the cause.
+    if (const ObjectTemplate* earlier = Find(*name);
+        earlier != nullptr && !earlier->source().empty() && earlier->source() != reader.file()) {
+      node["name"].Error("template " + Quote(*name) + " is already defined in " +
+                         earlier->source() + "; this one is ignored");
       continue;
     }
     ObjectRecipe root;

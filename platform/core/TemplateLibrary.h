@@ -13,12 +13,13 @@ namespace kestrel::platform {
 
 // The templates known by name, so content and code can refer to them. Template files are JSON:
 //
-//   { "templates": [ { "name": "Soldier", "tag": "Enemy", "layer": 8,
+//   { "templates": [ { "name": "Soldier", "tag": "Enemy", "layer": "Enemy",
 //                      "components": [ { "type": "Enemy", "fields": { "hp": 100 } } ],
 //                      "children": [ { "name": "FirePoint", "position": [0, 1.2, 0.4] } ] } ] }
 //
-// A node may be { "template": "OtherName", ... } to embed another template. Children nest at
-// most kMaxTemplateDepth levels below a template's root; a deeper tree is refused with its path.
+// A layer is a number or a name from LayerNames. A node may be { "template": "OtherName", ... }
+// to embed another template. Children nest at most kMaxTemplateDepth levels below a template's
+// root; a deeper tree is refused with its path.
 inline constexpr int kMaxTemplateDepth = 64;
 
 class TemplateLibrary {
@@ -33,7 +34,8 @@ class TemplateLibrary {
   size_t size() const { return templates_.size(); }
 
   // Reads the templates of one document; every problem becomes one ContentError naming `file`
-  // and the JSON path. A template with errors is not registered; the others are.
+  // and the JSON path. A template with errors is not registered; the others are. A name that a
+  // template from another file already has keeps that first definition (and is reported).
   ContentErrors LoadDocument(const Json& document, const std::string& file);
   // The same, with problems going to `reader` (which may know the source text and so place
   // them by line and column).

@@ -14,6 +14,7 @@
 #include "platform/desktop/InputBridge.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SdlAudioSink.h"
+#include "platform/desktop/SdlClipboard.h"
 #include "platform/desktop/TextShaper.h"
 #include "platform/input/InputInjector.h"
 #include "platform/present/AudioOutput.h"
@@ -135,6 +136,8 @@ Status DesktopApp::Open() {
     audio_ = std::make_unique<SdlAudioSink>();
     AudioOutput::SetSink(audio_.get());
   }
+  clipboard_ = std::make_unique<SdlClipboard>();
+  clipboardScope_ = std::make_unique<ScopedClipboard>(*clipboard_);
   Resize();
   lastCounter_ = SDL_GetPerformanceCounter();
   fpsWindowStart_ = Seconds(lastCounter_);
@@ -145,6 +148,8 @@ Status DesktopApp::Open() {
 }
 
 DesktopApp::~DesktopApp() {
+  clipboardScope_.reset();
+  clipboard_.reset();
   if (audio_) {
     AudioOutput::SetSink(nullptr);
     audio_.reset();

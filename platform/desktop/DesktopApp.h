@@ -18,6 +18,8 @@ class EventSystem;
 class GlRenderer;
 class InputBridge;
 class SdlAudioSink;
+class SdlClipboard;
+class ScopedClipboard;
 class TextShaper;
 class DesktopTextMeasurer;
 
@@ -105,6 +107,8 @@ class DesktopApp {
   std::unique_ptr<DesktopTextMeasurer> measurer_;
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<SdlAudioSink> audio_;
+  std::unique_ptr<SdlClipboard> clipboard_;
+  std::unique_ptr<ScopedClipboard> clipboardScope_;
 };
 
 }  // namespace kestrel::platform

@@ -1,9 +1,11 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/PhysicsInternal.h"
@@ -16,10 +18,6 @@ using detail::ObjectRole;
 using detail::ShapeKind;
 using detail::ToBt;
 using detail::ToGlm;
-
-namespace detail {
-void NoteSettingsChange();
-}
 
 namespace {
 
@@ -46,6 +44,12 @@ QueryFilter MakeFilter(int32_t mask, QueryTriggerInteraction q) {
   f.hitTriggers = q == QueryTriggerInteraction::Collide ||
                   (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
   return f;
+}
+
+// Settings belong to the running engine; changed with none running, they would be lost.
+detail::Settings& SettingsToChange() {
+  assert(Engine::HasCurrent() && "physics settings are changed in a running engine");
+  return detail::CurrentSettings();
 }
 
 // The world ready for a query, or nullptr when there is none.
@@ -520,13 +524,11 @@ void Overlap(PhysicsWorld::Impl& impl, btCollisionObject& probe, const btVector3
 // ---- settings -------------------------------------------------------------------------------
 
 glm::vec3 Physics::gravity() {
-  detail::NoteSettingsChange();
-  return detail::GlobalSettings().gravity;
+  return detail::CurrentSettings().gravity;
 }
 
 void Physics::SetGravity(const glm::vec3& g) {
-  detail::NoteSettingsChange();
-  detail::GlobalSettings().gravity = g;
+  SettingsToChange().gravity = g;
   if (PhysicsWorld::Impl* impl = detail::FindImpl()) {
     impl->world.setGravity(ToBt(g));
     for (auto& b : impl->bodies) {
@@ -539,29 +541,26 @@ void Physics::SetGravity(const glm::vec3& g) {
 }
 
 bool Physics::queriesHitTriggers() {
-  return detail::GlobalSettings().queriesHitTriggers;
+  return detail::CurrentSettings().queriesHitTriggers;
 }
 
 void Physics::SetQueriesHitTriggers(bool hit) {
-  detail::NoteSettingsChange();
-  detail::GlobalSettings().queriesHitTriggers = hit;
+  SettingsToChange().queriesHitTriggers = hit;
 }
 
 bool Physics::autoSyncTransforms() {
-  return detail::GlobalSettings().autoSyncTransforms;
+  return detail::CurrentSettings().autoSyncTransforms;
 }
 
 void Physics::SetAutoSyncTransforms(bool sync) {
-  detail::NoteSettingsChange();
-  detail::GlobalSettings().autoSyncTransforms = sync;
+  SettingsToChange().autoSyncTransforms = sync;
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   assert(a >= 0 && a < 32 && b >= 0 && b < 32 && "layers are 0..31");
   if (a < 0 || a >= 32 || b < 0 || b >= 32)
     return;
-  detail::NoteSettingsChange();
-  auto& s = detail::GlobalSettings();
+  auto& s = SettingsToChange();
   if (ignore) {
     s.ignore[a] |= 1u << b;
     s.ignore[b] |= 1u << a;
@@ -587,9 +586,9 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 }
 
 void Physics::ResetSettings() {
-  detail::GlobalSettings() = detail::Settings{};
+  SettingsToChange() = detail::Settings{};
   if (PhysicsWorld::Impl* impl = detail::FindImpl())
-    impl->world.setGravity(ToBt(detail::GlobalSettings().gravity));
+    impl->world.setGravity(ToBt(detail::CurrentSettings().gravity));
 }
 
 void Physics::SyncTransforms() {

@@ -25,7 +25,8 @@ class Collider;
 struct Physics {
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-  // Settings; they last until ResetSettings (a new engine also starts from the defaults).
+  // Settings of the running engine, changed only while one runs; they last for its run or until
+  // ResetSettings, and the next engine starts from the defaults.
   static glm::vec3 gravity();  // default (0, -9.81, 0)
   static void SetGravity(const glm::vec3& g);
   static bool queriesHitTriggers();  // default true

@@ -1,5 +1,5 @@
-#include "platform/core/PropertyField.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/PropertyField.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"

@@ -4,64 +4,30 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
-#include <string>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-
-#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/physics/MeshCollider.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/detail/BulletHeap.h"
+#include "platform/physics/detail/ColliderShape.h"
+#include "platform/physics/detail/PhysicsContext.h"
 #include "platform/physics/detail/PhysicsInternal.h"
+#include "platform/physics/detail/StateRecycling.h"
 
 namespace kestrel::platform {
 
 using detail::BodyState;
 using detail::ColliderState;
 using detail::ObjectRole;
-using detail::PairContact;
-using detail::PairKey;
 using detail::ShapeKind;
 using detail::ToBt;
 using detail::ToGlm;
 
 namespace {
 
-// Contacts closer than this count as touching.
-constexpr float kContactOffset = 0.01f;
 // Velocity iterations of the contact solver per step (Bullet's own default is 10; six keeps
 // stacks steady at less cost).
 constexpr int kSolverIterations = 6;
-
-std::unique_ptr<PhysicsWorld> g_world;
-// The engine physics last saw, to notice a new one (which may sit at the same address, so a
-// frame count that went back also counts) and start it from the default settings.
-const Engine* g_lastEngine = nullptr;
-int64_t g_lastFrame = 0;
-bool g_engineEnded = false;
-
-void ObserveEngine() {
-  if (!Engine::HasCurrent())
-    return;
-  Engine& e = Engine::Current();
-  const bool fresh = g_engineEnded || g_lastEngine != &e || e.frameCount() < g_lastFrame;
-  if (fresh) {
-    if (g_lastEngine != nullptr)
-      detail::GlobalSettings() = detail::Settings{};
-    if (g_world && g_world->impl().engine != &e)
-      g_world.reset();
-    if (g_world && g_world->bodyCount() == 0 && g_world->colliderCount() == 0)
-      g_world.reset();
-  }
-  g_lastEngine = &e;
-  g_lastFrame = e.frameCount();
-  g_engineEnded = false;
-}
 
 // Frictions are averaged and the larger bounce wins, whatever Bullet's own rule is.
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -75,19 +41,6 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 
 const PhysicsMaterial& MaterialOf(const ColliderState& s) {
   return s.collider->material();
-}
-
-bool IsConcaveMesh(const ColliderState& s) {
-  return s.collider->shapeKind() == ShapeKind::Mesh && s.shape &&
-         s.shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
-}
-
-float MinAbs(const glm::vec3& v) {
-  return std::min({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-
-float MaxAbs(const glm::vec3& v) {
-  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
 // The body of a collider: the nearest Rigidbody on its object or an ancestor that is live in
@@ -104,543 +57,39 @@ BodyState* FindAttachedBody(Collider& c) {
   return nullptr;
 }
 
-bool IdLess(ObjectId a, ObjectId b) {
-  return a.index != b.index ? a.index < b.index : a.generation < b.generation;
-}
-
-// Takes a state out of a list in which its `slot` names its place; the last one fills the gap.
-template <class State>
-std::unique_ptr<State> TakeOut(std::vector<std::unique_ptr<State>>& list, State& state) {
-  const size_t slot = state.slot;
-  std::unique_ptr<State> out = std::move(list[slot]);
-  if (slot + 1 != list.size()) {
-    list[slot] = std::move(list.back());
-    list[slot]->slot = slot;
-  }
-  list.pop_back();
-  return out;
-}
-
-template <class State>
-void PutIn(std::vector<std::unique_ptr<State>>& list, std::unique_ptr<State> state) {
-  state->slot = list.size();
-  list.push_back(std::move(state));
-}
-
-// A parked collider state as a new one, but with the memory worth keeping: the shape (kept
-// only if the next build has the same dimensions, see BuildShape), the spare object and the
-// mesh copies' capacity.
-void ResetForReuse(ColliderState& s) {
-  if (s.builtShapeType < 0)
-    s.shape.reset();  // before the mesh data it may point at
-  std::unique_ptr<btCollisionShape> shape = std::move(s.shape);
-  std::unique_ptr<btCollisionObject> spare = std::move(s.spareObject);
-  std::vector<btVector3> vertices = std::move(s.meshVertices);
-  std::vector<int> indices = std::move(s.meshIndices);
-  const int type = s.builtShapeType;
-  const glm::vec4 params = s.builtParams;
-  s = ColliderState{};
-  s.shape = std::move(shape);
-  s.spareObject = std::move(spare);
-  vertices.clear();
-  indices.clear();
-  s.meshVertices = std::move(vertices);
-  s.meshIndices = std::move(indices);
-  s.builtShapeType = type;
-  s.builtParams = params;
-}
-
-// The same for a body: its Bullet body (made anew on the next rebuild, so the enable starts as
-// fresh as a new body would), compound, placeholder and list capacities are kept.
-void ResetForReuse(BodyState& b) {
-  std::unique_ptr<btRigidBody> rb = std::move(b.rb);
-  std::unique_ptr<btCompoundShape> compound = std::move(b.compound);
-  std::unique_ptr<btCollisionShape> placeholder = std::move(b.placeholder);
-  BodyState::ColliderList solids = std::move(b.solids);
-  BodyState::ColliderList followers = std::move(b.followers);
-  BodyState::ColliderList wheels = std::move(b.wheels);
-  b = BodyState{};
-  b.freshBody = rb != nullptr;
-  b.rb = std::move(rb);
-  b.compound = std::move(compound);
-  b.placeholder = std::move(placeholder);
-  solids.clear();
-  followers.clear();
-  wheels.clear();
-  b.solids = std::move(solids);
-  b.followers = std::move(followers);
-  b.wheels = std::move(wheels);
-}
-
-// The state for a component being enabled: the one it parked when last disabled, else one left
-// by a destroyed component, else a new one.
-template <class State, class Owner>
-std::unique_ptr<State> StateForEnable(Owner& owner, std::vector<std::unique_ptr<State>>& parked,
-                                      std::vector<std::unique_ptr<State>>& spare) {
-  if (State* kept = State::ParkedOf(owner)) {
-    State::ParkedOf(owner) = nullptr;
-    std::unique_ptr<State> s = TakeOut(parked, *kept);
-    ResetForReuse(*s);
-    return s;
-  }
-  if (!spare.empty()) {
-    std::unique_ptr<State> s = std::move(spare.back());
-    spare.pop_back();
-    return s;
-  }
-  return std::make_unique<State>();
-}
-
-}  // namespace
-
-// ---- settings -----------------------------------------------------------------------------
-
-namespace detail {
-
-Settings& GlobalSettings() {
-  static Settings settings;
-  return settings;
-}
-
-bool LayersCollide(int a, int b) {
-  if (a < 0 || a >= 32 || b < 0 || b >= 32)
-    return true;
-  return (GlobalSettings().ignore[a] & (1u << b)) == 0;
-}
-
-PhysicsWorld::Impl* FindImpl() {
-  PhysicsWorld* w = PhysicsWorld::Find();
-  return w ? &w->impl() : nullptr;
-}
-
-PhysicsWorld::Impl& GetImpl() {
-  return PhysicsWorld::Get().impl();
-}
-
-void NoteSettingsChange() {
-  ObserveEngine();
-}
-
-void DropWorldAfterEngine() {
-  // The engine is gone and its objects are being freed: the world goes with them, cutting the
-  // links of the physics components not yet freed.
-  g_world.reset();
-  g_engineEnded = true;
-}
-
-// Whatever the running engine, the world that parked a state is the one alive (a world that
-// goes clears its parked states' links).
-void DropParkedState(Collider& c) {
-  if (g_world)
-    g_world->impl().DropParked(c);
-  ColliderState::ParkedOf(c) = nullptr;
-}
-
-void DropParkedState(Rigidbody& rb) {
-  if (g_world)
-    g_world->impl().DropParked(rb);
-  BodyState::ParkedOf(rb) = nullptr;
-}
-
-void ReleaseWorldIfEmpty() {
-  if (!g_world || g_world->bodyCount() > 0 || g_world->colliderCount() > 0)
-    return;
-  if (!Engine::HasCurrent())
-    return;
-  Engine& e = Engine::Current();
-  if (e.inFrame())
-    return;  // a scene load inside a frame: the next scene's bodies come soon
-  e.RemoveSystem(g_world.get());
-  g_world.reset();
-}
-
-namespace {
-
-void RemoveFrom(PhysicsWorld::Impl& impl, Collider& c, bool keepForReuse) {
-  impl.RemoveCollider(c, keepForReuse);
-}
-
-void RemoveFrom(PhysicsWorld::Impl& impl, Rigidbody& rb, bool keepForReuse) {
-  impl.RemoveBody(rb, keepForReuse);
-}
-
-template <class Owner, class State>
-void ForgetFreedComponent(Owner& owner) {
-  if (State::ParkedOf(owner) != nullptr)
-    DropParkedState(owner);
-  if (State::Of(owner) == nullptr)
-    return;
-  if (!Engine::HasCurrent()) {
-    DropWorldAfterEngine();
-  } else if (PhysicsWorld::Impl* impl = FindImpl()) {
-    RemoveFrom(*impl, owner, false);
-    ReleaseWorldIfEmpty();
-  }
-  State::Of(owner) = nullptr;
-}
-
-template <class Owner, class State>
-void LeaveWorldComponent(Owner& owner) {
-  if (State::Of(owner) == nullptr)
-    return;
-  if (PhysicsWorld::Impl* impl = FindImpl()) {
-    // Kept for the next enable (pooled objects come back often), unless it is going for good.
-    RemoveFrom(*impl, owner, !owner.IsDestroyed());
-    ReleaseWorldIfEmpty();
-  }
-}
-
-}  // namespace
-
-void ForgetFreed(Collider& c) {
-  ForgetFreedComponent<Collider, ColliderState>(c);
-}
-
-void ForgetFreed(Rigidbody& rb) {
-  ForgetFreedComponent<Rigidbody, BodyState>(rb);
-}
-
-void LeaveWorld(Collider& c) {
-  LeaveWorldComponent<Collider, ColliderState>(c);
-}
-
-void LeaveWorld(Rigidbody& rb) {
-  LeaveWorldComponent<Rigidbody, BodyState>(rb);
-}
-
-}  // namespace detail
-
-// ---- the world ----------------------------------------------------------------------------
-
-namespace detail {
-
-void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-  const int count = m_nonStaticRigidBodies.size();
-  if (motions_.size() < static_cast<size_t>(count))
-    motions_.resize(count);
-  for (int i = 0; i < count; ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    Motion& m = motions_[i];
-    m.predicted = m.clear = m.suspended = false;
-    if (body->isStaticOrKinematicObject())
-      continue;
-    // Zero damping scales the velocities by pow(1, dt), exactly one.
-    if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f)
-      body->applyDamping(timeStep);
-    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-    // The solver changes the velocity of a body under a force (gravity included), so only a
-    // body under none may keep it; the others are predicted again in any case.
-    const btVector3 none(0, 0, 0);
-    if (!(body->getTotalForce() == none) || !(body->getTotalTorque() == none))
-      continue;
-    m.predicted = true;
-    m.from = body->getWorldTransform();
-    m.to = body->getInterpolationWorldTransform();
-    m.linear = body->getLinearVelocity();
-    m.angular = body->getAngularVelocity();
-  }
-}
-
-namespace {
-
 bool SameBits(const btVector3& a, const btVector3& b) {
   return std::bit_cast<uint32_t>(a.x()) == std::bit_cast<uint32_t>(b.x()) &&
          std::bit_cast<uint32_t>(a.y()) == std::bit_cast<uint32_t>(b.y()) &&
          std::bit_cast<uint32_t>(a.z()) == std::bit_cast<uint32_t>(b.z());
 }
 
-bool SameBits(const btTransform& a, const btTransform& b) {
-  return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
-         SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
-}
-
 }  // namespace
 
-// Whether a body still has the pose and velocities its motion was predicted from, so that
-// predicting again would give the same to the bit.
-bool DynamicsWorld::Unchanged(const btRigidBody& body, const Motion& m) const {
-  return m.predicted && SameBits(body.getWorldTransform(), m.from) &&
-         SameBits(body.getLinearVelocity(), m.linear) &&
-         SameBits(body.getAngularVelocity(), m.angular);
-}
-
-// A fast body's sweep (Bullet's, in both places) walks the broadphase for boxes that the swept
-// sphere's path crosses and tests the shapes of those that answer contacts. When no such box
-// is near the path, the walk finds nothing and the sweep's answer is known without it: no hit.
-// Looking at every box beats the walk only in a small world (a fight has a few dozen objects);
-// a larger one leaves the sweeps to Bullet.
-void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
-  releasePredictiveContacts();
-  const bool sweeping = getDispatchInfo().m_useContinuous;
-  const bool small = m_collisionObjects.size() <= kFewObjects;
-  const int count = std::min<int>(m_nonStaticRigidBodies.size(), static_cast<int>(motions_.size()));
-  bool gathered = false;
-  for (int i = 0; i < count; ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    Motion& m = motions_[i];
-    if (!sweeping || body->getCcdSquareMotionThreshold() == 0.0f) {
-      body->setHitFraction(1.0f);  // all the base does for a body that does not sweep
-      m.clear = true;
-      continue;
-    }
-    if (small && body->isActive() && !body->isStaticOrKinematicObject() &&
-        body->getCollisionShape()->isConvex()) {
-      if (!gathered) {
-        GatherBoxes();
-        gathered = true;
-      }
-      // Where the body goes unhindered: predictUnconstraintMotion has just worked it out.
-      if (!BoxNear(*body, body->getWorldTransform().getOrigin(),
-                   body->getInterpolationWorldTransform().getOrigin(), false)) {
-        body->setHitFraction(1.0f);
-        m.clear = true;
-        continue;
-      }
-    }
-    // A sweep that hits leaves a predictive manifold behind.
-    const int before = m_predictiveManifolds.size();
-    createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
-    m.clear = m_predictiveManifolds.size() == before;
-  }
-}
-
-void DynamicsWorld::GatherBoxes() {
-  boxes_.clear();
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    const btCollisionObject* o = m_collisionObjects[i];
-    if (!o->hasContactResponse())
-      continue;  // never met by a sweep
-    const int flags = o->getCollisionFlags();
-    // (Forced box updates would renew static boxes in the step too.)
-    const bool still = !getForceUpdateAllAabbs() &&
-                       o->getInternalType() != btCollisionObject::CO_RIGID_BODY &&
-                       (flags & btCollisionObject::CF_STATIC_OBJECT) != 0 &&
-                       (flags & btCollisionObject::CF_KINEMATIC_OBJECT) == 0;
-    const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-    if (proxy == nullptr || proxy->leaf == nullptr) {
-      // No box to go by: near everything.
-      const btVector3 big(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-      boxes_.push_back({o, -big, big, still});
-      continue;
-    }
-    boxes_.push_back({o, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), still});
-  }
-}
-
-// Whether a gathered box could be met by a sweep of `body` from `from` to `to`: near the swept
-// segment, as the sweep's broadphase walk sees boxes (grown by its sphere). A wider margin
-// only makes the answer yes more often.
-bool DynamicsWorld::BoxNear(const btRigidBody& body, const btVector3& from, const btVector3& to,
-                            bool movedOnly) const {
-  const float pad = 1.5f * body.getCcdSweptSphereRadius() + 0.01f;
-  btVector3 lo = from, hi = from;
-  lo.setMin(to);
-  hi.setMax(to);
-  lo -= btVector3(pad, pad, pad);
-  hi += btVector3(pad, pad, pad);
-  for (const Box& b : boxes_) {
-    if (b.object != &body && !(movedOnly && b.still) && b.mins.x() <= hi.x() &&
-        b.maxs.x() >= lo.x() && b.mins.y() <= hi.y() && b.maxs.y() >= lo.y() &&
-        b.mins.z() <= hi.z() && b.maxs.z() >= lo.z())
-      return true;
-  }
-  return false;
-}
-
-namespace {
-
-// What the solver does to a body that no contact or joint reaches: its velocities gain the
-// step's forces (and the gyroscopic terms the body asks for), the impulses it adds are zero and
-// so is its split-impulse push, so its pose stays. Worked out here with the same operations in
-// the same order, so the result is the solver's to the bit (adding the zero impulses included:
-// it turns a negative zero positive).
-void FinishUntouched(btCollisionObject& object, const btContactSolverInfo& info) {
-  object.setCompanionId(-1);
-  btRigidBody* rb = btRigidBody::upcast(&object);
-  if (rb == nullptr || (rb->getInvMass() == 0.0f && !rb->isKinematicObject()))
-    return;  // the solver's fixed body, which it writes nothing back to
-  const btScalar dt = info.m_timeStep;
-  btVector3 linear = rb->getLinearVelocity();
-  btVector3 angular = rb->getAngularVelocity();
-  const btVector3 forceImpulse = rb->getTotalForce() * rb->getInvMass() * dt;
-  btVector3 torqueImpulse = rb->getTotalTorque() * rb->getInvInertiaTensorWorld() * dt;
-  if (rb->getInvMass() != 0.0f) {
-    const int flags = rb->getFlags();
-    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
-      const btVector3 gyro = rb->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce);
-      torqueImpulse -= gyro * rb->getInvInertiaTensorWorld() * dt;
-    }
-    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
-      torqueImpulse += rb->computeGyroscopicImpulseImplicit_World(dt);
-    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
-      torqueImpulse += rb->computeGyroscopicImpulseImplicit_Body(dt);
-  }
-  const btVector3 noImpulse(0.0f, 0.0f, 0.0f);
-  linear += noImpulse;
-  angular += noImpulse;
-  rb->setLinearVelocity(linear + forceImpulse);
-  rb->setAngularVelocity(angular + torqueImpulse);
-  if (info.m_splitImpulse) {
-    const btTransform pose = rb->getWorldTransform();
-    rb->setWorldTransform(pose);  // as the solver writes its copy back (a new update revision)
-  }
-}
-
-}  // namespace
-
-void DynamicsWorld::NoteKinematicVelocity(const btRigidBody& body, btScalar timeStep) {
-  kinematicNotes_.push_back({&body, body.getUpdateRevisionInternal(), timeStep});
-}
-
-// Bullet derives every awake kinematic body's velocity from its previous and current pose at the
-// start of a step. The engine has just done that for the bodies it moved (SyncKinematic), with
-// the same function on the same poses and time step, so for those only the rest of Bullet's
-// bookkeeping remains: the poses and velocities it interpolates from next.
-void DynamicsWorld::saveKinematicState(btScalar timeStep) {
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-    if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING ||
-        !body->isKinematicObject())
-      continue;
-    const bool noted =
-        timeStep != 0.0f && body->getMotionState() == nullptr &&
-        std::any_of(kinematicNotes_.begin(), kinematicNotes_.end(), [&](const KinematicNote& n) {
-          return n.body == body && n.revision == body->getUpdateRevisionInternal() &&
-                 n.timeStep == timeStep;
-        });
-    if (!noted)
-      body->saveKinematicState(timeStep);
-  }
-  kinematicNotes_.clear();
-}
-
-void DynamicsWorld::ReserveSolverBatch(size_t objects) {
-  batch_.bodies.reserve(objects);
-  batch_.manifolds.reserve(objects);
-  motions_.reserve(objects);
-  boxes_.reserve(objects);
-  kinematicNotes_.reserve(objects);
-}
-
-void DynamicsWorld::SolverBatch::processIsland(btCollisionObject** islandBodies, int numBodies,
-                                               btPersistentManifold** islandManifolds,
-                                               int numManifolds, int /*islandId*/) {
-  // An island without contacts (a shot in flight) is finished here; one with contacts goes to
-  // the solver whole, which is exact for any of its bodies a contact does not reach too.
-  if (numManifolds == 0) {
-    for (int i = 0; i < numBodies; ++i) FinishUntouched(*islandBodies[i], *info);
-    return;
-  }
-  bodies.insert(bodies.end(), islandBodies, islandBodies + numBodies);
-  manifolds.insert(manifolds.end(), islandManifolds, islandManifolds + numManifolds);
-  if (info->m_minimumSolverBatchSize <= 1 ||
-      static_cast<int>(manifolds.size()) > info->m_minimumSolverBatchSize)
-    Solve();
-}
-
-void DynamicsWorld::SolverBatch::Solve() {
-  if (!bodies.empty() || !manifolds.empty()) {
-    solver->solveGroup(bodies.empty() ? nullptr : bodies.data(), static_cast<int>(bodies.size()),
-                       manifolds.empty() ? nullptr : manifolds.data(),
-                       static_cast<int>(manifolds.size()), nullptr, 0, *info, debugDrawer,
-                       dispatcher);
-  }
-  bodies.clear();
-  manifolds.clear();
-}
-
-// Bullet's solving of the awake islands, for a world without joints (the engine makes none):
-// the same islands in the same batches, with the bodies no contact reaches finished apart.
-void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
-  if (getNumConstraints() != 0 || m_islandManager == nullptr ||
-      !m_islandManager->getSplitIslands() || m_constraintSolver == nullptr ||
-      m_constraintSolver->getSolverType() != BT_SEQUENTIAL_IMPULSE_SOLVER) {
-    btDiscreteDynamicsWorld::solveConstraints(info);
-    return;
-  }
-  batch_.solver = m_constraintSolver;
-  batch_.info = &info;
-  batch_.debugDrawer = getDebugDrawer();
-  batch_.dispatcher = getDispatcher();
-  batch_.bodies.clear();
-  batch_.manifolds.clear();
-  m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
-  m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batch_);
-  batch_.Solve();
-  m_constraintSolver->allSolved(info, getDebugDrawer());
-}
-
-// Moves each dynamic body to its integrated pose, as Bullet does, but without predicting its
-// motion again when the solver left its velocity (and split impulses its pose) as they were.
-// Bullet also sweeps a fast body a second time, now with its solved velocity, to stop it short
-// of what it would pass. When that velocity is still the one of a predictive sweep that met
-// nothing, the second sweep could only meet something that moved in between (static colliders
-// stay as they were); with nothing that moved near its path its answer is known: nothing.
-void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-  const int count = m_nonStaticRigidBodies.size();
-  if (getApplySpeculativeContactRestitution() || motions_.size() < static_cast<size_t>(count)) {
-    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-    return;
-  }
-  const bool sweeping = getDispatchInfo().m_useContinuous;
-  const bool small = m_collisionObjects.size() <= kFewObjects;
-  bool gathered = false;
-  for (int i = 0; i < count; ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    const Motion& m = motions_[i];
-    const bool same = Unchanged(*body, m);
-    if (sweeping && body->getCcdSquareMotionThreshold() != 0.0f) {
-      bool needed = true;
-      if (small && same && m.clear && body->isActive()) {
-        if (!gathered) {
-          GatherBoxes();  // the boxes as this step's broadphase update left them
-          gathered = true;
-        }
-        needed = BoxNear(*body, m.from.getOrigin(), m.to.getOrigin(), true);
-      }
-      if (needed) {
-        integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
-        continue;
-      }
-    }
-    body->setHitFraction(1.0f);
-    if (!body->isActive() || body->isStaticOrKinematicObject())
-      continue;
-    if (same) {
-      body->proceedToTransform(m.to);
-    } else {
-      btTransform predicted;
-      body->predictIntegratedTransform(timeStep, predicted);
-      body->proceedToTransform(predicted);
-    }
-  }
-}
-
-}  // namespace detail
-
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsWorldOptions& options,
+                           detail::Settings& settings)
+    : impl_(std::make_unique<Impl>(*this, engine, options, settings)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Find() {
-  ObserveEngine();
-  if (g_world && Engine::HasCurrent() && g_world->impl().engine != &Engine::Current())
-    return nullptr;
-  return g_world.get();
+  detail::PhysicsContext* context = detail::PhysicsContext::Find();
+  return context ? context->world() : nullptr;
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
-  assert(Engine::HasCurrent() && "physics needs a running engine");
-  ObserveEngine();
-  if (!g_world) {
-    g_world.reset(new PhysicsWorld());
-    g_world->impl().engine = &Engine::Current();
+  return detail::PhysicsContext::Get().World();
+}
+
+void PhysicsWorld::SetOptions(const PhysicsWorldOptions& options) {
+  detail::PhysicsContext::Get().SetOptions(options);
+  if (PhysicsWorld* world = Find()) {
+    world->impl_->options = options;
+    world->impl_->Reserve();
   }
-  // Also a world kept through an engine that ended without telling (see ObserveEngine) must
-  // tick in the running one.
-  g_world->impl().engine = &Engine::Current();
-  Engine::Current().AddSystem(g_world.get());
-  return *g_world;
+}
+
+const PhysicsWorldOptions& PhysicsWorld::options() const {
+  return impl_->options;
 }
 
 int PhysicsWorld::bodyCount() const {
@@ -656,19 +105,24 @@ int64_t PhysicsWorld::stepCount() const {
 }
 
 void PhysicsWorld::OnFixedStep(float fixedDeltaTime) {
-  g_lastFrame = impl_->engine->frameCount();
   impl_->Step(fixedDeltaTime);
 }
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
-    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+PhysicsWorld::Impl::Impl(PhysicsWorld& owner, Engine& running, const PhysicsWorldOptions& opts,
+                         detail::Settings& engineSettings)
+    : self(owner),
+      engine(running),
+      options(opts),
+      settings(engineSettings),
+      dispatcher(&config),
+      world(&dispatcher, &broadphase, &solver, &config) {
   detail::InstallBulletHeap();  // already done at start; this keeps it linked in
   filter.impl = this;
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   world.getPairCache()->setOverlapFilterCallback(&filter);
-  world.setGravity(ToBt(detail::GlobalSettings().gravity));
+  world.setGravity(ToBt(settings.gravity));
   world.getSolverInfo().m_splitImpulse = true;
   world.getSolverInfo().m_numIterations = kSolverIterations;
   // Static colliders keep their boxes until they move (SyncStandalone updates them then).
@@ -678,23 +132,21 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
   broadphase.setVelocityPrediction(0.5f);
 
   gContactAddedCallback = &CombineMaterials;
-  spareColliders.reserve(kSpareStates);
-  spareBodies.reserve(kSpareStates);
-  // Room for a busy fight's colliders and bodies up front, so pooled objects switching on and
-  // off do not grow the lists mid-fight.
-  colliders.reserve(256);
-  bodies.reserve(256);
-  parkedColliders.reserve(256);
-  parkedBodies.reserve(256);
-  // And for a busy step's contacts and their reports.
-  pairs.reserve(128);
-  collected.reserve(128);
-  endedPairs.reserve(64);
-  reportEvents.reserve(256);
-  deliveryScratch.listeners.reserve(16);
-  deliveryScratch.collision.contacts.reserve(16);
-  overlapCandidates.reserve(128);
-  world.ReserveSolverBatch(128);
+  Reserve();
+}
+
+// Room for a busy fight's colliders and bodies up front, so pooled objects switching on and off
+// do not grow the lists mid-fight, and for a busy step's contacts and their reports.
+void PhysicsWorld::Impl::Reserve() {
+  spareColliders.reserve(options.spareStates);
+  spareBodies.reserve(options.spareStates);
+  colliders.reserve(options.colliderCapacity);
+  bodies.reserve(options.bodyCapacity);
+  parkedColliders.reserve(options.colliderCapacity);
+  parkedBodies.reserve(options.bodyCapacity);
+  contacts.Reserve(options);
+  overlapCandidates.reserve(options.overlapCandidateCapacity);
+  world.ReserveSolverBatch(options.solverCapacity);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -753,7 +205,7 @@ bool PhysicsWorld::Impl::ShouldCollide(const btCollisionObject* a,
     return false;
   if (sa.body == nullptr && sb.body == nullptr && !sa.character && !sb.character)
     return false;  // two static colliders never meet
-  return detail::LayersCollide(sa.layer, sb.layer);
+  return settings.LayersCollide(sa.layer, sb.layer);
 }
 
 // ---- registration -------------------------------------------------------------------------
@@ -802,14 +254,14 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool keepForReuse) {
 // Destroyed components leave their states for new ones: waves of pooled and freshly made
 // objects replace each other all through a fight.
 void PhysicsWorld::Impl::Recycle(std::unique_ptr<ColliderState> s) {
-  if (spareColliders.size() >= kSpareStates)
+  if (spareColliders.size() >= options.spareStates)
     return;
   ResetForReuse(*s);
   spareColliders.push_back(std::move(s));
 }
 
 void PhysicsWorld::Impl::Recycle(std::unique_ptr<BodyState> b) {
-  if (spareBodies.size() >= kSpareStates)
+  if (spareBodies.size() >= options.spareStates)
     return;
   ResetForReuse(*b);
   spareBodies.push_back(std::move(b));
@@ -900,191 +352,10 @@ void PhysicsWorld::Impl::MarkSubtreeDirty(GameObject& root) {
 }
 
 void PhysicsWorld::Impl::ForgetPairsOf(ObjectId collider) {
-  bool changed = false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->key.a == collider || it->key.b == collider) {
-      it = pairs.erase(it);
-      changed = true;
-    } else {
-      ++it;
-    }
-  }
-  if (changed) {
-    pairIndex.Clear();
-    for (size_t i = 0; i < pairs.size(); ++i) pairIndex.Set(pairs[i].key, i);
-  }
+  contacts.ForgetPairsOf(collider);
 }
 
 // ---- building -----------------------------------------------------------------------------
-
-namespace {
-
-// The shape of one collider at a given world scale; false when the collider has no usable
-// shape (a bad mesh or height field).
-// Authored mesh and height data that fails its check is reported once and left out.
-bool ShapeDataIsValid(const char* kind, const Collider& c, const std::string& problem) {
-  if (problem.empty())
-    return true;
-  LogError(std::string(kind) + " on \"" + c.gameObject().name() + "\": " + problem +
-           "; the collider is left out of the simulation");
-  return false;
-}
-
-bool BuildShape(ColliderState& s, const glm::vec3& scale, bool needConvex) {
-  // A box, sphere or capsule built again with the same dimensions keeps its shape: pooled
-  // objects enabled again and colliders switched between trigger and solid allocate nothing.
-  if (s.builtShapeType < 0)
-    s.shape.reset();  // before the mesh data it may point at
-  std::unique_ptr<btCollisionShape> kept = std::move(s.shape);
-  const int keptType = s.builtShapeType;
-  const glm::vec4 keptParams = s.builtParams;
-  s.builtShapeType = -1;
-  auto reuse = [&](int type, const glm::vec4& params) {
-    s.builtShapeType = type;
-    s.builtParams = params;
-    if (kept && keptType == type && keptParams == params) {
-      s.shape = std::move(kept);
-      return true;
-    }
-    return false;
-  };
-  s.meshArray.reset();
-  s.meshVertices.clear();
-  s.meshIndices.clear();
-  s.field.reset();
-  s.shapeOffset = glm::vec3(0.0f);
-  s.volume = 0.0f;
-  Collider& c = *s.collider;
-  const glm::vec3 absScale = glm::abs(scale);
-  switch (c.shapeKind()) {
-    case ShapeKind::Box: {
-      auto& box = static_cast<BoxCollider&>(c);
-      const glm::vec3 half = glm::max(glm::abs(box.size() * scale) * 0.5f, glm::vec3(1e-4f));
-      if (!reuse(BOX_SHAPE_PROXYTYPE, glm::vec4(half, 0.0f))) {
-        auto shape = std::make_unique<btBoxShape>(ToBt(half));
-        shape->setMargin(std::min(0.04f, MinAbs(half) * 0.2f));
-        s.shape = std::move(shape);
-      }
-      s.shapeOffset = box.center() * scale;
-      s.volume = 8.0f * half.x * half.y * half.z;
-      return true;
-    }
-    case ShapeKind::Sphere: {
-      auto& sphere = static_cast<SphereCollider&>(c);
-      const float r = std::max(1e-4f, sphere.radius() * MaxAbs(scale));
-      if (!reuse(SPHERE_SHAPE_PROXYTYPE, glm::vec4(r, 0.0f, 0.0f, 0.0f)))
-        s.shape = std::make_unique<btSphereShape>(r);
-      s.shapeOffset = sphere.center() * scale;
-      s.volume = 4.18879f * r * r * r;
-      return true;
-    }
-    case ShapeKind::Capsule:
-    case ShapeKind::Character: {
-      glm::vec3 center;
-      float radius, height;
-      int axis = 1;
-      if (c.shapeKind() == ShapeKind::Capsule) {
-        auto& cap = static_cast<CapsuleCollider&>(c);
-        center = cap.center();
-        radius = cap.radius();
-        height = cap.height();
-        axis = cap.direction();
-      } else {
-        auto& cc = static_cast<CharacterController&>(c);
-        center = cc.center();
-        radius = cc.radius();
-        height = cc.height();
-      }
-      const int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
-      const float r = std::max(1e-4f, radius * std::max(absScale[o1], absScale[o2]));
-      const float h = std::max(height * absScale[axis], 2.0f * r);
-      const float cyl = h - 2.0f * r;
-      if (!reuse(CAPSULE_SHAPE_PROXYTYPE, glm::vec4(r, cyl, static_cast<float>(axis), 0.0f))) {
-        if (axis == 0)
-          s.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-        else if (axis == 2)
-          s.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
-        else
-          s.shape = std::make_unique<btCapsuleShape>(r, cyl);
-      }
-      s.shapeOffset = center * scale;
-      s.volume = 3.14159265f * r * r * (cyl + 4.0f / 3.0f * r);
-      return true;
-    }
-    case ShapeKind::Mesh: {
-      auto& mc = static_cast<MeshCollider&>(c);
-      const auto& mesh = mc.mesh();
-      if (!mesh)
-        return false;
-      if (!ShapeDataIsValid("MeshCollider", c, mesh->Validate()))
-        return false;
-      s.meshVertices.reserve(mesh->vertices.size());
-      glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-      for (const glm::vec3& v : mesh->vertices) {
-        const glm::vec3 sv = v * scale;
-        s.meshVertices.push_back(ToBt(sv));
-        lo = glm::min(lo, sv);
-        hi = glm::max(hi, sv);
-      }
-      const glm::vec3 ext = hi - lo;
-      s.volume = std::max(ext.x * ext.y * ext.z, 1e-6f);
-      if (needConvex || mc.convex()) {
-        auto hull = std::make_unique<btConvexHullShape>();
-        for (const btVector3& v : s.meshVertices) hull->addPoint(v, false);
-        hull->recalcLocalAabb();
-        hull->setMargin(0.01f);
-        s.shape = std::move(hull);
-        return true;
-      }
-      s.meshIndices.assign(mesh->indices.begin(), mesh->indices.end());
-      btIndexedMesh part;
-      part.m_numTriangles = static_cast<int>(s.meshIndices.size() / 3);
-      part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(s.meshIndices.data());
-      part.m_triangleIndexStride = 3 * sizeof(int);
-      part.m_numVertices = static_cast<int>(s.meshVertices.size());
-      part.m_vertexBase = reinterpret_cast<const unsigned char*>(s.meshVertices.data());
-      part.m_vertexStride = sizeof(btVector3);
-      part.m_indexType = PHY_INTEGER;
-      part.m_vertexType = PHY_FLOAT;
-      s.meshArray = std::make_unique<btTriangleIndexVertexArray>();
-      s.meshArray->addIndexedMesh(part, PHY_INTEGER);
-      s.shape = std::make_unique<btBvhTriangleMeshShape>(s.meshArray.get(), true);
-      return true;
-    }
-    case ShapeKind::Terrain: {
-      auto& tc = static_cast<TerrainCollider&>(c);
-      const auto& field = tc.heightField();
-      if (!field)
-        return false;
-      if (!ShapeDataIsValid("TerrainCollider", c, field->Validate()))
-        return false;
-      s.field = field;
-      const auto [lo, hi] = std::minmax_element(field->heights.begin(), field->heights.end());
-      const float minH = *lo, maxH = std::max(*hi, *lo + 1e-4f);
-      auto shape = std::make_unique<btHeightfieldTerrainShape>(
-          field->samplesX, field->samplesZ, field->heights.data(), minH, maxH, 1, false);
-      shape->setLocalScaling(btVector3(field->size.x / (field->samplesX - 1), 1.0f,
-                                       field->size.z / (field->samplesZ - 1)));
-      s.shape = std::move(shape);
-      s.shapeOffset = glm::vec3(field->size.x * 0.5f, 0.5f * (minH + maxH), field->size.z * 0.5f);
-      s.volume = field->size.x * field->size.z;
-      return true;
-    }
-    case ShapeKind::Wheel:
-      return true;  // no shape: wheels work by ray
-  }
-  return false;
-}
-
-btTransform StandalonePose(const ColliderState& s, const glm::vec3& pos, const glm::quat& rot) {
-  if (s.collider->shapeKind() == ShapeKind::Terrain)
-    return ToBt(pos + s.shapeOffset, glm::quat(1, 0, 0, 0));
-  if (s.collider->shapeKind() == ShapeKind::Character)  // always upright
-    return ToBt(pos + rot * s.shapeOffset, glm::quat(1, 0, 0, 0));
-  return ToBt(pos + rot * s.shapeOffset, rot);
-}
-
-}  // namespace
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderState& s) {
   if (!s.object)
@@ -1130,7 +401,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderState& s) {
 
   BodyState* body = c.shapeKind() == ShapeKind::Character ? nullptr : FindAttachedBody(c);
   const bool dynamicBody = body != nullptr && !body->body->isKinematic();
-  s.valid = BuildShape(s, s.scale, dynamicBody && !c.isTrigger());
+  s.valid = detail::BuildColliderShape(s, s.scale, dynamicBody && !c.isTrigger());
   s.body = body;
 
   if (c.shapeKind() == ShapeKind::Wheel) {
@@ -1143,7 +414,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderState& s) {
   if (!s.valid)
     return;
 
-  if (body != nullptr && !c.isTrigger() && !IsConcaveMesh(s)) {
+  if (body != nullptr && !c.isTrigger() && !detail::IsConcaveMesh(s)) {
     s.inCompound = true;
     body->solids.push_back(&s);
     body->needsRebuild = true;
@@ -1170,7 +441,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderState& s) {
   obj->setCollisionFlags(flags);
   obj->setFriction(MaterialOf(s).dynamicFriction);
   obj->setRestitution(MaterialOf(s).bounciness);
-  const btTransform pose = StandalonePose(s, s.pos, s.rot);
+  const btTransform pose = detail::StandalonePose(s, s.pos, s.rot);
   obj->setWorldTransform(pose);
   obj->setInterpolationWorldTransform(pose);
   obj->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -1322,7 +593,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
   }
   if (r.useGravity_ && !r.isKinematic_) {
     rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    rb.setGravity(ToBt(detail::GlobalSettings().gravity));
+    rb.setGravity(ToBt(settings.gravity));
   } else {
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rb.setGravity(btVector3(0, 0, 0));
@@ -1345,7 +616,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
   if (r.collisionMode_ != CollisionDetectionMode::Discrete && !b.shapeless) {
     btVector3 lo, hi;
     rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
-    const float extent = std::max(1e-3f, MinAbs(ToGlm(hi - lo)));
+    const float extent = std::max(1e-3f, detail::MinAbs(ToGlm(hi - lo)));
     rb.setCcdMotionThreshold(extent * 0.25f);
     rb.setCcdSweptSphereRadius(extent * 0.4f);
   } else {
@@ -1390,7 +661,8 @@ void PhysicsWorld::Impl::WakeBodiesNear(const btVector3& lo, const btVector3& hi
       return true;
     }
   } waker;
-  const btVector3 pad(kContactOffset * 4, kContactOffset * 4, kContactOffset * 4);
+  const btVector3 pad(detail::kContactOffset * 4, detail::kContactOffset * 4,
+                      detail::kContactOffset * 4);
   const btVector3 min = lo - pad, max = hi + pad;
   broadphase.aabbTest(min, max, waker);
 }
@@ -1430,7 +702,7 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderState& s, bool wake) {
     return;
   s.pos = pos;
   s.rot = rot;
-  const btTransform pose = StandalonePose(s, pos, rot);
+  const btTransform pose = detail::StandalonePose(s, pos, rot);
   btVector3 lo0, hi0;
   s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo0, hi0);
   s.object->setWorldTransform(pose);
@@ -1459,14 +731,15 @@ void PhysicsWorld::Impl::SyncKinematic(BodyState& b, float dt) {
     rot = t.rotation();
   }
   const btTransform target = ToBt(pos + rot * b.com, rot);
-  const btTransform& current = b.rb->getWorldTransform();
+  const btTransform previous = b.rb->getWorldTransform();
   // Bullet derives the kinematic velocity from the previous pose on its step.
-  b.rb->setInterpolationWorldTransform(current);
+  b.rb->setInterpolationWorldTransform(previous);
   b.rb->setWorldTransform(target);
-  // Bullet's own derivation (which the step then skips, see DynamicsWorld::saveKinematicState):
-  // the same function compiled here can round differently.
+  // Bullet's own derivation, so that the velocity is known before the step (contacts report
+  // it). The engine's world then skips deriving it again (see
+  // DynamicsWorld::saveKinematicState): the same function compiled here can round differently.
   b.rb->saveKinematicState(dt);
-  world.NoteKinematicVelocity(*b.rb, dt);
+  world.NoteKinematicVelocity(*b.rb, previous, dt);
   b.writtenLocalPos = t.localPosition();
   b.writtenLocalRot = t.localRotation();
 }
@@ -1557,8 +830,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   }
   // Bodies without gravity carry Bullet's flag that keeps the world's gravity off them (see
   // ApplyBodySettings), so only a changed gravity needs handing to the others.
-  if (const btVector3 g = ToBt(detail::GlobalSettings().gravity);
-      !detail::SameBits(world.getGravity(), g))
+  if (const btVector3 g = ToBt(settings.gravity); !SameBits(world.getGravity(), g))
     world.setGravity(g);
   SyncTransforms();
 
@@ -1599,13 +871,12 @@ void PhysicsWorld::Impl::Step(float dt) {
   }
   ++steps;
 
-  const size_t found = CollectContacts(collected);
-  ReportContacts(collected, found);
+  contacts.ReportStep(dispatcher, settings);
 }
 
-// ---- contacts -----------------------------------------------------------------------------
+// ---- lookup -------------------------------------------------------------------------------
 
-Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) const {
+Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) {
   if (o->getUserIndex() == static_cast<int>(ObjectRole::StandaloneCollider))
     return static_cast<const ColliderState*>(o->getUserPointer())->collider;
   if (o->getUserIndex() == static_cast<int>(ObjectRole::Body)) {
@@ -1619,7 +890,7 @@ Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIn
   return nullptr;
 }
 
-Rigidbody* PhysicsWorld::Impl::BodyOf(const btCollisionObject* o) const {
+Rigidbody* PhysicsWorld::Impl::BodyOf(const btCollisionObject* o) {
   if (o->getUserIndex() == static_cast<int>(ObjectRole::StandaloneCollider)) {
     auto* s = static_cast<const ColliderState*>(o->getUserPointer());
     return s->body ? s->body->body : nullptr;
@@ -1627,294 +898,6 @@ Rigidbody* PhysicsWorld::Impl::BodyOf(const btCollisionObject* o) const {
   if (o->getUserIndex() == static_cast<int>(ObjectRole::Body))
     return static_cast<const BodyState*>(o->getUserPointer())->body;
   return nullptr;
-}
-
-namespace {
-
-glm::vec3 PreStepVelocityAt(const Collider& c, const glm::vec3& point) {
-  const ColliderState* s = ColliderState::Of(c);
-  if (s == nullptr || s->body == nullptr)
-    return glm::vec3(0.0f);
-  const BodyState& b = *s->body;
-  return b.preLinear + glm::cross(b.preAngular, point - b.preCom);
-}
-
-// Whether anything on the objects that hear of a collider's contacts could answer them: any
-// component other than the physics components themselves. Cached per object by its component
-// count, which changes whenever components come or go.
-bool ObjectListens(const GameObject& go, size_t& seenCount, bool& listens) {
-  const auto& comps = go.components();
-  if (comps.size() != seenCount) {
-    seenCount = comps.size();
-    listens = false;
-    for (const auto& c : comps) {
-      if (dynamic_cast<const Collider*>(c.get()) == nullptr &&
-          dynamic_cast<const Rigidbody*>(c.get()) == nullptr) {
-        listens = true;
-        break;
-      }
-    }
-  }
-  return listens;
-}
-
-bool HasListeners(const Collider& c) {
-  ColliderState* s = ColliderState::Of(c);
-  if (s == nullptr)
-    return true;
-  if (ObjectListens(c.gameObject(), s->listenerCount, s->listens))
-    return true;
-  if (s->body != nullptr && &s->body->body->gameObject() != &c.gameObject())
-    return ObjectListens(s->body->body->gameObject(), s->bodyListenerCount, s->bodyListens);
-  return false;
-}
-
-bool IsDynamic(const Collider& c) {
-  const ColliderState* s = ColliderState::Of(c);
-  return s && s->body && !s->body->body->isKinematic();
-}
-
-bool IsMoving(const Collider& c) {
-  const ColliderState* s = ColliderState::Of(c);
-  return s && (s->body != nullptr || c.shapeKind() == ShapeKind::Character);
-}
-
-}  // namespace
-
-size_t PhysicsWorld::Impl::CollectContacts(std::vector<PairContact>& out) {
-  // Slots of `out` are reused from step to step so their point lists keep their memory; only
-  // the first `used` are this step's.
-  size_t used = 0;
-  collectIndex.Clear();
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int i = 0; i < manifolds; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const int n = m->getNumContacts();
-    if (n == 0)
-      continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    // The points of one manifold nearly always name the same two colliders: decide once.
-    Collider* last0 = nullptr;
-    Collider* last1 = nullptr;
-    size_t lastSlot = SIZE_MAX;
-    for (int j = 0; j < n; ++j) {
-      const btManifoldPoint& p = m->getContactPoint(j);
-      if (p.getDistance() > kContactOffset)
-        continue;
-      Collider* c0 = ColliderOf(o0, p.m_index0);
-      Collider* c1 = ColliderOf(o1, p.m_index1);
-      if (c0 == nullptr || c1 == nullptr || c0 == c1)
-        continue;
-      size_t slot;
-      if (c0 == last0 && c1 == last1) {
-        slot = lastSlot;
-      } else {
-        last0 = c0;
-        last1 = c1;
-        lastSlot = slot = SIZE_MAX;
-        if (c0->IsDestroyed() || c1->IsDestroyed())
-          continue;
-        Collider* a = c0;
-        Collider* b = c1;
-        if (IdLess(b->id(), a->id()))
-          std::swap(a, b);
-        const PairKey key{a->id(), b->id()};
-        if (const size_t found = collectIndex.Find(key); found != detail::PairTable::kNone) {
-          slot = found;
-        } else {
-          // A pair nobody hears of is decided again if another manifold names it, which is
-          // cheaper than remembering it.
-          const bool trigger = a->isTrigger() || b->isTrigger();
-          const ColliderState* sa = ColliderState::Of(*a);
-          const ColliderState* sb = ColliderState::Of(*b);
-          const bool stale = !sa || !sb || sa->builtTrigger != a->isTrigger() ||
-                             sb->builtTrigger != b->isTrigger();
-          const bool reported =
-              !stale && (HasListeners(*a) || HasListeners(*b)) &&
-              detail::LayersCollide(a->gameObject().layer(), b->gameObject().layer()) &&
-              (trigger ? (IsMoving(*a) || IsMoving(*b)) : (IsDynamic(*a) || IsDynamic(*b)));
-          if (reported) {
-            slot = used++;
-            if (slot == out.size())
-              out.emplace_back();
-            PairContact& pc = out[slot];
-            pc.key = key;
-            pc.a = a;
-            pc.b = b;
-            pc.rawA = a;
-            pc.rawB = b;
-            pc.trigger = trigger;
-            pc.points.clear();
-            pc.impulse = glm::vec3(0.0f);
-            pc.relativeVelocity = glm::vec3(0.0f);
-            collectIndex.Set(key, slot);
-          }
-        }
-        lastSlot = slot;
-      }
-      if (slot == SIZE_MAX)
-        continue;
-      PairContact& pc = out[slot];
-      glm::vec3 normal = ToGlm(p.m_normalWorldOnB);  // from 1 towards 0
-      glm::vec3 impulse = normal * p.getAppliedImpulse();
-      if (c0 != pc.rawA) {
-        normal = -normal;
-        impulse = -impulse;
-      }
-      const glm::vec3 point =
-          0.5f * (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB()));
-      if (pc.points.empty()) {
-        pc.relativeVelocity =
-            PreStepVelocityAt(*pc.rawB, point) - PreStepVelocityAt(*pc.rawA, point);
-      }
-      pc.points.push_back(ContactPoint{point, normal, p.getDistance(), pc.rawA, pc.rawB});
-      pc.impulse += impulse;
-    }
-  }
-  return used;
-}
-
-namespace {
-
-enum class Report { Enter, Stay, Exit };
-
-// Every component of the objects that hear about a collider's contacts: its own object and,
-// when the collider sits on a child, the body's object.
-void Listeners(Collider& self, std::vector<Handle<Component>>& out) {
-  out.clear();
-  auto add = [&](GameObject& go) {
-    for (const auto& c : go.components()) {
-      if (!c->IsDestroyed())
-        out.emplace_back(c.get());
-    }
-  };
-  add(self.gameObject());
-  if (Rigidbody* rb = self.attachedRigidbody()) {
-    if (&rb->gameObject() != &self.gameObject())
-      add(rb->gameObject());
-  }
-}
-
-void Deliver(Report kind, const PairContact& pc, bool sideA, detail::DeliveryScratch& scratch) {
-  // A side destroyed by an earlier callback hears nothing more; the other side still hears of
-  // it (its memory lives to the end of the frame).
-  Collider* self = sideA ? pc.a.Get() : pc.b.Get();
-  Collider* other = sideA ? pc.rawB : pc.rawA;
-  if (self == nullptr || other == nullptr)
-    return;
-  // The physics components themselves answer no contacts: a side with nothing else hears
-  // nothing (a static collider touched by many bodies, most often).
-  if (!HasListeners(*self))
-    return;
-  std::vector<Handle<Component>>& listeners = scratch.listeners;
-  Listeners(*self, listeners);
-  if (pc.trigger) {
-    for (const auto& h : listeners) {
-      Component* c = h.Get();
-      if (c == nullptr || !c->gameObject().activeInHierarchy())
-        continue;
-      switch (kind) {
-        case Report::Enter:
-          c->OnTriggerEnter(*other);
-          break;
-        case Report::Stay:
-          c->OnTriggerStay(*other);
-          break;
-        case Report::Exit:
-          c->OnTriggerExit(*other);
-          break;
-      }
-    }
-    return;
-  }
-  Collision& col = scratch.collision;
-  col.collider = other;
-  col.rigidbody = other->attachedRigidbody();
-  col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other->gameObject();
-  col.transform = &col.gameObject->transform();
-  col.thisCollider = self;
-  col.contacts.clear();
-  for (const ContactPoint& p : pc.points) {
-    col.contacts.push_back(
-        ContactPoint{p.point, sideA ? p.normal : -p.normal, p.separation, self, other});
-  }
-  col.relativeVelocity = sideA ? pc.relativeVelocity : -pc.relativeVelocity;
-  col.impulse = sideA ? pc.impulse : -pc.impulse;
-  for (const auto& h : listeners) {
-    Component* c = h.Get();
-    if (c == nullptr || !c->gameObject().activeInHierarchy())
-      continue;
-    switch (kind) {
-      case Report::Enter:
-        c->OnCollisionEnter(col);
-        break;
-      case Report::Stay:
-        c->OnCollisionStay(col);
-        break;
-      case Report::Exit:
-        c->OnCollisionExit(col);
-        break;
-    }
-  }
-}
-
-}  // namespace
-
-void PhysicsWorld::Impl::ReportContacts(std::vector<PairContact>& current, size_t count) {
-  // `current[0, count)` and `collectIndex` are this step's contacts. Reports are read from
-  // buffers that callbacks cannot reach: a callback that disables a collider edits `pairs`.
-  std::vector<detail::ContactEvent>& events = reportEvents;
-  events.clear();
-  size_t ended = 0;
-  // Contacts that ended. A collider that left the simulation (or changed between trigger and
-  // solid) has had its pairs forgotten already, so it gets no exit.
-  for (const PairContact& old : pairs) {
-    const size_t found = collectIndex.Find(old.key);
-    if (found != detail::PairTable::kNone && current[found].trigger == old.trigger)
-      continue;
-    Collider* a = old.a.Get();
-    Collider* b = old.b.Get();
-    if (!a || !b || !ColliderState::Of(*a) || !ColliderState::Of(*b))
-      continue;
-    if (ended == endedPairs.size())
-      endedPairs.emplace_back();
-    PairContact& e = endedPairs[ended];
-    e = old;  // `pairs` keep no points
-    e.rawA = a;
-    e.rawB = b;
-    events.push_back({static_cast<int>(Report::Exit), true, ended++});
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const PairContact& now = current[i];
-    const size_t found = pairIndex.Find(now.key);
-    const bool held = found != detail::PairTable::kNone && pairs[found].trigger == now.trigger;
-    events.push_back({static_cast<int>(held ? Report::Stay : Report::Enter), false, i});
-  }
-  // What the next step compares with: everything but the points.
-  pairs.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const PairContact& now = current[i];
-    PairContact& kept = pairs[i];
-    kept.key = now.key;
-    kept.a = now.a;
-    kept.b = now.b;
-    kept.rawA = now.rawA;
-    kept.rawB = now.rawB;
-    kept.trigger = now.trigger;
-    kept.points.clear();
-    kept.impulse = now.impulse;
-    kept.relativeVelocity = now.relativeVelocity;
-  }
-  pairIndex.Swap(collectIndex);
-
-  // Callbacks run last: whatever they change is picked up by the next step.
-  for (const detail::ContactEvent& e : events) {
-    const PairContact& pc = e.ended ? endedPairs[e.index] : current[e.index];
-    const auto kind = static_cast<Report>(e.kind);
-    Deliver(kind, pc, true, deliveryScratch);
-    Deliver(kind, pc, false, deliveryScratch);
-  }
 }
 
 }  // namespace kestrel::platform

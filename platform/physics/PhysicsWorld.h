@@ -3,14 +3,22 @@
 #include <memory>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/physics/PhysicsWorldOptions.h"
 
 namespace kestrel::platform {
 
 class Collider;
+class Engine;
 class Rigidbody;
 
-// The simulation of the running engine. It comes into being when the first Rigidbody or
-// Collider is enabled and adds itself to the engine; game code never needs to create it.
+namespace detail {
+struct Settings;
+}
+
+// The simulation of the running engine, owned by that engine. It comes into being when the
+// first Rigidbody or Collider is enabled and adds itself to the engine's systems; it goes when
+// the engine does, or earlier when its last collider and body leave outside a frame (so the next
+// scene built outside a frame starts from a fresh simulation). Game code never creates it.
 //
 // Each fixed step: transforms of static colliders and kinematic bodies that moved are applied,
 // wheels and drag act, one simulation step of exactly the fixed delta time runs (so a run is
@@ -20,13 +28,18 @@ class Rigidbody;
 // objects, disable colliders or switch triggers freely.
 class PhysicsWorld final : public EngineSystem {
  public:
+  PhysicsWorld(Engine& engine, const PhysicsWorldOptions& options, detail::Settings& settings);
   ~PhysicsWorld() override;
 
   // The world of the running engine, or nullptr when none exists yet.
   static PhysicsWorld* Find();
   // The world of the running engine, created on first use.
   static PhysicsWorld& Get();
+  // Options for the worlds the running engine creates from now on; a world that exists already
+  // makes the room they ask for beyond what it has.
+  static void SetOptions(const PhysicsWorldOptions& options);
 
+  const PhysicsWorldOptions& options() const;
   int bodyCount() const;
   int colliderCount() const;
   // Fixed steps simulated so far.
@@ -38,7 +51,6 @@ class PhysicsWorld final : public EngineSystem {
   Impl& impl() { return *impl_; }
 
  private:
-  PhysicsWorld();
   std::unique_ptr<Impl> impl_;
 };
 

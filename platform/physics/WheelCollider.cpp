@@ -121,7 +121,7 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
 void PhysicsWorld::Impl::SimulateWheels(float dt) {
   if (dt <= 0.0f)
     return;
-  const glm::vec3 gravity = detail::GlobalSettings().gravity;
+  const glm::vec3 gravity = settings.gravity;
   for (ColliderState* s : wheels) {
     auto& w = static_cast<WheelCollider&>(*s->collider);
     BodyState* b = s->body;

@@ -16,28 +16,25 @@ using ListenerId = uint64_t;
 // A list of callbacks raised together (button clicks, value changes, animation events).
 // Listeners added or removed while the event is being raised take effect from the next Invoke;
 // a listener tied to an owner is skipped (and dropped) once that owner is destroyed, so a panel
-// that went away does not get called through a dangling pointer. A listener may also destroy
-// the event itself (a Play button whose click loads another scene at once, freeing the button):
-// the raising stops there, and the remaining listeners of the freed event are not called.
+// that went away does not get called through a dangling pointer.
 template <class... Args>
 class Event {
  public:
   using Callback = std::function<void(Args...)>;
 
   Event() = default;
-  // A copy takes the listeners, not the raising in progress.
+  // A copy takes the listeners, never the state of a call in progress on the original.
   Event(const Event& other) : listeners_(other.listeners_), nextId_(other.nextId_) {}
   Event& operator=(const Event& other) {
-    if (this != &other) {
-      listeners_ = other.listeners_;
-      nextId_ = other.nextId_;
-      if (depth_ == 0)
-        Compact();
-    }
+    listeners_ = other.listeners_;
+    nextId_ = other.nextId_;
     return *this;
   }
+  // A listener may destroy the object that holds this event (a button whose click loads
+  // another scene): the call in progress then stops without touching the freed event.
   ~Event() {
-    for (Raising* r = raising_; r != nullptr; r = r->outer) r->eventGone = true;
+    if (destroyedDuringInvoke_ != nullptr)
+      *destroyedDuringInvoke_ = true;
   }
 
   ListenerId AddListener(Callback callback) { return Add(std::move(callback), ObjectId{}); }
@@ -63,11 +60,12 @@ class Event {
   }
 
   void Invoke(Args... args) {
-    Raising raising{raising_};
-    raising_ = &raising;
+    bool destroyed = false;
+    bool* const outer = destroyedDuringInvoke_;
+    destroyedDuringInvoke_ = &destroyed;
     ++depth_;
     const size_t count = listeners_.size();  // listeners added during the call wait
-    for (size_t i = 0; i < count && i < listeners_.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
       if (listeners_[i].removed)
         continue;
       if (!OwnerAlive(listeners_[i])) {
@@ -76,10 +74,13 @@ class Event {
       }
       Callback call = listeners_[i].callback;  // survives RemoveAllListeners inside the call
       call(args...);
-      if (raising.eventGone)
-        return;  // nothing of this event may be touched any more
+      if (destroyed) {
+        if (outer != nullptr)
+          *outer = true;  // the enclosing Invoke of the same event stops too
+        return;
+      }
     }
-    raising_ = raising.outer;
+    destroyedDuringInvoke_ = outer;
     --depth_;
     Compact();
   }
@@ -106,16 +107,10 @@ class Event {
     std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
   }
 
-  // One per Invoke running on this event (nested ones chained), told when the event is freed.
-  struct Raising {
-    Raising* outer;
-    bool eventGone = false;
-  };
-
   std::vector<Listener> listeners_;
   ListenerId nextId_ = 0;
   int depth_ = 0;
-  Raising* raising_ = nullptr;
+  bool* destroyedDuringInvoke_ = nullptr;  // the innermost Invoke's flag while one runs
 };
 
 }  // namespace kestrel::platform

@@ -1,6 +1,7 @@
 #include "platform/ui/UiComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/ui/AdSimulator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -188,6 +189,14 @@ void RegisterUiComponents() {
       .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   r.Register<RectMask2D>("RectMask2D");
+  r.Register<AdSimulator>("AdSimulator")
+      .Enum("fill", &AdSimulator::fill,
+            {{"Normal", AdSimulator::Fill::Normal},
+             {"NoFill", AdSimulator::Fill::NoFill},
+             {"LateFill", AdSimulator::Fill::LateFill}})
+      .Field("loadSeconds", &AdSimulator::loadSeconds)
+      .Field("lateSeconds", &AdSimulator::lateSeconds)
+      .Field("videoSeconds", &AdSimulator::videoSeconds);
   r.Register<LayoutElement>("LayoutElement")
       .Field("ignoreLayout", &LayoutElement::ignoreLayout)
       .Field("minWidth", &LayoutElement::minWidth)

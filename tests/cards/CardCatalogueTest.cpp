@@ -78,8 +78,17 @@ TEST(CardCatalogueTest, TheAuthoredFileIsTwoSpaceIndented) {
   std::ifstream in(ContentDir() / kCardCatalogueFileName, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  const Json document = Json::parse(text.str());
-  EXPECT_EQ(text.str(), document.dump(2) + "\n");
+  // The layout itself (short number lists on one line) is kestrel format-content's; here only
+  // that every nesting step is two spaces.
+  std::string line;
+  int number = 0;
+  while (std::getline(text, line)) {
+    ++number;
+    const size_t indent = line.find_first_not_of(' ');
+    EXPECT_EQ(line.find('\t'), std::string::npos) << "line " << number;
+    EXPECT_EQ((indent == std::string::npos ? 0 : indent) % 2, 0u) << "line " << number;
+  }
+  EXPECT_GT(number, 1);
 }
 
 TEST(CardCatalogueTest, ProblemsNameTheFileThePathAndTheFault) {

@@ -1,9 +1,13 @@
+#include <array>
 #include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "hud/GameMenuHandler.h"
+#include "platform/base/PlayerPrefs.h"
 #include "sim/Autopilot.h"
+#include "state/PrefsKeys.h"
 #include "tests/weapons/CombatFixture.h"
 
 namespace kestrel::testing {
@@ -96,6 +100,58 @@ TEST_F(CombatFixture, AutopilotMeasuresAReplacedColliderAfresh) {
   RunSeconds(0.6f);
   EXPECT_EQ(pilot->target(), soldier);
 }
+
+// Which weapons the autopilot reaches for on one unit in plain sight, by what is left.
+struct WeaponCase {
+  const char* name;
+  EnemyType type;
+  std::array<int32_t, 3> ammunition;  // small, medium, large
+  bool rocket;
+  bool heavy;
+};
+
+void PrintTo(const WeaponCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const WeaponCase kWeapons[] = {
+    {"a soldier is left to the small gun while it lasts",
+     EnemyType::Soldier,
+     {50, 5, 2},
+     false,
+     false},
+    {"with the small gun empty a soldier gets rockets", EnemyType::Soldier, {0, 5, 0}, true, false},
+    {"with the small gun and rockets gone the heavy weapon takes a soldier",
+     EnemyType::Soldier,
+     {0, 0, 2},
+     false,
+     true},
+    {"a tank gets the heavy weapon even while the small gun lasts",
+     EnemyType::Tank03,
+     {50, 0, 2},
+     false,
+     true},
+};
+
+class AutopilotWeaponTest : public CombatFixture,
+                            public ::testing::WithParamInterface<WeaponCase> {};
+
+TEST_P(AutopilotWeaponTest, UsesWhatIsLeftOnWhatRemains) {
+  const WeaponCase& c = GetParam();
+  platform::PlayerPrefs::SetInt(PrefsKeys::T02, 1);  // past the tutorial, which hides them
+  Build(true);
+  AddEnemy(c.type, {0, 0, 0}, 100.0f);
+  GameMenuHandler::instance()->ContinueGame();  // the fight's own buttons up
+  level->smallGun = c.ammunition[0];
+  level->mediumGun = c.ammunition[1];
+  level->largeGun = c.ammunition[2];
+  platform::CreateObject("Autopilot")->AddComponent<Autopilot>();
+  RunSeconds(4.0f);
+  EXPECT_EQ(weapons->shots[1] > 0, c.rocket) << c.name;
+  EXPECT_EQ(weapons->shots[2] > 0, c.heavy) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutopilotWeaponTest, ::testing::ValuesIn(kWeapons));
 
 }  // namespace
 }  // namespace kestrel::testing

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "enemies/Enemy.h"
-#include "sim/FightSimulation.h"
 #include "hud/GameMenuHandler.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
@@ -15,6 +14,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "sim/FightSimulation.h"
 
 namespace kestrel {
 namespace {

@@ -52,6 +52,8 @@ TEST_F(FightSimulationTest, ShippedContentLoadsWithoutProblems) {
   const platform::ContentErrors errors =
       LoadFightContent(std::string(KESTREL_SOURCE_DIR) + "/content");
   for (const platform::ContentError& e : errors) ADD_FAILURE() << e.ToString();
+  for (const platform::ContentError& w : LevelContent::Current().warnings())
+    ADD_FAILURE() << "warning: " << w.ToString();
   EXPECT_TRUE(platform::TemplateLibrary::Instance().Contains("CombatHud"));
   EXPECT_GT(CardDatabase::Shared()->size(), 0u);
 }

@@ -246,6 +246,20 @@ TEST_F(CameraControllerTest, LoopingPathWrapsWithoutGrowing) {
   EXPECT_EQ(camera->transform().position(), p) << "halted in place";
 }
 
+// A speed far beyond any level's (the loader refuses it; a path built in code need not) must
+// not turn one frame into a walk of 1e29 segments.
+TEST_F(CameraControllerTest, AbsurdPathSpeedFinishesTheFrameOnThePath) {
+  BuildWith(0.5f, 4, true, 1e30f);
+  for (float speed : {1e30f, INFINITY}) {
+    SCOPED_TRACE(speed);
+    cameraController->pathMoveSpeed = speed;
+    runtime.RunSeconds(0.1f);
+    const glm::vec3 p = camera->transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << p.x << " " << p.z;
+    EXPECT_NEAR(p.y, 20.0f, 1e-3f);
+  }
+}
+
 TEST_F(CameraControllerTest, PathWithoutLoopStopsOnItsLastPoint) {
   BuildWith(0.5f, 3, false, 40.0f);
   runtime.RunSeconds(2.0f);

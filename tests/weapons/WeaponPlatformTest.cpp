@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/input/InputInjector.h"
 #include "platform/physics/Rigidbody.h"
@@ -106,32 +107,32 @@ TEST_F(WeaponPlatformTest, RocketAndHeavyWeaponWaitForTheirReloadTimers) {
     const char* what;
     int32_t LevelHandler::*ammo;
     bool FakeHud::*timer;
-    void (DroneWeaponsController::*press)();
+    std::function<void()> press;
     int shotIndex;
   };
   const Case cases[] = {
       {"rocket", &LevelHandler::mediumGun, &FakeHud::missileTimer,
-       &DroneWeaponsController::MissileShoot, 1},
+       [this] { weapons->MissileShoot(); }, 1},
       {"heavy weapon", &LevelHandler::largeGun, &FakeHud::hellFireTimer,
-       &DroneWeaponsController::HellFireShoot, 2},
+       [this] { weapons->HellFireShoot(); }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     level->*c.ammo = 2;
     const int redraws = hud.ammoRedraws;
-    (weapons->*c.press)();
+    c.press();
     EXPECT_EQ(level->*c.ammo, 1);
     EXPECT_TRUE(hud.*c.timer) << "the reload starts with the shot";
-    (weapons->*c.press)();
-    (weapons->*c.press)();
+    c.press();
+    c.press();
     EXPECT_EQ(level->*c.ammo, 1) << "the timer runs: nothing fires, nothing is paid";
     EXPECT_EQ(weapons->shots[c.shotIndex], 1);
     EXPECT_EQ(hud.ammoRedraws, redraws + 1);
     hud.*c.timer = false;
-    (weapons->*c.press)();
+    c.press();
     EXPECT_EQ(level->*c.ammo, 0);
     hud.*c.timer = false;
-    (weapons->*c.press)();
+    c.press();
     EXPECT_EQ(level->*c.ammo, 0) << "none left";
     EXPECT_EQ(weapons->shots[c.shotIndex], 2);
   }
@@ -254,25 +255,6 @@ TEST_F(WeaponPlatformTest, APooledBulletKeepsTheDamageOfItsFirstFrame) {
   runtime.RunFrame();
   ASSERT_EQ(Bullets()[0], first);
   EXPECT_FLOAT_EQ(first->maxDamage, 20.0f);
-}
-
-TEST_F(WeaponPlatformTest, HeavyStandInTakesLargeGunDamageAndReportsAsHeavyWeapon) {
-  level->largeGun = 2;
-  level->largeGunDamage = 700.0f;
-  const glm::vec3 at = camera->transform().position() + glm::vec3(0, 0, 50);
-  Enemy* truckUnit = AddEnemy(EnemyType::TruckSoldier, at, 100.0f);
-  truckUnit->GetComponent<platform::BoxCollider>()->SetSize({4, 4, 4});
-  const platform::Handle<Enemy> truck(truckUnit);
-  AimAt(at);
-  runtime.RunFrame();
-  weapons->HellFireShoot();
-  EXPECT_EQ(level->largeGun, 1);
-  EXPECT_TRUE(hud.hellFireTimer);
-  runtime.RunSeconds(2.0f);
-  EXPECT_TRUE(truck.Get() == nullptr || truck->killed) << "dead, and maybe gone already";
-  EXPECT_EQ(missions->M02, 1);
-  EXPECT_EQ(missions->M16, 1) << "a troop truck at full health killed by the heavy weapon";
-  EXPECT_EQ(missions->singleShotKilledIds.count("H1"), 1u);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ void ExpectSameBits(const btVector3& a, const btVector3& b, const char* what, si
 }
 
 TEST(DynamicsWorldTest, StepsAsBulletsOwnWorldToTheBit) {
-  auto ours = Scene::Make<detail::DynamicsWorld>();
+  auto ours = Scene::Make<detail::SimulationWorld>();
   auto theirs = Scene::Make<btDiscreteDynamicsWorld>();
   for (int step = 0; step < 200; ++step) {
     ours->Step(step);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "UiTestScene.h"
@@ -44,27 +46,33 @@ TEST(UiEvent, ListenerOfADestroyedOwnerIsDropped) {
   EXPECT_EQ(e.listenerCount(), 0u);
 }
 
-// A click that loads another scene at once frees the button, and with it the event being
-// raised, from inside a listener; an Invoke further up the stack (a listener that raised the
-// event again) must not touch it either.
-TEST(UiEvent, AListenerMayFreeTheEventItRaises) {
-  auto* e = new Event<>();
-  std::vector<std::string> calls;
-  bool nested = false;
-  e->AddListener([&] {
-    calls.push_back("raise again");
-    if (!nested) {
-      nested = true;
-      e->Invoke();
-    }
-  });
-  e->AddListener([&] {
-    calls.push_back("free");
-    delete e;
-  });
-  e->AddListener([&] { calls.push_back("after the free"); });
-  e->Invoke();
-  EXPECT_EQ(calls, (std::vector<std::string>{"raise again", "raise again", "free"}));
+// A click that loads another scene destroys the button, and the event inside it, while the
+// event is still calling its listeners (the sanitizer build catches any later touch).
+TEST(UiEvent, ListenerThatDestroysTheEventEndsTheCall) {
+  struct Holder {
+    Event<> clicked;
+  };
+  for (const bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "destroyed inside a nested invoke" : "destroyed inside the call");
+    auto holder = std::make_unique<Holder>();
+    std::vector<std::string> calls;
+    bool reentered = false;
+    holder->clicked.AddListener([&] {
+      calls.push_back("first");
+      if (nested && !reentered) {
+        reentered = true;
+        holder->clicked.Invoke();  // the inner call reaches "destroy" below
+        return;
+      }
+      holder.reset();
+    });
+    holder->clicked.AddListener([&] { calls.push_back("after"); });
+    holder->clicked.Invoke();
+    EXPECT_EQ(holder, nullptr);
+    const std::vector<std::string> expected =
+        nested ? std::vector<std::string>{"first", "first"} : std::vector<std::string>{"first"};
+    EXPECT_EQ(calls, expected);
+  }
 }
 
 class SliderTest : public ::testing::Test {

@@ -200,7 +200,10 @@ void PlaceInTemplateFile(platform::ContentError& e) {
     return;
   const Json& list = (*doc)["templates"];
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].is_object() && list[i].value("name", "") == name) {
+    // A damaged neighbour (a name that is not a string) must not stop the search.
+    const Json& entry = list[i];
+    if (entry.is_object() && entry.contains("name") && entry["name"].is_string() &&
+        entry["name"].get_ref<const std::string&>() == name) {
       e.jsonPath = "templates[" + std::to_string(i) + "]" + e.jsonPath.substr(close + 1);
       if (auto at = platform::LocateJsonPath(*text, e.jsonPath)) {
         e.line = at->line;

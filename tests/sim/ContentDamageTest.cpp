@@ -160,6 +160,27 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
   }
 }
 
+// Placing a reference problem at its line reads the template file again; a neighbour whose
+// name is not text (here the effect a bullet refers to) is reported, not thrown over.
+TEST_F(ContentDamageTest, TemplateNameThatIsNotTextIsReportedWhereItStands) {
+  for (const Json& name : {Json(), Json(7), Json::array()}) {
+    SCOPED_TRACE(name.dump());
+    ContentCopy copy;
+    copy.Edit("weapons/weapons.json", [&](Json& d) { d["templates"][6]["name"] = name; });
+    platform::HeadlessRuntime runtime;
+    RegisterGameComponents();
+    platform::TemplateLibrary::Instance().Clear();
+    platform::ContentErrors errors;
+    ASSERT_NO_THROW(errors = LoadFightContent(copy.path()));
+    std::string all;
+    for (const auto& e : errors) all += "\n  " + e.ToString();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].file.find("weapons/weapons.json"), std::string::npos) << all;
+    EXPECT_EQ(errors[0].jsonPath, "templates[6].name") << all;
+    EXPECT_GT(errors[0].line, 0u) << all;
+  }
+}
+
 // Left alone, the torpedoes of levels 5 and 9 reach the end of their lanes and blow up against
 // the friendly unit. (Lanes that ended inside its zone had them removed there, harmlessly.)
 TEST_F(ContentDamageTest, UnopposedTorpedoesExplodeAgainstTheFriendlyUnit) {

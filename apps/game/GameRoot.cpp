@@ -1,5 +1,6 @@
 #include "apps/game/GameRoot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -45,6 +46,21 @@ constexpr size_t kRecordedCallsKept = 512;
 // they may name.
 constexpr const char* kScreenFolders[] = {"menus", "loading"};
 
+// The templates the scenes are built from by name. Without one a scene comes up empty (the
+// loading screen then never leaves for the menu), so its absence is a content problem, named
+// with the folder and file it ships in.
+struct SceneTemplate {
+  const char* name;
+  const char* shippedIn;
+  const char* use;
+};
+constexpr SceneTemplate kSceneTemplates[] = {
+    {"LoadingScene", "loading/loading.json", "the loading screen"},
+    {"MainMenuScene", "menus/main_menu.json", "the main menu"},
+    {"LPSScene", "hud/lps_scene.json", "the fight's scene and its HUD"},
+    {"GameManager", "templates/level.json", "the game manager"},
+};
+
 }  // namespace
 
 GameRoot::GameRoot(GameRootOptions options) : options_(std::move(options)) {
@@ -81,6 +97,18 @@ ContentErrors GameRoot::LoadContent(const std::filesystem::path& contentFolder) 
     }
     ContentErrors e = library.LoadFolder(contentFolder / folder);
     all.insert(all.end(), e.begin(), e.end());
+  }
+  for (const SceneTemplate& t : kSceneTemplates) {
+    const std::string file = (contentFolder / t.shippedIn).string();
+    // A damaged file has said what is wrong with it already.
+    const bool fileReported =
+        std::any_of(all.begin(), all.end(), [&](const platform::ContentError& e) {
+          return e.file.find(t.shippedIn) != std::string::npos;
+        });
+    if (!fileReported && library.Find(t.name) == nullptr)
+      all.push_back({file, "",
+                     std::string("no template is named \"") + t.name + "\"; the game builds " +
+                         t.use + " from it"});
   }
   // Each folder's load checks the references of the whole library again, so one dangling
   // reference would otherwise be listed once per folder.

@@ -124,6 +124,26 @@ TEST_F(DamagedContent, RefusesToStartAndListsWhatTheContentCheckLists) {
   platform::SetLogEcho(true);
 }
 
+// Without the template a scene is built from, the game would sit on an empty loading screen or
+// menu; the content check names the file it ships in instead.
+TEST(GameRootContentTest, AMissingSceneFileIsOneProblemNamingIt) {
+  platform::SetLogEcho(false);
+  for (const char* file : {"loading/loading.json", "menus/main_menu.json", "hud/lps_scene.json"}) {
+    SCOPED_TRACE(file);
+    platform::ScopedTempDataFolder temp;
+    const std::filesystem::path folder = temp.path() / "content";
+    std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder / file);
+    const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+    std::string all;
+    for (const auto& e : errors) all += "\n  " + e.ToString();
+    ASSERT_EQ(errors.size(), 1u) << all;
+    EXPECT_NE(errors[0].file.find(file), std::string::npos) << all;
+    EXPECT_NE(errors[0].message.find("no template is named"), std::string::npos) << all;
+  }
+  platform::SetLogEcho(true);
+}
+
 class GameRootRunTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -20,6 +20,7 @@
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/QuitSignal.h"
 #include "platform/core/Engine.h"
+#include "platform/core/HeadlessRuntime.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "state/GameManager.h"
 #include "state/GameServices.h"
@@ -134,6 +135,8 @@ TEST(GameRootContentTest, AMissingSceneFileIsOneProblemNamingIt) {
     const std::filesystem::path folder = temp.path() / "content";
     std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
     std::filesystem::remove(folder / file);
+    platform::HeadlessRuntime runtime;
+    GameRoot::RegisterComponents();
     const platform::ContentErrors errors = GameRoot::LoadContent(folder);
     std::string all;
     for (const auto& e : errors) all += "\n  " + e.ToString();

@@ -60,6 +60,25 @@ constexpr FieldRange kFieldRanges[] = {
     {"SphereCollider", "radius", 0, 100000},
     {"BoxCollider", "size", 0, 100000},
     {"LevelHandler", "cameraPathMoveSpeed", 0, 1000},
+    {"DestroyedObj", "explosionForce", 0, kBig},
+    {"DestroyedObj", "rediuse", 0, 10000},
+    {"FireLaserControl", "explosionForce", 0, kBig},
+    {"SimpleDecalSpawner", "spawnDelay", 0, kHour},
+    {"RadarSpinner", "spinSpeed", -100000, 100000},
+    {"HpBar", "offset_y", -10000, 10000},
+    // Effects and screens: an emission rate or trail time out of scale fills memory with
+    // particles or trail points, a negative size or font draws nothing.
+    {"ParticleEffect", "startLifetime", 0, kHour},
+    {"ParticleEffect", "startSize", 0, 10000},
+    {"ParticleEffect", "startSpeed", -kBig, kBig},
+    {"ParticleEffect", "emissionRate", 0, 100000},
+    {"TrailRenderer", "time", 0, kHour},
+    {"TrailRenderer", "startWidth", 0, 10000},
+    {"TrailRenderer", "endWidth", 0, 10000},
+    {"ScreenEffect", "duration", 0, kHour},
+    {"LoadingSceneCanvas", "duration", 0, kHour},
+    {"Image", "fillAmount", 0, 1},
+    {"Text", "fontSize", 1, 1000},
 };
 
 std::string NumberText(float v) {

@@ -10,6 +10,7 @@
 #include "backend/LoadingSceneCanvas.h"
 #include "backend/NetHandler.h"
 #include "cards/PlayerCardManager.h"
+#include "combat/GameContent.h"
 #include "combat/GameScenes.h"
 #include "combat/LevelContent.h"
 #include "menus/MainMenu.h"
@@ -96,6 +97,7 @@ ContentErrors GameRoot::LoadContent(const std::filesystem::path& contentFolder) 
       continue;
     }
     ContentErrors e = library.LoadFolder(contentFolder / folder);
+    CheckTemplateRanges(contentFolder / folder, e);
     all.insert(all.end(), e.begin(), e.end());
   }
   for (const SceneTemplate& t : kSceneTemplates) {

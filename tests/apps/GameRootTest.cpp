@@ -15,6 +15,7 @@
 #include "cards/PlayerCardManager.h"
 #include "combat/GameScenes.h"
 #include "persistence/OfflineSaveSystem.h"
+#include "platform/base/ContentFile.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
@@ -144,6 +145,31 @@ TEST(GameRootContentTest, AMissingSceneFileIsOneProblemNamingIt) {
     EXPECT_NE(errors[0].file.find(file), std::string::npos) << all;
     EXPECT_NE(errors[0].message.find("no template is named"), std::string::npos) << all;
   }
+  platform::SetLogEcho(true);
+}
+
+// The screens' numbers are held to the same bounds as the fight's templates.
+TEST(GameRootContentTest, AScreenNumberOutOfScaleIsOneProblemNamingItsFile) {
+  platform::SetLogEcho(false);
+  platform::ScopedTempDataFolder temp;
+  const std::filesystem::path folder = temp.path() / "content";
+  std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
+  const std::filesystem::path menu = folder / "menus" / "main_menu.json";
+  std::string text = *platform::ReadContentFile(menu);
+  const size_t at = text.find("\"fontSize\": ");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 12, "-");
+  std::ofstream(menu, std::ios::trunc) << text;
+  platform::HeadlessRuntime runtime;
+  GameRoot::RegisterComponents();
+  const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+  std::string all;
+  for (const auto& e : errors) all += "\n  " + e.ToString();
+  ASSERT_EQ(errors.size(), 1u) << all;
+  EXPECT_NE(errors[0].file.find("main_menu.json"), std::string::npos) << all;
+  EXPECT_NE(errors[0].message.find("expected a number from 1.0 to 1000.0"), std::string::npos)
+      << all;
+  EXPECT_GT(errors[0].line, 0u) << all;
   platform::SetLogEcho(true);
 }
 

@@ -132,6 +132,21 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
          c.EditText("templates/units.json", "\"hp\": 100,", "\"hp\": -100,");
        },
        "templates/units.json", "fields.hp: expected a number from 1.0", 1},
+      {"trail that never fades",
+       [](const ContentCopy& c) {
+         c.EditText("templates/projectiles.json", "\"time\": 0.1,", "\"time\": 1e30,");
+       },
+       "templates/projectiles.json", "fields.time: expected a number from 0.0 to 3600.0"},
+      {"effect that floods the fight with particles",
+       [](const ContentCopy& c) {
+         c.EditText("weapons/weapons.json", "\"emissionRate\": 60,", "\"emissionRate\": 1e12,");
+       },
+       "weapons/weapons.json", "fields.emissionRate: expected a number from 0.0 to 100000.0"},
+      {"HUD text with a negative size",
+       [](const ContentCopy& c) {
+         c.EditText("hud/hud.json", "\"fontSize\": 28,", "\"fontSize\": -28,");
+       },
+       "hud/hud.json", "fields.fontSize: expected a number from 1.0 to 1000.0"},
       {"gun value below its floor",
        [](const ContentCopy& c) { c.EditText("guns.json", "\"numXS\": 20", "\"numXS\": -20"); },
        "guns.json", "below the least allowed value"},

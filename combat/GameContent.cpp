@@ -78,6 +78,7 @@ constexpr FieldRange kFieldRanges[] = {
     {"ScreenEffect", "duration", 0, kHour},
     {"LoadingSceneCanvas", "duration", 0, kHour},
     {"Image", "fillAmount", 0, 1},
+    {"Canvas", "matchWidthOrHeight", 0, 1},
     {"Text", "fontSize", 1, 1000},
 };
 

@@ -150,26 +150,39 @@ TEST(GameRootContentTest, AMissingSceneFileIsOneProblemNamingIt) {
 
 // The screens' numbers are held to the same bounds as the fight's templates.
 TEST(GameRootContentTest, AScreenNumberOutOfScaleIsOneProblemNamingItsFile) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"menus/main_menu.json", "\"fontSize\": 110", "\"fontSize\": -110",
+       "expected a number from 1.0 to 1000.0"},
+      {"loading/loading.json", "\"matchWidthOrHeight\": 0.5", "\"matchWidthOrHeight\": 1e30",
+       "expected a number from 0.0 to 1.0"},
+  };
   platform::SetLogEcho(false);
-  platform::ScopedTempDataFolder temp;
-  const std::filesystem::path folder = temp.path() / "content";
-  std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
-  const std::filesystem::path menu = folder / "menus" / "main_menu.json";
-  std::string text = *platform::ReadContentFile(menu);
-  const size_t at = text.find("\"fontSize\": ");
-  ASSERT_NE(at, std::string::npos);
-  text.insert(at + 12, "-");
-  std::ofstream(menu, std::ios::trunc) << text;
-  platform::HeadlessRuntime runtime;
-  GameRoot::RegisterComponents();
-  const platform::ContentErrors errors = GameRoot::LoadContent(folder);
-  std::string all;
-  for (const auto& e : errors) all += "\n  " + e.ToString();
-  ASSERT_EQ(errors.size(), 1u) << all;
-  EXPECT_NE(errors[0].file.find("main_menu.json"), std::string::npos) << all;
-  EXPECT_NE(errors[0].message.find("expected a number from 1.0 to 1000.0"), std::string::npos)
-      << all;
-  EXPECT_GT(errors[0].line, 0u) << all;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    platform::ScopedTempDataFolder temp;
+    const std::filesystem::path folder = temp.path() / "content";
+    std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
+    std::string text = *platform::ReadContentFile(folder / c.file);
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string_view(c.from).size(), c.to);
+    std::ofstream(folder / c.file, std::ios::trunc) << text;
+    platform::HeadlessRuntime runtime;
+    GameRoot::RegisterComponents();
+    const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+    std::string all;
+    for (const auto& e : errors) all += "\n  " + e.ToString();
+    ASSERT_EQ(errors.size(), 1u) << all;
+    EXPECT_NE(errors[0].file.find(c.file), std::string::npos) << all;
+    EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << all;
+    EXPECT_GT(errors[0].line, 0u) << all;
+  }
   platform::SetLogEcho(true);
 }
 

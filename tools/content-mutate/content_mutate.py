@@ -232,6 +232,32 @@ def doc_array_to_object(doc, rng, picks, ctx):
     return out
 
 
+# Numbers the fight's arithmetic depends on, each set to a value that once hung a frame, made a
+# unit unkillable or a level unfinishable.
+KEY_DAMAGES = {
+    "cameraPathMoveSpeed": 1e30,
+    "hp": -100,
+    "HP": -100,
+    "time_": 1e9,
+    "StartTime": 1e9,
+    "moveSpeed": 1e30,
+    "bulletShootingRateTime": 0,
+    "emissionRate": 1e12,
+    "value": -1,
+}
+
+
+def doc_key_damage(doc, rng, picks, ctx):
+    out = []
+    for key, bad in KEY_DAMAGES.items():
+        hits = [p for p, v, a in leaves(doc) if not a and p[-1] == key and is_number(v)]
+        if hits:
+            d = json.loads(json.dumps(doc))
+            set_at(d, hits[0], bad)
+            out.append((d, path_text(hits[0]) + " = " + repr(bad)))
+    return out
+
+
 TEXT_DAMAGES = {
     "truncate": text_truncate,
     "empty": text_empty,
@@ -249,6 +275,7 @@ DOC_DAMAGES = {
     "huge number": doc_leaf(named_number, lambda v: 1e30),
     "NaN-ish string": doc_leaf(named_number, lambda v: "NaN"),
     "Infinity string": doc_leaf(named_number, lambda v: "Infinity"),
+    "fight-critical number": doc_key_damage,
     "deep nesting": lambda doc, rng, picks, ctx: _deep(doc, rng),
     "deep template children": doc_deep_template,
     "unknown key": doc_unknown_key,

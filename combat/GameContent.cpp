@@ -248,9 +248,10 @@ platform::ContentErrors TidyContentErrors(platform::ContentErrors errors) {
     if (e.message.rfind(missing, 0) == 0 && e.message.size() > missing.size() + 1 &&
         refused.count(e.message.substr(missing.size(), e.message.size() - missing.size() - 1)))
       continue;
+    // Placed first: the same problem can arrive once by template name and once by file path.
+    PlaceInTemplateFile(e);
     if (!seen.insert(e.file + "\n" + e.jsonPath + "\n" + e.message).second)
       continue;
-    PlaceInTemplateFile(e);
     out.push_back(std::move(e));
   }
   return out;

@@ -113,13 +113,8 @@ ContentErrors GameRoot::LoadContent(const std::filesystem::path& contentFolder) 
                          t.use + " from it"});
   }
   // Each folder's load checks the references of the whole library again, so one dangling
-  // reference would otherwise be listed once per folder.
-  ContentErrors unique;
-  std::set<std::string> seen;
-  for (platform::ContentError& e : all)
-    if (seen.insert(e.ToString()).second)
-      unique.push_back(std::move(e));
-  return unique;
+  // reference would otherwise be listed once per folder, placed in one and not in another.
+  return TidyContentErrors(std::move(all));
 }
 
 platform::Result<std::string> GameRoot::ResolveBackendAddress(std::string_view explicitAddress) {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "apps/game/HeadlessGame.h"
 #include "backend/LoadingSceneCanvas.h"
@@ -182,6 +183,31 @@ TEST(GameRootContentTest, AScreenNumberOutOfScaleIsOneProblemNamingItsFile) {
     EXPECT_NE(errors[0].file.find(c.file), std::string::npos) << all;
     EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << all;
     EXPECT_GT(errors[0].line, 0u) << all;
+  }
+  platform::SetLogEcho(true);
+}
+
+// A dangling reference is met by the fight's check and again by each screen folder's, once by
+// template name and once by file path; the designer reads it once, at its line.
+TEST(GameRootContentTest, AReferenceProblemIsListedOnceAndPlaced) {
+  platform::SetLogEcho(false);
+  platform::ScopedTempDataFolder temp;
+  const std::filesystem::path folder = temp.path() / "content";
+  std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
+  const std::filesystem::path weapons = folder / "weapons" / "weapons.json";
+  platform::Json doc = platform::Json::parse(*platform::ReadContentFile(weapons));
+  doc["templates"][6]["name"] = nullptr;  // an effect other templates of the file name
+  std::ofstream(weapons, std::ios::trunc) << doc.dump(2);
+  platform::HeadlessRuntime runtime;
+  GameRoot::RegisterComponents();
+  const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+  std::string all;
+  for (const auto& e : errors) all += "\n  " + e.ToString();
+  ASSERT_GE(errors.size(), 2u) << all;
+  std::set<std::string> messages;
+  for (const auto& e : errors) {
+    EXPECT_TRUE(messages.insert(e.file + ": " + e.message).second) << "listed twice:" << all;
+    EXPECT_GT(e.line, 0u) << all;
   }
   platform::SetLogEcho(true);
 }

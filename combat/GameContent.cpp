@@ -60,6 +60,26 @@ constexpr FieldRange kFieldRanges[] = {
     {"SphereCollider", "radius", 0, 100000},
     {"BoxCollider", "size", 0, 100000},
     {"LevelHandler", "cameraPathMoveSpeed", 0, 1000},
+    {"DestroyedObj", "explosionForce", 0, kBig},
+    {"DestroyedObj", "rediuse", 0, 10000},
+    {"FireLaserControl", "explosionForce", 0, kBig},
+    {"SimpleDecalSpawner", "spawnDelay", 0, kHour},
+    {"RadarSpinner", "spinSpeed", -100000, 100000},
+    {"HpBar", "offset_y", -10000, 10000},
+    // Effects and screens: an emission rate or trail time out of scale fills memory with
+    // particles or trail points, a negative size or font draws nothing.
+    {"ParticleEffect", "startLifetime", 0, kHour},
+    {"ParticleEffect", "startSize", 0, 10000},
+    {"ParticleEffect", "startSpeed", -kBig, kBig},
+    {"ParticleEffect", "emissionRate", 0, 100000},
+    {"TrailRenderer", "time", 0, kHour},
+    {"TrailRenderer", "startWidth", 0, 10000},
+    {"TrailRenderer", "endWidth", 0, 10000},
+    {"ScreenEffect", "duration", 0, kHour},
+    {"LoadingSceneCanvas", "duration", 0, kHour},
+    {"Image", "fillAmount", 0, 1},
+    {"Canvas", "matchWidthOrHeight", 0, 1},
+    {"Text", "fontSize", 1, 1000},
 };
 
 std::string NumberText(float v) {
@@ -200,7 +220,10 @@ void PlaceInTemplateFile(platform::ContentError& e) {
     return;
   const Json& list = (*doc)["templates"];
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].is_object() && list[i].value("name", "") == name) {
+    // A damaged neighbour (a name that is not a string) must not stop the search.
+    const Json& entry = list[i];
+    if (entry.is_object() && entry.contains("name") && entry["name"].is_string() &&
+        entry["name"].get_ref<const std::string&>() == name) {
       e.jsonPath = "templates[" + std::to_string(i) + "]" + e.jsonPath.substr(close + 1);
       if (auto at = platform::LocateJsonPath(*text, e.jsonPath)) {
         e.line = at->line;
@@ -225,9 +248,10 @@ platform::ContentErrors TidyContentErrors(platform::ContentErrors errors) {
     if (e.message.rfind(missing, 0) == 0 && e.message.size() > missing.size() + 1 &&
         refused.count(e.message.substr(missing.size(), e.message.size() - missing.size() - 1)))
       continue;
+    // Placed first: the same problem can arrive once by template name and once by file path.
+    PlaceInTemplateFile(e);
     if (!seen.insert(e.file + "\n" + e.jsonPath + "\n" + e.message).second)
       continue;
-    PlaceInTemplateFile(e);
     out.push_back(std::move(e));
   }
   return out;

@@ -1,5 +1,6 @@
 #include "apps/game/GameRoot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "backend/NetHandler.h"
 #include "backend/PageOpener.h"
 #include "cards/PlayerCardManager.h"
+#include "combat/GameContent.h"
 #include "combat/GameScenes.h"
 #include "combat/LevelContent.h"
 #include "dialogue/DialogueComponents.h"
@@ -51,6 +53,21 @@ constexpr size_t kRecordedCallsKept = 512;
 // they may name.
 constexpr const char* kScreenFolders[] = {"menus", "loading"};
 
+// The templates the scenes are built from by name. Without one a scene comes up empty (the
+// loading screen then never leaves for the menu), so its absence is a content problem, named
+// with the folder and file it ships in.
+struct SceneTemplate {
+  const char* name;
+  const char* shippedIn;
+  const char* use;
+};
+constexpr SceneTemplate kSceneTemplates[] = {
+    {"LoadingScene", "loading/loading.json", "the loading screen"},
+    {"MainMenuScene", "menus/main_menu.json", "the main menu"},
+    {"LPSScene", "hud/lps_scene.json", "the fight's scene and its HUD"},
+    {"GameManager", "templates/level.json", "the game manager"},
+};
+
 }  // namespace
 
 GameRoot::GameRoot(GameRootOptions options) : options_(std::move(options)) {
@@ -88,6 +105,7 @@ ContentErrors GameRoot::LoadContent(const std::filesystem::path& contentFolder) 
       continue;
     }
     ContentErrors e = library.LoadFolder(contentFolder / folder);
+    CheckTemplateRanges(contentFolder / folder, e);
     all.insert(all.end(), e.begin(), e.end());
   }
   // The conversations and the presentation templates, which the scenes bring in when present.
@@ -105,14 +123,21 @@ ContentErrors GameRoot::LoadContent(const std::filesystem::path& contentFolder) 
     ContentErrors e = LoadEffectsContent(contentFolder);
     all.insert(all.end(), e.begin(), e.end());
   }
+  for (const SceneTemplate& t : kSceneTemplates) {
+    const std::string file = (contentFolder / t.shippedIn).string();
+    // A damaged file has said what is wrong with it already.
+    const bool fileReported =
+        std::any_of(all.begin(), all.end(), [&](const platform::ContentError& e) {
+          return e.file.find(t.shippedIn) != std::string::npos;
+        });
+    if (!fileReported && library.Find(t.name) == nullptr)
+      all.push_back({file, "",
+                     std::string("no template is named \"") + t.name + "\"; the game builds " +
+                         t.use + " from it"});
+  }
   // Each folder's load checks the references of the whole library again, so one dangling
-  // reference would otherwise be listed once per folder.
-  ContentErrors unique;
-  std::set<std::string> seen;
-  for (platform::ContentError& e : all)
-    if (seen.insert(e.ToString()).second)
-      unique.push_back(std::move(e));
-  return unique;
+  // reference would otherwise be listed once per folder, placed in one and not in another.
+  return TidyContentErrors(std::move(all));
 }
 
 platform::Result<std::string> GameRoot::ResolveBackendAddress(std::string_view explicitAddress) {

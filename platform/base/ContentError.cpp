@@ -1,5 +1,7 @@
 #include "platform/base/ContentError.h"
 
+#include "platform/base/SafeText.h"
+
 namespace kestrel::platform {
 
 std::string ContentError::ToString() const {
@@ -8,7 +10,8 @@ std::string ContentError::ToString() const {
     out += ":" + std::to_string(line) + ":" + std::to_string(column);
   if (!jsonPath.empty())
     out += ": " + jsonPath;
-  return out + ": " + message;
+  // One line per problem, whatever bytes the damaged file put into a path or a quoted value.
+  return EscapeForDisplay(out + ": " + message);
 }
 
 }  // namespace kestrel::platform

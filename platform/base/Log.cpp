@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/base/SafeText.h"
+
 namespace kestrel::platform {
 namespace {
 
@@ -35,7 +37,10 @@ std::string_view LogLevelName(LogLevel level) {
   return "info";
 }
 
-void Log(LogLevel level, std::string_view text) {
+void Log(LogLevel level, std::string_view raw) {
+  // Lines often quote what a file or server held; its control bytes must not reach a terminal.
+  const std::string safe = EscapeForDisplay(raw, /*keepLineBreaks=*/true);
+  const std::string_view text = safe;
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   if (g_echo.load(std::memory_order_relaxed)) {

@@ -163,6 +163,8 @@ void TemplateLibrary::LoadDocument(ContentReader& reader, const Json& document) 
     reader.Error("", "expected an object with a \"templates\" list");
     return;
   }
+  // A misspelt or stray top-level key would otherwise be dropped without a word.
+  root.CheckKeys({"templates"});
   std::set<std::string> seen;
   for (const ContentNode& node : list.Elements()) {
     const std::optional<std::string> name =

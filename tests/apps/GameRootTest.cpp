@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "apps/game/HeadlessGame.h"
 #include "backend/CheckInternetConnection.h"
@@ -16,11 +17,13 @@
 #include "cards/PlayerCardManager.h"
 #include "combat/GameScenes.h"
 #include "persistence/OfflineSaveSystem.h"
+#include "platform/base/ContentFile.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/QuitSignal.h"
 #include "platform/core/Engine.h"
+#include "platform/core/HeadlessRuntime.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "state/GameManager.h"
 #include "state/GameServices.h"
@@ -122,6 +125,91 @@ TEST_F(DamagedContent, RefusesToStartAndListsWhatTheContentCheckLists) {
   EXPECT_FALSE(game.root().started());
   EXPECT_NE(game.engine().activeSceneName(), kLoadingScene);
   EXPECT_FALSE(platform::FileExists(OfflineSaveSystem::SavePath));
+  platform::SetLogEcho(true);
+}
+
+// Without the template a scene is built from, the game would sit on an empty loading screen or
+// menu; the content check names the file it ships in instead.
+TEST(GameRootContentTest, AMissingSceneFileIsOneProblemNamingIt) {
+  platform::SetLogEcho(false);
+  for (const char* file : {"loading/loading.json", "menus/main_menu.json", "hud/lps_scene.json"}) {
+    SCOPED_TRACE(file);
+    platform::ScopedTempDataFolder temp;
+    const std::filesystem::path folder = temp.path() / "content";
+    std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(folder / file);
+    platform::HeadlessRuntime runtime;
+    GameRoot::RegisterComponents();
+    const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+    std::string all;
+    for (const auto& e : errors) all += "\n  " + e.ToString();
+    ASSERT_EQ(errors.size(), 1u) << all;
+    EXPECT_NE(errors[0].file.find(file), std::string::npos) << all;
+    EXPECT_NE(errors[0].message.find("no template is named"), std::string::npos) << all;
+  }
+  platform::SetLogEcho(true);
+}
+
+// The screens' numbers are held to the same bounds as the fight's templates.
+TEST(GameRootContentTest, AScreenNumberOutOfScaleIsOneProblemNamingItsFile) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"menus/main_menu.json", "\"fontSize\": 110", "\"fontSize\": -110",
+       "expected a number from 1.0 to 1000.0"},
+      {"loading/loading.json", "\"matchWidthOrHeight\": 0.5", "\"matchWidthOrHeight\": 1e30",
+       "expected a number from 0.0 to 1.0"},
+  };
+  platform::SetLogEcho(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    platform::ScopedTempDataFolder temp;
+    const std::filesystem::path folder = temp.path() / "content";
+    std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
+    std::string text = *platform::ReadContentFile(folder / c.file);
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string_view(c.from).size(), c.to);
+    std::ofstream(folder / c.file, std::ios::trunc) << text;
+    platform::HeadlessRuntime runtime;
+    GameRoot::RegisterComponents();
+    const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+    std::string all;
+    for (const auto& e : errors) all += "\n  " + e.ToString();
+    ASSERT_EQ(errors.size(), 1u) << all;
+    EXPECT_NE(errors[0].file.find(c.file), std::string::npos) << all;
+    EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << all;
+    EXPECT_GT(errors[0].line, 0u) << all;
+  }
+  platform::SetLogEcho(true);
+}
+
+// A dangling reference is met by the fight's check and again by each screen folder's, once by
+// template name and once by file path; the designer reads it once, at its line.
+TEST(GameRootContentTest, AReferenceProblemIsListedOnceAndPlaced) {
+  platform::SetLogEcho(false);
+  platform::ScopedTempDataFolder temp;
+  const std::filesystem::path folder = temp.path() / "content";
+  std::filesystem::copy(kContent, folder, std::filesystem::copy_options::recursive);
+  const std::filesystem::path weapons = folder / "weapons" / "weapons.json";
+  platform::Json doc = platform::Json::parse(*platform::ReadContentFile(weapons));
+  doc["templates"][6]["name"] = nullptr;  // an effect other templates of the file name
+  std::ofstream(weapons, std::ios::trunc) << doc.dump(2);
+  platform::HeadlessRuntime runtime;
+  GameRoot::RegisterComponents();
+  const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+  std::string all;
+  for (const auto& e : errors) all += "\n  " + e.ToString();
+  ASSERT_GE(errors.size(), 2u) << all;
+  std::set<std::string> messages;
+  for (const auto& e : errors) {
+    EXPECT_TRUE(messages.insert(e.file + ": " + e.message).second) << "listed twice:" << all;
+    EXPECT_GT(e.line, 0u) << all;
+  }
   platform::SetLogEcho(true);
 }
 

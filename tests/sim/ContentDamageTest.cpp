@@ -132,6 +132,21 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
          c.EditText("templates/units.json", "\"hp\": 100,", "\"hp\": -100,");
        },
        "templates/units.json", "fields.hp: expected a number from 1.0", 1},
+      {"trail that never fades",
+       [](const ContentCopy& c) {
+         c.EditText("templates/projectiles.json", "\"time\": 0.1,", "\"time\": 1e30,");
+       },
+       "templates/projectiles.json", "fields.time: expected a number from 0.0 to 3600.0"},
+      {"effect that floods the fight with particles",
+       [](const ContentCopy& c) {
+         c.EditText("weapons/weapons.json", "\"emissionRate\": 60,", "\"emissionRate\": 1e12,");
+       },
+       "weapons/weapons.json", "fields.emissionRate: expected a number from 0.0 to 100000.0"},
+      {"HUD text with a negative size",
+       [](const ContentCopy& c) {
+         c.EditText("hud/hud.json", "\"fontSize\": 28,", "\"fontSize\": -28,");
+       },
+       "hud/hud.json", "fields.fontSize: expected a number from 1.0 to 1000.0"},
       {"gun value below its floor",
        [](const ContentCopy& c) { c.EditText("guns.json", "\"numXS\": 20", "\"numXS\": -20"); },
        "guns.json", "below the least allowed value"},
@@ -157,6 +172,27 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
                 std::string::npos)
           << LevelContent::Current().RefusalOf(c.refusedLevel);
     }
+  }
+}
+
+// Placing a reference problem at its line reads the template file again; a neighbour whose
+// name is not text (here the effect a bullet refers to) is reported, not thrown over.
+TEST_F(ContentDamageTest, TemplateNameThatIsNotTextIsReportedWhereItStands) {
+  for (const Json& name : {Json(), Json(7), Json::array()}) {
+    SCOPED_TRACE(name.dump());
+    ContentCopy copy;
+    copy.Edit("weapons/weapons.json", [&](Json& d) { d["templates"][6]["name"] = name; });
+    platform::HeadlessRuntime runtime;
+    RegisterGameComponents();
+    platform::TemplateLibrary::Instance().Clear();
+    platform::ContentErrors errors;
+    ASSERT_NO_THROW(errors = LoadFightContent(copy.path()));
+    std::string all;
+    for (const auto& e : errors) all += "\n  " + e.ToString();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].file.find("weapons/weapons.json"), std::string::npos) << all;
+    EXPECT_EQ(errors[0].jsonPath, "templates[6].name") << all;
+    EXPECT_GT(errors[0].line, 0u) << all;
   }
 }
 

@@ -151,6 +151,8 @@ TEST_F(TemplateTest, FileProblemsCarryLineColumnAndSuggestions) {
        {"t.json:2:4: templates[0].components[0].fields.hp: does not fit a 32-bit float",
         "t.json:2:16: templates[0].components[0].fields.kind: no value is numbered 7",
         "t.json:2:27: templates[0].components[0].fields.offset: expected a list of 3 numbers"}},
+      {"{\"templates\": [],\n \"Templates\": [{\"name\": \"A\"}]}",
+       {"t.json:2:2: Templates: unknown member \"Templates\" (did you mean \"templates\"?)"}},
   };
   for (const Case& c : cases) {
     std::ofstream(temp.path() / "t.json") << c.text;

@@ -266,6 +266,35 @@ TEST_F(CardAbilityTest, ProjectileCardsShapeEachPooledBulletOnce) {
   EXPECT_GE(fired, 2);
 }
 
+TEST_F(CardAbilityTest, AboutOneBulletInSevenCarriesTheSH01Bonus) {
+  Own(MakeCard("SH01", Item::Shooter, {100}));
+  PlayerPrefs::SetString("upgradShooter2", "SH01");
+  BuildFight();
+  hud->ContinueGame();
+  platform::Random::Shared().SetSeed(11);
+  level->smallGun = 140;
+  level->smallGunDamage = 20;
+  for (int i = 0; i < 140; ++i) {
+    weapons->BulletShoot();
+    RunSeconds(0.04f);
+  }
+  int plain = 0, boosted = 0;
+  for (BulletHandler* b : platform::FindObjectsOfType<BulletHandler>(true)) {
+    if (b->missile || b->spawnTime == 0.0f)
+      continue;
+    if (b->maxDamage == 20.0f)
+      ++plain;
+    else if (b->maxDamage == 120.0f)
+      ++boosted;
+    else
+      ADD_FAILURE() << "damage " << b->maxDamage;
+  }
+  ASSERT_GT(plain + boosted, 100);
+  const float share = static_cast<float>(boosted) / static_cast<float>(plain + boosted);
+  EXPECT_GT(share, 0.07f);
+  EXPECT_LT(share, 0.23f);
+}
+
 TEST_F(CardAbilityTest, ARoundAddedWhileTheAmmunitionCheckWaitsSavesTheLevel) {
   BuildFight();
   hud->ContinueGame();

@@ -22,6 +22,10 @@ class RuntimeCard {
   // The first value at the current level: 0 without first values; otherwise the entry of the
   // level, a level past the list giving the last entry and one below 1 the first.
   float GetCurrentValue1() const;
+  // The display strings of the two values at the current level, read by the same clamped rule
+  // (a server card with a short list shows its last entry); "" without a list.
+  std::string GetValue1View() const;
+  std::string GetValue2View() const;
   // "<English title> (Lv. <level>)".
   std::string GetDisplayName() const;
 };

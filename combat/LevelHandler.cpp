@@ -293,7 +293,9 @@ float LevelHandler::roLeCurrentD() {
 
 platform::Routine LevelHandler::CheckAmmo(int32_t sg, int32_t mg, int32_t lg) {
   co_await platform::WaitForSeconds{2.0f};
-  if (IsOutOfAmmo(sg, mg, lg))
+  // A card may hand out a round while the check waits; the level is lost only when the guns
+  // are still empty now as well.
+  if (IsOutOfAmmo(sg, mg, lg) && IsOutOfAmmo(smallGun, mediumGun, largeGun))
     OpenPanelMissionFailed(false);
 }
 

@@ -1,4 +1,7 @@
+#include "hud/BtnSuperWeapon.h"
+#include "hud/DroneAbility.h"
 #include "hud/GameMenuHandler.h"
+#include "hud/SuperWeaponsList.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/present/ParticleEffect.h"
 #include "platform/present/ScreenEffect.h"
@@ -50,6 +53,12 @@ void RegisterHudComponents() {
       HUD_FIELD(volumeSlider);
   // clang-format on
 #undef HUD_FIELD
+  auto& r = platform::ComponentRegistry::Instance();
+  r.Register<DroneAbility>("DroneAbility");
+  r.Register<SuperWeaponsList>("SuperWeaponsList")
+      .Field("list", &SuperWeaponsList::list)
+      .Field("weapon", &SuperWeaponsList::weapon);
+  r.Register<BtnSuperWeapon>("BtnSuperWeapon").Field("icon", &BtnSuperWeapon::icon);
 }
 
 }  // namespace kestrel

@@ -6,6 +6,8 @@
 
 #include "cards/CardCatalogue.h"
 #include "cards/CardDatabase.h"
+#include "cards/CardSlots.h"
+#include "cards/PlayerCardManager.h"
 #include "combat/CombatComponents.h"
 #include "combat/GameContent.h"
 #include "combat/GameScenes.h"
@@ -86,6 +88,35 @@ FightSession::~FightSession() {
   dataFolder_.reset();
 }
 
+namespace {
+
+// The fight's own player owns each named card at level 1 and has it in the first free slot of
+// its family, every slot opened for the trial.
+void EquipTrialCards(const std::vector<std::string>& ids) {
+  platform::GameObject* holder = platform::CreateObject("PlayerCards");
+  PlayerCardManager* cards = holder->AddComponent<PlayerCardManager>();
+  platform::DontDestroyOnLoad(holder);
+  for (const std::string& id : ids) {
+    std::shared_ptr<Card> card = cards->cardDatabase ? cards->cardDatabase->FindById(id) : nullptr;
+    if (!card) {
+      platform::LogWarning("card '" + id + "' is not in the catalogue; the fight runs without it");
+      continue;
+    }
+    for (std::string_view key : CardSlots::Keys(card->item)) {
+      if (!PlayerPrefs::HasKey(key))
+        PlayerPrefs::SetString(key, "");
+    }
+    if (!cards->Owns(id))
+      cards->AddOrUpgradeCard(id);
+    const CardSlots::EquipOutcome outcome =
+        CardSlots::Equip(card->item, id, CardSlots::EquippedIds(card->item));
+    if (outcome.result == CardSlots::EquipResult::NoFreeSlot)
+      platform::LogWarning("no free slot for card '" + id + "'; the fight runs without it");
+  }
+}
+
+}  // namespace
+
 platform::Status PrepareFight(platform::Engine& engine, const FightOptions& options) {
   RegisterGameComponents();
   ContentErrors errors = LoadFightContent(options.contentFolder);
@@ -121,6 +152,11 @@ platform::Status PrepareFight(platform::Engine& engine, const FightOptions& opti
   infos->energy = 10;
   levels.ApplyTo(*manager);
   manager->currentlevel = options.level;
+  // Trial cards go only into a private data folder: the player's own cards file stays as it is.
+  if (!options.cards.empty() && options.privateDataFolder)
+    EquipTrialCards(options.cards);
+  else if (!options.cards.empty())
+    platform::LogWarning("equipped cards are tried only with a private data folder; ignored");
   // What the level select does before a fight: the level's stored missions, three active.
   if (LevelDetaile* record = manager->CurrentLevelDetaile()) {
     LoadStoredMissions(options.level, record->LevelMissions);

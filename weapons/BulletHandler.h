@@ -79,6 +79,10 @@ class BulletHandler : public platform::Component, public Poolable {
   int weaponType() const { return missile ? 2 : 1; }
   char idPrefix() const { return missile ? 'M' : 'B'; }
 
+  // Takes the level's damage once; the card abilities call it first so that their bonus adds
+  // to it whichever component starts first.
+  void TakeDamageValue();
+
   void Awake() override;
   void OnEnable() override;
   void Start() override;
@@ -86,7 +90,6 @@ class BulletHandler : public platform::Component, public Poolable {
   void OnCollisionEnter(const platform::Collision& collision) override;
 
  private:
-  void TakeDamageValue();
   void SpawnFireEffect();
   void NewPhases();
   bool damageTaken_ = false;

@@ -76,6 +76,10 @@ class FireLaserControl : public platform::Component, public Poolable {
   // designator: the flight then keeps to its launch direction).
   bool guided() const { return isLaserGuided && designated_; }
 
+  // Takes the level's damage once; the card abilities call it first so that their bonus adds
+  // to it whichever component starts first.
+  void TakeDamageValue();
+
   void Awake() override;
   void OnEnable() override;
   void Start() override;
@@ -88,7 +92,6 @@ class FireLaserControl : public platform::Component, public Poolable {
   void ShowEngine(bool on);
   void HideFlight();
   void ReleaseDesignator();
-  void TakeDamageValue();
   void SpawnFireEffect();
   bool damageTaken_ = false;
   bool designated_ = true;

@@ -11,11 +11,14 @@
 #include "weapons/FireLaserControl.h"
 #include "weapons/HomingMissile.h"
 #include "weapons/LaserController.h"
+#include "weapons/MissileAbilities.h"
 #include "weapons/MissileLauncher.h"
 #include "weapons/MissileManager.h"
 #include "weapons/MissilePropulsion.h"
 #include "weapons/MultipleTargetRb.h"
 #include "weapons/OffScreenSpawner.h"
+#include "weapons/RocketAbility.h"
+#include "weapons/ShooterAbilites.h"
 #include "weapons/SubMissile.h"
 #include "weapons/SuperWeaponMissile.h"
 #include "weapons/UIFireButton.h"
@@ -287,6 +290,10 @@ void RegisterWeaponComponents() {
   r.Register<EffectSound>("EffectSound")
       .Field("clip", &EffectSound::clip)
       .Field("volume", &EffectSound::volume);
+  // The card abilities of the pooled projectiles: no fields, the equipped slots say what they do.
+  r.Register<ShooterAbilites>("ShooterAbilites");
+  r.Register<RocketAbility>("RocketAbility");
+  r.Register<MissileAbilities>("MissileAbilities");
   r.Register<UIFireButton>("UIFireButton").Field("fireRate", &UIFireButton::fireRate);
   r.Register<CameraController>("CameraController")
       .Field("minYAngle", &CameraController::minYAngle)

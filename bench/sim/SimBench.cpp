@@ -149,5 +149,66 @@ void BM_SteadyCombatFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyCombatFrames)->DenseRange(3, 10)->Iterations(750)->Unit(benchmark::kMicrosecond);
 
+// Six projectile cards equipped (second argument 1) against none, on the same fight: the
+// cards run once per pooled projectile, so the two should play at nearly the same speed.
+const std::vector<std::string> kProjectileCards = {"SH03", "SH06", "SH11", "RO06", "RO12", "MI04"};
+
+void BM_FightWithCards(benchmark::State& state) {
+  platform::SetLogEcho(false);
+  double simulated = 0.0, wall = 0.0;
+  for (auto _ : state) {
+    FightOptions options = Options(static_cast<int>(state.range(0)));
+    if (state.range(1) != 0)
+      options.cards = kProjectileCards;
+    FightSession session(options);
+    if (!session.Begin().ok()) {
+      state.SkipWithError("the level could not be opened");
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (session.Step()) {
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    simulated += session.Summary().simulatedSeconds;
+  }
+  state.counters["simSecondsPerWallSecond"] = simulated / wall;
+}
+BENCHMARK(BM_FightWithCards)
+    ->Args({9, 0})
+    ->Args({9, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Steady combat with the six cards: still no allocations once the pools are warm.
+void BM_SteadyCombatFramesWithCards(benchmark::State& state) {
+  platform::SetLogEcho(false);
+  FightOptions options = Options(static_cast<int>(state.range(0)));
+  options.cards = kProjectileCards;
+  FightSession session(options);
+  if (!session.Begin().ok()) {
+    state.SkipWithError("the level could not be opened");
+    return;
+  }
+  while (session.Step()) {
+    LevelHandler* l = LevelHandler::instance();
+    if (l != nullptr && l->timer >= 20.0f)
+      break;
+  }
+  uint64_t allocations = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const uint64_t before = g_allocations.load();
+    if (!session.Step()) {
+      state.SkipWithError("the fight ended inside the measured stretch");
+      break;
+    }
+    allocations += g_allocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocationsPerFrame"] =
+      frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_SteadyCombatFramesWithCards)->Arg(10)->Iterations(750)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace kestrel

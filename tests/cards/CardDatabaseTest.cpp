@@ -174,6 +174,20 @@ TEST_F(CardDatabaseTest, CurrentValueClampsTheLevelToTheList) {
   EXPECT_EQ(RuntimeCard(noValues, 3).GetCurrentValue1(), 0.0f);
 }
 
+TEST_F(CardDatabaseTest, DisplayStringsClampTheLevelAsValuesDo) {
+  // A server card whose display lists are shorter than its levels.
+  auto card = std::make_shared<Card>(MakeCard("RE11", "T", {100, 200, 300}));
+  card->Value1View = {"+100", "+200"};
+  card->Value2View = {"5s"};
+  EXPECT_EQ(RuntimeCard(card, 1).GetValue1View(), "+100");
+  EXPECT_EQ(RuntimeCard(card, 3).GetValue1View(), "+200");
+  EXPECT_EQ(RuntimeCard(card, 3).GetCurrentValue1(), 300.0f);
+  EXPECT_EQ(RuntimeCard(card, 9).GetValue2View(), "5s");
+  EXPECT_EQ(RuntimeCard(card, 0).GetValue2View(), "5s");
+  card->Value2View.clear();
+  EXPECT_EQ(RuntimeCard(card, 2).GetValue2View(), "");
+}
+
 TEST_F(CardDatabaseTest, DisplayNameShowsTheLevel) {
   auto card = std::make_shared<Card>(MakeCard("DR01", "Sharpened Rounds"));
   EXPECT_EQ(RuntimeCard(card).GetDisplayName(), "Sharpened Rounds (Lv. 1)");

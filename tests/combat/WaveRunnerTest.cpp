@@ -302,12 +302,17 @@ TEST_F(WaveRunnerTest, FriendlyDestroyedLosesAndALaterLastKillDoesNotWin) {
   EXPECT_EQ(counters.Count("UpdateActiveMissionValues"), 1);
 }
 
-TEST_F(WaveRunnerTest, EmptyAmmunitionLosesTwoSecondsLaterWithTheCountsOfTheShot) {
+TEST_F(WaveRunnerTest, EmptyAmmunitionLosesTwoSecondsLaterUnlessARoundCameMeanwhile) {
   LevelHandler* level = MakeLevel({Wave(1, {Item("TSoldier", 0.0f)})});
   level->StartLevel();
   level->smallGun = level->mediumGun = level->largeGun = 0;
   level->StartCheckAmmo();
-  level->smallGun = 50;  // a card refill just after the last shot comes too late
+  level->mediumGun = 1;  // a card's extra round during the wait keeps the level going
+  runtime.RunSeconds(2.1f);
+  EXPECT_FALSE(level->gameFinished);
+
+  level->mediumGun = 0;
+  level->StartCheckAmmo();
   runtime.RunSeconds(1.9f);
   EXPECT_FALSE(level->gameFinished);
   runtime.RunSeconds(0.2f);

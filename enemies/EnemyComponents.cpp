@@ -7,7 +7,9 @@
 #include "enemies/HelicopterBullet.h"
 #include "enemies/HiddenSSMS.h"
 #include "enemies/SSMS.h"
+#include "enemies/SkidmarkSystem.h"
 #include "enemies/TankTurretController.h"
+#include "enemies/VehicleController.h"
 #include "platform/present/ParticleEffect.h"
 
 namespace kestrel {
@@ -93,6 +95,27 @@ platform::FieldBinding UnitNumber(std::string name, float Enemy::*member, bool p
   return b;
 }
 
+// A vehicle tuning number that must be above 0: a zero top speed divides the torque factor by
+// zero, a zero suspension travel divides the anti-roll bar's travel by zero.
+platform::FieldBinding VehiclePositive(std::string name, float VehicleController::*member) {
+  platform::FieldBinding b;
+  b.name = std::move(name);
+  b.typeName = "number";
+  b.check = [](const platform::Json& j) -> std::string {
+    if (!j.is_number())
+      return "expected a number";
+    if (!(j.get<double>() > 0.0))
+      return "must be more than 0";
+    return "";
+  };
+  b.apply = [member](platform::Component& c, const platform::Json& j,
+                     const platform::InstantiationContext&) {
+    static_cast<VehicleController&>(c).*member = j.get<float>();
+  };
+  b.templateRefs = [](const platform::Json&) { return std::vector<std::string>{}; };
+  return b;
+}
+
 }  // namespace
 
 void RegisterEnemyComponents() {
@@ -149,6 +172,48 @@ void RegisterEnemyComponents() {
       .Field("tiltAmount", &TankTurretController::tiltAmount)
       .Field("tiltDuration", &TankTurretController::tiltDuration)
       .Field("tiltReturnDuration", &TankTurretController::tiltReturnDuration);
+  registry.Register<VehicleController>("VehicleController")
+      .Field("frontLeftMesh", &VehicleController::frontLeftMesh)
+      .Field("frontRightMesh", &VehicleController::frontRightMesh)
+      .Field("rearLeftMesh", &VehicleController::rearLeftMesh)
+      .Field("rearRightMesh", &VehicleController::rearRightMesh)
+      .Field("skidThreshold", &VehicleController::skidThreshold)
+      .Field("skidIntensityMultiplier", &VehicleController::skidIntensityMultiplier)
+      .Field("addAllWheelsSkid", &VehicleController::addAllWheelsSkid)
+      .Field("maxMotorTorque", &VehicleController::maxMotorTorque)
+      .Field("startSpeed", &VehicleController::startSpeed)
+      .Field("boostAmount", &VehicleController::boostAmount)
+      .Custom(VehiclePositive("maxSpeed", &VehicleController::maxSpeed))
+      .Field("brakeTorque", &VehicleController::brakeTorque)
+      .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
+      .Field("steerSpeed", &VehicleController::steerSpeed)
+      .Enum("driveType", &VehicleController::driveType,
+            {{"FrontWheelDrive", DriveType::FrontWheelDrive},
+             {"RearWheelDrive", DriveType::RearWheelDrive},
+             {"AllWheelDrive", DriveType::AllWheelDrive}})
+      .Field("centerOfMass_x", &VehicleController::centerOfMass_x)
+      .Field("centerOfMass_y", &VehicleController::centerOfMass_y)
+      .Field("centerOfMass_z", &VehicleController::centerOfMass_z)
+      .Enum("controlMode", &VehicleController::controlMode,
+            {{"Manual", ControlMode::Manual}, {"AI", ControlMode::AI}})
+      .Field("waypoints", &VehicleController::waypoints)
+      .Field("waypointReachDistance", &VehicleController::waypointReachDistance)
+      .Field("aiTargetSpeed", &VehicleController::aiTargetSpeed)
+      .Field("brakingDistance", &VehicleController::brakingDistance)
+      .Field("sensorLength", &VehicleController::sensorLength)
+      .Field("loopWaypoints", &VehicleController::loopWaypoints)
+      .Field("useConstantSpeed", &VehicleController::useConstantSpeed)
+      .Field("constantSpeed", &VehicleController::constantSpeed)
+      .Field("wheelRadius", &VehicleController::wheelRadius)
+      .Custom(VehiclePositive("suspensionDistance", &VehicleController::suspensionDistance))
+      .Field("suspensionSpring", &VehicleController::suspensionSpring)
+      .Field("suspensionDamper", &VehicleController::suspensionDamper)
+      .Field("suspensionTarget", &VehicleController::suspensionTarget)
+      .Field("antiRollForce", &VehicleController::antiRollForce)
+      .Field("mass", &VehicleController::mass);
+  registry.Register<SkidmarkSystem>("SkidmarkSystem")
+      .Field("skidMaterial", &SkidmarkSystem::skidMaterial)
+      .Field("markWidth", &SkidmarkSystem::markWidth);
   registry.Register<FreezRotation>("FreezRotation");
   registry.Register<HelicopterBullet>("HelicopterBullet")
       .Field("damage", &HelicopterBullet::damage)

@@ -7,9 +7,9 @@
 
 #include <glm/glm.hpp>
 
+#include "combat/EnemyType.h"
 #include "combat/LevelRecords.h"
 #include "combat/WaveUnit.h"
-#include "combat/EnemyType.h"
 #include "platform/base/BlockHeap.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Handle.h"

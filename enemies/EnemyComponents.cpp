@@ -3,14 +3,21 @@
 #include "enemies/DestroyedObj.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBulletHandler.h"
+#include "enemies/EnemyHealth.h"
 #include "enemies/FreezRotation.h"
+#include "enemies/GunShooter.h"
 #include "enemies/HelicopterBullet.h"
 #include "enemies/HiddenSSMS.h"
+#include "enemies/RPGShooter.h"
 #include "enemies/SSMS.h"
 #include "enemies/SkidmarkSystem.h"
+#include "enemies/SoldierSpawnerAndController.h"
 #include "enemies/TankTurretController.h"
 #include "enemies/VehicleController.h"
+#include "platform/present/AudioSource.h"
 #include "platform/present/ParticleEffect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace kestrel {
 
@@ -214,6 +221,46 @@ void RegisterEnemyComponents() {
   registry.Register<SkidmarkSystem>("SkidmarkSystem")
       .Field("skidMaterial", &SkidmarkSystem::skidMaterial)
       .Field("markWidth", &SkidmarkSystem::markWidth);
+  registry.Register<SoldierSpawnerAndController>("SoldierSpawnerAndController")
+      .Field("soldierTemplate", &SoldierSpawnerAndController::soldierTemplate)
+      .Field("Explosion", &SoldierSpawnerAndController::Explosion)
+      .Field("spawnDelay", &SoldierSpawnerAndController::spawnDelay)
+      .Field("runDuration", &SoldierSpawnerAndController::runDuration)
+      .Field("moveSpeed", &SoldierSpawnerAndController::moveSpeed);
+  registry.Register<EnemyHealth>("EnemyHealth")
+      .Field("maxHealth", &EnemyHealth::maxHealth)
+      .Field("healthBar", &EnemyHealth::healthBar)
+      .Field("healthBarPivot", &EnemyHealth::healthBarPivot)
+      .Field("mainCamera", &EnemyHealth::mainCamera)
+      .Field("deathDelay", &EnemyHealth::deathDelay);
+  registry.Register<GunShooter>("GunShooter")
+      .Field("playerCamera", &GunShooter::playerCamera)
+      .Field("muzzlePoint", &GunShooter::muzzlePoint)
+      .Field("muzzleFlash", &GunShooter::muzzleFlash)
+      .Field("bulletTrailTemplate", &GunShooter::bulletTrailTemplate)
+      .Field("hitEffectTemplate", &GunShooter::hitEffectTemplate)
+      .Field("ammoText", &GunShooter::ammoText)
+      .Field("fireAudio", &GunShooter::fireAudio)
+      .Field("fireRate", &GunShooter::fireRate)
+      .Field("maxRange", &GunShooter::maxRange)
+      .Field("bulletSpeed", &GunShooter::bulletSpeed)
+      .Field("hitLayers", &GunShooter::hitLayers)
+      .Field("magazineSize", &GunShooter::magazineSize)
+      .Field("reloadTime", &GunShooter::reloadTime);
+  registry.Register<RPGShooter>("RPGShooter")
+      .Field("playerCamera", &RPGShooter::playerCamera)
+      .Field("muzzlePoint", &RPGShooter::muzzlePoint)
+      .Field("rocketTemplate", &RPGShooter::rocketTemplate)
+      .Field("hitEffectTemplate", &RPGShooter::hitEffectTemplate)
+      .Field("rocketsText", &RPGShooter::rocketsText)
+      .Field("fireAudio", &RPGShooter::fireAudio)
+      .Field("fireRate", &RPGShooter::fireRate)
+      .Field("maxRange", &RPGShooter::maxRange)
+      .Field("rocketSpeed", &RPGShooter::rocketSpeed)
+      .Field("hitLayers", &RPGShooter::hitLayers)
+      .Field("rocketMagazineSize", &RPGShooter::rocketMagazineSize)
+      .Field("reloadTime", &RPGShooter::reloadTime)
+      .Field("reloadRocketDelay", &RPGShooter::reloadRocketDelay);
   registry.Register<FreezRotation>("FreezRotation");
   registry.Register<HelicopterBullet>("HelicopterBullet")
       .Field("damage", &HelicopterBullet::damage)

@@ -5,6 +5,7 @@
 #include "enemies/EnemyBulletHandler.h"
 #include "enemies/EnemyHealth.h"
 #include "enemies/FreezRotation.h"
+#include "enemies/GunMovement.h"
 #include "enemies/GunShooter.h"
 #include "enemies/HelicopterBullet.h"
 #include "enemies/HiddenSSMS.h"
@@ -233,6 +234,11 @@ void RegisterEnemyComponents() {
       .Field("healthBarPivot", &EnemyHealth::healthBarPivot)
       .Field("mainCamera", &EnemyHealth::mainCamera)
       .Field("deathDelay", &EnemyHealth::deathDelay);
+  registry.Register<GunMovement>("GunMovement")
+      .Field("moveSpeed", &GunMovement::moveSpeed)
+      .Field("mouseSensitivity", &GunMovement::mouseSensitivity)
+      .Field("minPitch", &GunMovement::minPitch)
+      .Field("maxPitch", &GunMovement::maxPitch);
   registry.Register<GunShooter>("GunShooter")
       .Field("playerCamera", &GunShooter::playerCamera)
       .Field("muzzlePoint", &GunShooter::muzzlePoint)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enemies/EnemyHealth.h"
+#include "enemies/GunMovement.h"
 #include "enemies/GunShooter.h"
 #include "enemies/KitProjectile.h"
 #include "enemies/RPGShooter.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/core/TemplateLibrary.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputInjector.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Text.h"
@@ -204,6 +206,30 @@ TEST_F(GunKit, TheSpawnerRunsASoldierForwardAndBlowsItUp) {
   EXPECT_TRUE(soldier->IsDestroyed());
   EXPECT_TRUE(blast->IsDestroyed());
   EXPECT_NE(spawner->currentSoldier.Get(), nullptr) << "the next soldier has come";
+}
+
+TEST_F(GunKit, TheWalkingCameraMovesRisesAndLooksWithThePointerLocked) {
+  GameObject* eye = platform::CreateObject("Eye");
+  eye->transform().SetPosition({0, 5, -20});
+  eye->transform().SetEulerAngles({-30, 90, 0});  // looking up and to +X
+  auto* walk = eye->AddComponent<GunMovement>();
+  EXPECT_NEAR(walk->yaw, 90.0f, 1e-3f);
+  EXPECT_NEAR(walk->pitch, -30.0f, 1e-3f);
+  EXPECT_TRUE(platform::Cursor::visible());
+
+  InputInjector::PressKey(platform::KeyCode::E);
+  runtime.RunSeconds(1.0f);
+  InputInjector::ReleaseKey(platform::KeyCode::E);
+  EXPECT_NEAR(eye->transform().position().y, 10.0f, 0.5f) << "E rises at moveSpeed";
+
+  InputInjector::PressMouseButton(2);
+  runtime.RunFrames(1);
+  EXPECT_EQ(platform::Cursor::lockState(), platform::CursorLockMode::Locked);
+  EXPECT_FALSE(platform::Cursor::visible());
+  EXPECT_NEAR(eye->transform().forward().y, 0.5f, 1e-3f) << "holding still keeps the view";
+  InputInjector::ReleaseMouseButton(2);
+  runtime.RunFrames(1);
+  EXPECT_EQ(platform::Cursor::lockState(), platform::CursorLockMode::None);
 }
 
 }  // namespace

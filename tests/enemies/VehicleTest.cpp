@@ -289,6 +289,22 @@ TEST_F(Driving, AMissingRearWheelSwitchesTheControllerOff) {
   EXPECT_EQ(car->wheel(VehicleController::RR), nullptr);
 }
 
+TEST_F(Driving, AnIndexPastTheRouteMeansTheEndOfIt) {
+  VehicleController* car = Tank({0, 0, 0});
+  car->SetWaypoints(Route({{0, 0}, {0, 60}}));
+  runtime.RunFrames(2);
+  car->currentWaypointIndex = 7;  // a route shortened under it
+  runtime.RunFrames(1);
+  EXPECT_TRUE(car->HasReachedDestination());
+  EXPECT_FALSE(car->isNavigating);
+  car->loopWaypoints = true;
+  car->StartNavigation();
+  car->currentWaypointIndex = 2;
+  runtime.RunFrames(1);
+  EXPECT_FALSE(car->HasReachedDestination()) << "a looping route starts again";
+  EXPECT_EQ(car->GetCurrentWaypointIndex(), 1) << "the first point lies under it";
+}
+
 TEST(VehicleContent, ZeroTopSpeedOrSuspensionTravelIsRefusedAtLoad) {
   platform::SetLogEcho(false);
   test::RegisterEverything();

@@ -110,6 +110,7 @@ class Enemy : public WaveUnit {
   void SettleStartingHp();
   void StartAttack(bool driven);
   void RemoveMarkers();
+  bool DriverStoppedAtShootingPoint() const;
   bool left_ = false;  // taken off its wave without dying
   bool hpBarTried_ = false;
   bool startingHpSettled_ = false;

@@ -94,6 +94,7 @@ class VehicleController : public platform::Component, public DrivenVehicle {
   void AddWaypoint(platform::Handle<platform::GameObject> t);
   void ClearWaypoints();
   bool HasReachedDestination() const { return hasReachedDestination; }
+  bool HasArrived() const override { return hasReachedDestination; }
   float GetSpeedKMH() const { return currentSpeed; }
   int32_t GetCurrentWaypointIndex() const { return currentWaypointIndex; }
   void ActiveBooster();

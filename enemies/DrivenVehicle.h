@@ -18,6 +18,10 @@ class DrivenVehicle {
   virtual void SetWaypoints(std::span<const platform::Handle<platform::GameObject>> points) = 0;
   // A helicopter controller: the unit also counts as a helicopter for bonus damage.
   virtual bool isHelicopter() const { return false; }
+  // The controller has brought the unit to the end of its route and holds it there. A wheeled
+  // vehicle stops within its reach distance of the last point, which may be further than the
+  // unit's shooting trigger distance.
+  virtual bool HasArrived() const { return false; }
 };
 
 }  // namespace kestrel

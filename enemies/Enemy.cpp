@@ -180,6 +180,15 @@ void Enemy::Start() {
   }
 }
 
+bool Enemy::DriverStoppedAtShootingPoint() const {
+  if (pathPoints.empty() || startShooting.Get() == nullptr ||
+      pathPoints.back().Get() != startShooting.Get())
+    return false;
+  const platform::Component* c = vehicleController.Get();
+  const auto* driver = dynamic_cast<const DrivenVehicle*>(c);
+  return driver != nullptr && driver->HasArrived();
+}
+
 void Enemy::Update() {
   LevelHandler* level = LevelHandler::instance();
   GameObject* friendlyObject = level != nullptr ? level->friendly.Get() : nullptr;
@@ -219,8 +228,10 @@ void Enemy::Update() {
   const float toShooting =
       shootingPosition_ ? glm::distance(self.position(), *shootingPosition_) : INFINITY;
 
-  // 4. Driven units attack near their shooting point.
-  if (!activeStaticMove && !hasStartedShooting && toShooting <= shootTriggerDistance) {
+  // 4. Driven units attack near their shooting point, or where their driver stopped them at
+  // the end of a route that ends on it.
+  if (!activeStaticMove && !hasStartedShooting &&
+      (toShooting <= shootTriggerDistance || DriverStoppedAtShootingPoint())) {
     hasStartedShooting = true;
     StartAttack(true);
   } else if (enemyType == EnemyType::TruckSSMS && !hasStartedShooting &&

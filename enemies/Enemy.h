@@ -7,9 +7,9 @@
 
 #include <glm/glm.hpp>
 
+#include "combat/EnemyType.h"
 #include "combat/LevelRecords.h"
 #include "combat/WaveUnit.h"
-#include "combat/EnemyType.h"
 #include "platform/base/BlockHeap.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Handle.h"
@@ -110,6 +110,7 @@ class Enemy : public WaveUnit {
   void SettleStartingHp();
   void StartAttack(bool driven);
   void RemoveMarkers();
+  bool DriverStoppedAtShootingPoint() const;
   bool left_ = false;  // taken off its wave without dying
   bool hpBarTried_ = false;
   bool startingHpSettled_ = false;

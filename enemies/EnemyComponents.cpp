@@ -3,12 +3,22 @@
 #include "enemies/DestroyedObj.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBulletHandler.h"
+#include "enemies/EnemyHealth.h"
 #include "enemies/FreezRotation.h"
+#include "enemies/GunMovement.h"
+#include "enemies/GunShooter.h"
 #include "enemies/HelicopterBullet.h"
 #include "enemies/HiddenSSMS.h"
+#include "enemies/RPGShooter.h"
 #include "enemies/SSMS.h"
+#include "enemies/SkidmarkSystem.h"
+#include "enemies/SoldierSpawnerAndController.h"
 #include "enemies/TankTurretController.h"
+#include "enemies/VehicleController.h"
+#include "platform/present/AudioSource.h"
 #include "platform/present/ParticleEffect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace kestrel {
 
@@ -93,6 +103,27 @@ platform::FieldBinding UnitNumber(std::string name, float Enemy::*member, bool p
   return b;
 }
 
+// A vehicle tuning number that must be above 0: a zero top speed divides the torque factor by
+// zero, a zero suspension travel divides the anti-roll bar's travel by zero.
+platform::FieldBinding VehiclePositive(std::string name, float VehicleController::*member) {
+  platform::FieldBinding b;
+  b.name = std::move(name);
+  b.typeName = "number";
+  b.check = [](const platform::Json& j) -> std::string {
+    if (!j.is_number())
+      return "expected a number";
+    if (!(j.get<double>() > 0.0))
+      return "must be more than 0";
+    return "";
+  };
+  b.apply = [member](platform::Component& c, const platform::Json& j,
+                     const platform::InstantiationContext&) {
+    static_cast<VehicleController&>(c).*member = j.get<float>();
+  };
+  b.templateRefs = [](const platform::Json&) { return std::vector<std::string>{}; };
+  return b;
+}
+
 }  // namespace
 
 void RegisterEnemyComponents() {
@@ -149,6 +180,93 @@ void RegisterEnemyComponents() {
       .Field("tiltAmount", &TankTurretController::tiltAmount)
       .Field("tiltDuration", &TankTurretController::tiltDuration)
       .Field("tiltReturnDuration", &TankTurretController::tiltReturnDuration);
+  registry.Register<VehicleController>("VehicleController")
+      .Field("frontLeftMesh", &VehicleController::frontLeftMesh)
+      .Field("frontRightMesh", &VehicleController::frontRightMesh)
+      .Field("rearLeftMesh", &VehicleController::rearLeftMesh)
+      .Field("rearRightMesh", &VehicleController::rearRightMesh)
+      .Field("skidThreshold", &VehicleController::skidThreshold)
+      .Field("skidIntensityMultiplier", &VehicleController::skidIntensityMultiplier)
+      .Field("addAllWheelsSkid", &VehicleController::addAllWheelsSkid)
+      .Field("maxMotorTorque", &VehicleController::maxMotorTorque)
+      .Field("startSpeed", &VehicleController::startSpeed)
+      .Field("boostAmount", &VehicleController::boostAmount)
+      .Custom(VehiclePositive("maxSpeed", &VehicleController::maxSpeed))
+      .Field("brakeTorque", &VehicleController::brakeTorque)
+      .Field("maxSteerAngle", &VehicleController::maxSteerAngle)
+      .Field("steerSpeed", &VehicleController::steerSpeed)
+      .Enum("driveType", &VehicleController::driveType,
+            {{"FrontWheelDrive", DriveType::FrontWheelDrive},
+             {"RearWheelDrive", DriveType::RearWheelDrive},
+             {"AllWheelDrive", DriveType::AllWheelDrive}})
+      .Field("centerOfMass_x", &VehicleController::centerOfMass_x)
+      .Field("centerOfMass_y", &VehicleController::centerOfMass_y)
+      .Field("centerOfMass_z", &VehicleController::centerOfMass_z)
+      .Enum("controlMode", &VehicleController::controlMode,
+            {{"Manual", ControlMode::Manual}, {"AI", ControlMode::AI}})
+      .Field("waypoints", &VehicleController::waypoints)
+      .Field("waypointReachDistance", &VehicleController::waypointReachDistance)
+      .Field("aiTargetSpeed", &VehicleController::aiTargetSpeed)
+      .Field("brakingDistance", &VehicleController::brakingDistance)
+      .Field("sensorLength", &VehicleController::sensorLength)
+      .Field("loopWaypoints", &VehicleController::loopWaypoints)
+      .Field("useConstantSpeed", &VehicleController::useConstantSpeed)
+      .Field("constantSpeed", &VehicleController::constantSpeed)
+      .Field("wheelRadius", &VehicleController::wheelRadius)
+      .Custom(VehiclePositive("suspensionDistance", &VehicleController::suspensionDistance))
+      .Field("suspensionSpring", &VehicleController::suspensionSpring)
+      .Field("suspensionDamper", &VehicleController::suspensionDamper)
+      .Field("suspensionTarget", &VehicleController::suspensionTarget)
+      .Field("antiRollForce", &VehicleController::antiRollForce)
+      .Field("mass", &VehicleController::mass);
+  registry.Register<SkidmarkSystem>("SkidmarkSystem")
+      .Field("skidMaterial", &SkidmarkSystem::skidMaterial)
+      .Field("markWidth", &SkidmarkSystem::markWidth);
+  registry.Register<SoldierSpawnerAndController>("SoldierSpawnerAndController")
+      .Field("soldierTemplate", &SoldierSpawnerAndController::soldierTemplate)
+      .Field("Explosion", &SoldierSpawnerAndController::Explosion)
+      .Field("spawnDelay", &SoldierSpawnerAndController::spawnDelay)
+      .Field("runDuration", &SoldierSpawnerAndController::runDuration)
+      .Field("moveSpeed", &SoldierSpawnerAndController::moveSpeed);
+  registry.Register<EnemyHealth>("EnemyHealth")
+      .Field("maxHealth", &EnemyHealth::maxHealth)
+      .Field("healthBar", &EnemyHealth::healthBar)
+      .Field("healthBarPivot", &EnemyHealth::healthBarPivot)
+      .Field("mainCamera", &EnemyHealth::mainCamera)
+      .Field("deathDelay", &EnemyHealth::deathDelay);
+  registry.Register<GunMovement>("GunMovement")
+      .Field("moveSpeed", &GunMovement::moveSpeed)
+      .Field("mouseSensitivity", &GunMovement::mouseSensitivity)
+      .Field("minPitch", &GunMovement::minPitch)
+      .Field("maxPitch", &GunMovement::maxPitch);
+  registry.Register<GunShooter>("GunShooter")
+      .Field("playerCamera", &GunShooter::playerCamera)
+      .Field("muzzlePoint", &GunShooter::muzzlePoint)
+      .Field("muzzleFlash", &GunShooter::muzzleFlash)
+      .Field("bulletTrailTemplate", &GunShooter::bulletTrailTemplate)
+      .Field("hitEffectTemplate", &GunShooter::hitEffectTemplate)
+      .Field("ammoText", &GunShooter::ammoText)
+      .Field("fireAudio", &GunShooter::fireAudio)
+      .Field("fireRate", &GunShooter::fireRate)
+      .Field("maxRange", &GunShooter::maxRange)
+      .Field("bulletSpeed", &GunShooter::bulletSpeed)
+      .Field("hitLayers", &GunShooter::hitLayers)
+      .Field("magazineSize", &GunShooter::magazineSize)
+      .Field("reloadTime", &GunShooter::reloadTime);
+  registry.Register<RPGShooter>("RPGShooter")
+      .Field("playerCamera", &RPGShooter::playerCamera)
+      .Field("muzzlePoint", &RPGShooter::muzzlePoint)
+      .Field("rocketTemplate", &RPGShooter::rocketTemplate)
+      .Field("hitEffectTemplate", &RPGShooter::hitEffectTemplate)
+      .Field("rocketsText", &RPGShooter::rocketsText)
+      .Field("fireAudio", &RPGShooter::fireAudio)
+      .Field("fireRate", &RPGShooter::fireRate)
+      .Field("maxRange", &RPGShooter::maxRange)
+      .Field("rocketSpeed", &RPGShooter::rocketSpeed)
+      .Field("hitLayers", &RPGShooter::hitLayers)
+      .Field("rocketMagazineSize", &RPGShooter::rocketMagazineSize)
+      .Field("reloadTime", &RPGShooter::reloadTime)
+      .Field("reloadRocketDelay", &RPGShooter::reloadRocketDelay);
   registry.Register<FreezRotation>("FreezRotation");
   registry.Register<HelicopterBullet>("HelicopterBullet")
       .Field("damage", &HelicopterBullet::damage)

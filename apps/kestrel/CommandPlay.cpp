@@ -11,6 +11,7 @@
 
 #ifdef KESTREL_HAVE_DESKTOP
 #include "apps/game/GameRoot.h"
+#include "apps/kestrel/GunRange.h"
 #include "backend/PageOpener.h"
 #include "combat/GameScenes.h"
 #include "platform/base/PlayerPrefs.h"
@@ -33,7 +34,7 @@ void PlayUsage(FILE* out) {
                "usage: kestrel play [--level N] [--guns S,M,L] [--autopilot]\n"
                "                    [--width W --height H] [--content DIR]\n"
                "                    [--screenshot FILE --seconds S] [--hidden] [--available]\n"
-               "                    [--verbose] [--replay FILE]\n\n"
+               "                    [--range] [--verbose] [--replay FILE]\n\n"
                "Plays the game on the desktop: the loading screen, the menu and its fights;\n"
                "with --level N straight into that level's fight (development). Progress is saved\n"
                "in the player's data folder when the window closes or on Ctrl+C / SIGTERM.\n"
@@ -42,7 +43,9 @@ void PlayUsage(FILE* out) {
                "R for a rocket, F for the heavy weapon, Esc to pause, Enter to play, L to leave\n"
                "the end panel; in the menu Esc goes back. --guns sets the stored gun levels.\n"
                "With --autopilot the autopilot plays the fights; with --screenshot the game runs\n"
-               "S seconds of fixed frames in a private data folder and saves a PNG. Warnings and\n"
+               "S seconds of fixed frames in a private data folder and saves a PNG. --range opens\n"
+               "the first-person gun range instead (WASD, E/Q, middle mouse to look, left mouse\n"
+               "to fire, 1 rifle, 2 launcher). Warnings and\n"
                "errors are printed; --verbose prints the game's information lines too.\n");
   std::fprintf(out,
                "With --replay FILE a recorded fight is shown at normal speed: Space pauses, 4\n"
@@ -60,6 +63,7 @@ struct PlayArgs {
   bool availableOnly = false;  // only tell (exit status) whether this build has the front-end
   bool verbose = false;
   std::string replay;  // a recorded fight to show
+  bool range = false;  // the first-person gun range instead of the game
 };
 
 bool Bad(const std::string& message) {
@@ -141,6 +145,8 @@ bool ParsePlayArgs(const Args& args, PlayArgs& out) {
       out.replay = *v;
     } else if (a == "--hidden") {
       out.hidden = true;
+    } else if (a == "--range") {
+      out.range = true;
     } else if (a == "--verbose") {
       out.verbose = true;
     } else if (a == "--available") {
@@ -207,6 +213,27 @@ int RunPlay(const Args& args) {
   std::unique_ptr<platform::ScopedTempDataFolder> privateFolder;
   if (recording)
     privateFolder = std::make_unique<platform::ScopedTempDataFolder>();
+
+  if (play.range) {
+    BuildGunRange();
+    if (recording) {
+      const int frames = static_cast<int>(play.seconds * 60.0f);
+      for (int i = 0; i < frames && app->running(); ++i) app->RunFrame(1.0f / 60.0f);
+      platform::Status saved = app->SaveScreenshot(play.screenshot);
+      if (!saved) {
+        std::fprintf(stderr, "kestrel play: %s\n", saved.error().message.c_str());
+        return 1;
+      }
+      std::printf("saved %s after %d frames\n", play.screenshot.c_str(), frames);
+      return 0;
+    }
+    platform::InstallQuitSignalHandlers();
+    while (app->running() && !platform::QuitSignalReceived()) {
+      app->RunFrame();
+      UpdateGunRange();
+    }
+    return 0;
+  }
 
   GameRootOptions options;
   options.contentFolder = play.fight.contentFolder;

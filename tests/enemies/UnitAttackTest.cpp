@@ -181,5 +181,42 @@ TEST_F(EnemyFixture, DroneFiresLikeAGunshipWhenDrivenAndLikeASoldierWhenWalking)
   EXPECT_EQ(walkingUnit->gunStartPos.Get(), walkingUnit->gunMachine.Get());
 }
 
+// A wheeled driver stops within its reach distance of the last point (5), further than the
+// unit's own trigger distance (2): a route ending on the shooting point still starts the attack
+// there, and only then.
+class ParkedDriver : public platform::Component, public DrivenVehicle {
+ public:
+  bool arrived = false;
+  void SetWaypoints(std::span<const platform::Handle<GameObject>>) override {}
+  bool HasArrived() const override { return arrived; }
+};
+
+TEST_F(EnemyFixture, ADriverStoppedAtTheEndOfARouteOnTheShootingPointStartsTheAttack) {
+  Build();
+  GameObject* ends = Path("EndsThere", {{-10, 0, 60}, {-10, 0, 30}});
+  GameObject* passes = Path("PassesIt", {{10, 0, 60}, {10, 0, 30}, {10, 0, 10}});
+  AddWave(1, {Item("Tank01", ends, 1), Item("Tank01", passes, 1)});
+  runtime.RunFrame();
+  Enemy* units[2];
+  ParkedDriver* drivers[2];
+  for (int i = 0; i < 2; ++i) {
+    GameObject* go = level->SpawnEnemy(Wave(1)->enemyItems[i], true, 1);
+    drivers[i] = go->AddComponent<ParkedDriver>();
+    units[i] = go->GetComponent<Enemy>();
+  }
+  runtime.RunFrame();
+  for (int i = 0; i < 2; ++i) {
+    // 4 short of the shooting point, where the driver's brakes hold the tank.
+    units[i]->transform().SetPosition({i == 0 ? -10.0f : 10.0f, 0, 34});
+    ASSERT_FALSE(units[i]->activeStaticMove);
+  }
+  RunSeconds(0.5f);
+  EXPECT_FALSE(units[0]->hasStartedShooting) << "still driving";
+  drivers[0]->arrived = drivers[1]->arrived = true;
+  RunSeconds(0.5f);
+  EXPECT_TRUE(units[0]->hasStartedShooting);
+  EXPECT_FALSE(units[1]->hasStartedShooting) << "its route goes on past the point";
+}
+
 }  // namespace
 }  // namespace kestrel::testing

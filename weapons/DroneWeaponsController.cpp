@@ -15,6 +15,8 @@
 #include "state/GameManager.h"
 #include "state/GameServices.h"
 #include "state/PrefsKeys.h"
+#include "weapons/AirCraftController.h"
+#include "weapons/AircraftCustomTarget.h"
 #include "weapons/BulletHandler.h"
 #include "weapons/ClusterMissile.h"
 #include "weapons/FireLaserControl.h"
@@ -221,6 +223,34 @@ GameObject* DroneWeaponsController::ThrowTarget(const platform::TemplateRef& rec
   else if (warnWithoutBody)
     platform::LogWarning("Multiple Target has no Rigidbody!");
   return target;
+}
+
+GameObject* DroneWeaponsController::OrderToAirCraft(bool customTarget, float damage) {
+  if (customTarget) {
+    GameObject* point = hyperSonicPoint.Get();
+    if (airCraftTargetTemplate.empty() || point == nullptr)
+      return nullptr;
+    const glm::vec3 d = AimDirection();
+    GameObject* marker = platform::Instantiate(
+        airCraftTargetTemplate.name, point->transform().position(), platform::LookRotation(d));
+    if (marker == nullptr)
+      return nullptr;
+    if (auto* body = marker->GetComponent<platform::Rigidbody>())
+      body->AddForce(d * 300.0f, platform::ForceMode::VelocityChange);
+    if (auto* m = marker->GetComponent<AircraftCustomTarget>())
+      m->maxDamage = damage;
+    airCraftTargetTransform = platform::Handle<GameObject>(marker);
+    return marker;
+  }
+  if (airCraftTemplate.empty())
+    return nullptr;
+  GameObject* aircraft = platform::Instantiate(
+      airCraftTemplate.name, glm::vec3(-500.0f, 0.0f, 0.0f), glm::quat(1, 0, 0, 0));
+  if (aircraft == nullptr)
+    return nullptr;
+  if (auto* strike = aircraft->GetComponentInChildren<SuperWeaponMissile>(true))
+    strike->maxDamage = damage;
+  return aircraft;
 }
 
 void DroneWeaponsController::OrderToMultipleMissiles(float damage) {

@@ -5,6 +5,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/base/PlayerPrefs.h"
+#include "platform/base/Random.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/SingleInstance.h"
@@ -20,6 +21,7 @@
 #include "weapons/BulletHandler.h"
 #include "weapons/ClusterMissile.h"
 #include "weapons/FireLaserControl.h"
+#include "weapons/HelicopterCombat.h"
 #include "weapons/HomingMissile.h"
 #include "weapons/OffScreenSpawner.h"
 #include "weapons/SuperWeaponMissile.h"
@@ -251,6 +253,27 @@ GameObject* DroneWeaponsController::OrderToAirCraft(bool customTarget, float dam
   if (auto* strike = aircraft->GetComponentInChildren<SuperWeaponMissile>(true))
     strike->maxDamage = damage;
   return aircraft;
+}
+
+GameObject* DroneWeaponsController::SummonHelicopter(float damage, float combatDuration, bool def) {
+  if (helicopterTemplate.empty() || mainCam.Get() == nullptr)
+    return nullptr;
+  const glm::vec3 d = AimDirection();
+  platform::Random& random = platform::Random::Shared();
+  const float a = random.Range(100.0f, 120.0f);
+  const float b = random.Range(50.0f, 80.0f);
+  GameObject* heli = platform::Instantiate(
+      helicopterTemplate.name, glm::vec3(100.0f * d.x + a, 100.0f * d.y + 40.0f, 100.0f * d.z + b),
+      glm::quat(1, 0, 0, 0));
+  if (heli == nullptr)
+    return nullptr;
+  if (auto* combat = heli->GetComponent<HelicopterCombat>()) {
+    combat->helicopterDamage = damage;
+    combat->combatDuration = combatDuration;
+    combat->autoFindEnemiesByTag = def;
+    combat->combatMode = def ? CombatMode::Defensive : CombatMode::Offensive;
+  }
+  return heli;
 }
 
 void DroneWeaponsController::OrderToMultipleMissiles(float damage) {

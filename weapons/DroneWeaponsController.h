@@ -43,7 +43,8 @@ class DroneWeaponsController : public platform::Component {
   platform::TemplateRef inVisibleTarget;  // thrown for a salvo of arc missiles
   platform::Handle<OffScreenSpawner> offScreenSpawner;
   platform::TemplateRef airCraftTemplate;
-  platform::TemplateRef airCraftTargetTemplate;  // the marker thrown for a chosen-spot strike
+  platform::TemplateRef airCraftTargetTemplate;
+  platform::TemplateRef helicopterTemplate;  // the marker thrown for a chosen-spot strike
   // The latest marker thrown; an aircraft flies at the marker that called it.
   platform::Handle<platform::GameObject> airCraftTargetTransform;
   float bulletSpeed = 100.0f;
@@ -77,6 +78,9 @@ class DroneWeaponsController : public platform::Component {
   // An air strike: on the unit nearest the friendly unit, or (customTarget) on a marker thrown
   // along the aim line. Returns the aircraft or the marker, or nullptr when nothing started.
   platform::GameObject* OrderToAirCraft(bool customTarget, float damage);
+  // Calls a helicopter in from beyond the view: the player's support (def) that stays
+  // `combatDuration` seconds, or one that attacks the friendly unit. nullptr when none came.
+  platform::GameObject* SummonHelicopter(float damage, float combatDuration, bool def);
   // The aiming camera's child of that name, or nullptr (with a warning).
   platform::GameObject* FindPoint(std::string_view pointName);
   // The unit direction of the ray through the centre of the screen; zero without a camera.

@@ -287,7 +287,8 @@ void RegisterWeaponComponents() {
       .Field("projectileLayer", &DroneWeaponsController::projectileLayer)
       .Field("firstShotEventToken", &DroneWeaponsController::firstShotEventToken)
       .Field("airCraftTemplate", &DroneWeaponsController::airCraftTemplate)
-      .Field("airCraftTargetTemplate", &DroneWeaponsController::airCraftTargetTemplate);
+      .Field("airCraftTargetTemplate", &DroneWeaponsController::airCraftTargetTemplate)
+      .Field("helicopterTemplate", &DroneWeaponsController::helicopterTemplate);
   r.Register<EffectSound>("EffectSound")
       .Field("clip", &EffectSound::clip)
       .Field("volume", &EffectSound::volume);

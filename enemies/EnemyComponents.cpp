@@ -5,6 +5,7 @@
 #include "enemies/EnemyBulletHandler.h"
 #include "enemies/FreezRotation.h"
 #include "enemies/HelicopterBullet.h"
+#include "enemies/HelicopterCombat.h"
 #include "enemies/HiddenSSMS.h"
 #include "enemies/SSMS.h"
 #include "enemies/TankTurretController.h"
@@ -154,7 +155,9 @@ void RegisterEnemyComponents() {
       .Field("damage", &HelicopterBullet::damage)
       .Field("enemyTag", &HelicopterBullet::enemyTag)
       .Field("hitAnything", &HelicopterBullet::hitAnything)
-      .Field("impactEffectTemplate", &HelicopterBullet::impactEffectTemplate);
+      .Field("impactEffectTemplate", &HelicopterBullet::impactEffectTemplate)
+      .Field("impactEffectLifetime", &HelicopterBullet::impactEffectLifetime);
+  RegisterHelicopterComponents();
 }
 
 }  // namespace kestrel

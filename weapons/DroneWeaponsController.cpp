@@ -2,6 +2,7 @@
 
 #include "combat/LevelHandler.h"
 #include "combat/PoolManager.h"
+#include "enemies/HelicopterCombat.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/base/PlayerPrefs.h"
@@ -21,7 +22,6 @@
 #include "weapons/BulletHandler.h"
 #include "weapons/ClusterMissile.h"
 #include "weapons/FireLaserControl.h"
-#include "weapons/HelicopterCombat.h"
 #include "weapons/HomingMissile.h"
 #include "weapons/OffScreenSpawner.h"
 #include "weapons/SuperWeaponMissile.h"

@@ -6,13 +6,17 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBulletHandler.h"
 #include "enemies/HelicopterBullet.h"
+#include "enemies/HelicopterCombat.h"
+#include "enemies/HelicopterPlayerController.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/TemplateLibrary.h"
+#include "platform/physics/SphereCollider.h"
 #include "tests/weapons/CombatFixture.h"
-#include "weapons/HelicopterCombat.h"
-#include "weapons/HelicopterPlayerController.h"
+#include "weapons/BulletHandler.h"
+#include "weapons/FireLaserControl.h"
+#include "weapons/SendHelicopterDamage.h"
 
 namespace kestrel::testing {
 namespace {
@@ -198,6 +202,44 @@ TEST_F(GunshipTest, ABulletWithoutItsDamagedPartWarnsAndKeepsItsOwnDamage) {
   EXPECT_EQ(bullet->GetComponent<EnemyBulletHandler>()->damage, 0.0f);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("EnemyBullet"), std::string::npos) << warnings[0];
+}
+
+TEST_F(HelicopterTest, TheHitZoneHandsShotsToTheGunshipAndReportsEachKillOnce) {
+  Enemy* gunship = AddEnemy(EnemyType::Gunship, {0, 15, 40}, 100.0f);
+  gunship->helicopter = true;
+  GameObject* zone = platform::CreateObject("HitZone");
+  zone->transform().SetParent(&gunship->transform(), false);
+  auto* hitZone = zone->AddComponent<SendHelicopterDamage>();
+  runtime.RunFrame();
+  ASSERT_EQ(hitZone->enemy.Get(), gunship) << "finds the unit above it";
+
+  auto projectile = [&](const char* tag, auto* component) {
+    GameObject* go = &component->gameObject();
+    go->SetTag(tag);
+    go->transform().SetPosition({0, 15, 39});
+    return go->AddComponent<platform::SphereCollider>();
+  };
+  GameObject* bulletObject = platform::CreateObject("Shot");
+  auto* shot = bulletObject->AddComponent<BulletHandler>();
+  shot->maxDamage = 30.0f;
+  shot->extraHelicopterDamage = 10.0f;
+  shot->id = 7;
+  hitZone->OnTriggerEnter(*projectile("bullet", shot));
+  EXPECT_FLOAT_EQ(gunship->hp, 60.0f) << "a direct hit adds the helicopter bonus";
+  EXPECT_FALSE(bulletObject->activeSelf()) << "the shot is spent";
+  EXPECT_EQ(missions->M02, 0);
+
+  GameObject* hellfireObject = platform::CreateObject("Hellfire");
+  auto* hellfire = hellfireObject->AddComponent<FireLaserControl>();
+  hellfire->maxDamage = 150.0f;
+  hellfire->id = 4;
+  platform::Collider* hellfireCollider = projectile("missile", hellfire);
+  hitZone->OnTriggerEnter(*hellfireCollider);
+  EXPECT_LE(gunship->hp, 0.0f);
+  EXPECT_EQ(missions->M02, 1) << "the killing hit is reported";
+  EXPECT_EQ(missions->singleShotKilledIds.count("H4"), 1u);
+  hitZone->OnTriggerEnter(*hellfireCollider);
+  EXPECT_EQ(missions->M02, 1) << "a dead unit is not reported again";
 }
 
 TEST(HelicopterContentTest, RefusesRatesAndSpeedsThatAreNotAboveZero) {

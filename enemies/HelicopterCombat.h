@@ -56,6 +56,9 @@ class HelicopterCombat : public platform::Component, public DrivenVehicle {
   float aiVerticalModeTime = 3.0f;
   float aiEngageRange = 25.0f;
   float timePerTarget = 4.0f;
+  // Physics layers while attacking the player / while supporting the player.
+  int32_t offensiveLayer = 20;
+  int32_t defensiveLayer = 21;
   platform::Handle<platform::GameObject> gunEffect;
   platform::Handle<platform::GameObject> damageEffect;
   std::string impactClip;
@@ -111,5 +114,8 @@ class HelicopterCombat : public platform::Component, public DrivenVehicle {
   void PushForce(const glm::vec3& force);
   platform::Rigidbody* Body() const;
 };
+
+// The helicopters' components and their authored fields.
+void RegisterHelicopterComponents();
 
 }  // namespace kestrel

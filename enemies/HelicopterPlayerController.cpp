@@ -1,4 +1,4 @@
-#include "weapons/HelicopterPlayerController.h"
+#include "enemies/HelicopterPlayerController.h"
 
 #include <cmath>
 

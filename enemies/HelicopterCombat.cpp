@@ -1,4 +1,4 @@
-#include "weapons/HelicopterCombat.h"
+#include "enemies/HelicopterCombat.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBulletHandler.h"
 #include "enemies/HelicopterBullet.h"
+#include "enemies/HelicopterPlayerController.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/base/Random.h"
@@ -20,7 +21,6 @@
 #include "platform/present/AudioSource.h"
 #include "platform/present/ParticleEffect.h"
 #include "platform/tween/Tweens.h"
-#include "weapons/HelicopterPlayerController.h"
 
 namespace kestrel {
 
@@ -29,8 +29,6 @@ using platform::GameObject;
 namespace {
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
-constexpr int kOffensiveLayer = 20;
-constexpr int kDefensiveLayer = 21;
 
 glm::vec3 NormalizedOrZero(const glm::vec3& v) {
   const float len = glm::length(v);
@@ -110,12 +108,12 @@ void HelicopterCombat::Start() {
     combatDuration = 12000.0f;
     aiMoveSpeed = 40.0f;
     fireRate = 1.0f;
-    TagAndLayer(gameObject(), model, "Enemy", kOffensiveLayer);
+    TagAndLayer(gameObject(), model, "Enemy", offensiveLayer);
     if (level != nullptr)
       enemyArrow = MakeArrow(level->enemyArrow, gameObject());
     ResetPath();
   } else {
-    TagAndLayer(gameObject(), model, "Helicopter", kDefensiveLayer);
+    TagAndLayer(gameObject(), model, "Helicopter", defensiveLayer);
     if (model != nullptr) {
       if (auto* capsule = model->GetComponent<platform::CapsuleCollider>())
         capsule->SetEnabled(false);
@@ -413,7 +411,7 @@ platform::Routine HelicopterCombat::Crash() {
   isFiring = false;
   if (GameObject* smoke = damageEffect.Get())
     smoke->SetActive(true);
-  gameObject().SetLayer(kOffensiveLayer);
+  gameObject().SetLayer(offensiveLayer);
   aiEnabled = false;
   StopGun();
   if (GameObject* fx = gunEffect.Get())

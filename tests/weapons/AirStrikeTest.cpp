@@ -153,6 +153,18 @@ TEST_F(AirStrikeTest, WithNoEnemyTheAircraftWarnsAndGoesWithItsArrow) {
   EXPECT_EQ(arrow.Get(), nullptr) << "no arrow left pointing at a deactivated aircraft";
 }
 
+TEST_F(AirStrikeTest, AnAircraftTheCameraNeverSeesEndsTwoSecondsAfterFifteen) {
+  camera->transform().LookAt(glm::vec3(0, 10, -500));  // facing away from the run
+  Ghost({0, 0, 40});
+  GameObject* aircraft = weapons->OrderToAirCraft(false, 50.0f);
+  auto* a = aircraft->GetComponent<AirCraftController>();
+  a->flySpeed = 5.0f;  // a path of about 41 s
+  RunSeconds(16.9f);
+  EXPECT_TRUE(aircraft->activeSelf());
+  RunSeconds(0.3f);
+  EXPECT_FALSE(aircraft->activeSelf()) << "gone before its path is done";
+}
+
 class AirStrikeMarkerTest : public AirStrikeTest {
  protected:
   // A marker as the platform throws it, already resting where it is put.

@@ -137,6 +137,28 @@ TEST_F(HelicopterTest, SupportHelicopterHoversFiresEightTimesASecondAndLeaves) {
   EXPECT_EQ(heli.Get(), nullptr) << "removed 6 s after it has gone";
 }
 
+TEST_F(HelicopterTest, ThePlatformSummonsAHelicopterForEitherSide) {
+  AimAt({0, 10, 40});
+  const glm::vec3 d = weapons->AimDirection();
+  for (const bool def : {true, false}) {
+    SCOPED_TRACE(def);
+    GameObject* go = weapons->SummonHelicopter(40.0f, 12.0f, def);
+    ASSERT_NE(go, nullptr);
+    const glm::vec3 p = go->transform().position();
+    EXPECT_GE(p.x - 100.0f * d.x, 100.0f);
+    EXPECT_LE(p.x - 100.0f * d.x, 120.0f);
+    EXPECT_NEAR(p.y, 100.0f * d.y + 40.0f, 1e-3f);
+    EXPECT_GE(p.z - 100.0f * d.z, 50.0f);
+    EXPECT_LE(p.z - 100.0f * d.z, 80.0f);
+    auto* h = go->GetComponent<HelicopterCombat>();
+    EXPECT_EQ(h->combatMode, def ? CombatMode::Defensive : CombatMode::Offensive);
+    EXPECT_EQ(h->helicopterDamage, 40.0f);
+    EXPECT_EQ(h->combatDuration, 12.0f);
+    EXPECT_EQ(h->autoFindEnemiesByTag, def);
+    platform::Destroy(go);
+  }
+}
+
 class GunshipTest : public HelicopterTest {
  protected:
   // A gunship with a unit path of `points`, flying at its flight height.

@@ -8,6 +8,7 @@
 #include "enemies/GunMovement.h"
 #include "enemies/GunShooter.h"
 #include "enemies/HelicopterBullet.h"
+#include "enemies/HelicopterCombat.h"
 #include "enemies/HiddenSSMS.h"
 #include "enemies/RPGShooter.h"
 #include "enemies/SSMS.h"
@@ -272,7 +273,9 @@ void RegisterEnemyComponents() {
       .Field("damage", &HelicopterBullet::damage)
       .Field("enemyTag", &HelicopterBullet::enemyTag)
       .Field("hitAnything", &HelicopterBullet::hitAnything)
-      .Field("impactEffectTemplate", &HelicopterBullet::impactEffectTemplate);
+      .Field("impactEffectTemplate", &HelicopterBullet::impactEffectTemplate)
+      .Field("impactEffectLifetime", &HelicopterBullet::impactEffectLifetime);
+  RegisterHelicopterComponents();
 }
 
 }  // namespace kestrel

@@ -8,8 +8,11 @@
 namespace kestrel {
 
 void HelicopterBullet::Impact() {
-  if (!impactEffectTemplate.empty())
-    platform::Instantiate(impactEffectTemplate.name, transform().position(), glm::quat(1, 0, 0, 0));
+  if (impactEffectTemplate.empty())
+    return;
+  if (platform::GameObject* fx = platform::Instantiate(
+          impactEffectTemplate.name, transform().position(), glm::quat(1, 0, 0, 0)))
+    platform::Destroy(fx, impactEffectLifetime);
 }
 
 void HelicopterBullet::OnTriggerEnter(platform::Collider& other) {

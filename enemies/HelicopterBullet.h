@@ -14,6 +14,8 @@ class HelicopterBullet : public platform::Component {
   std::string enemyTag = "Enemy";
   bool hitAnything = false;
   platform::TemplateRef impactEffectTemplate;
+  // Seconds an impact effect stays: a helicopter fires several times a second all fight long.
+  float impactEffectLifetime = 3.0f;
   bool done = false;
 
   void OnTriggerEnter(platform::Collider& other) override;

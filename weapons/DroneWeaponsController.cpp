@@ -2,9 +2,11 @@
 
 #include "combat/LevelHandler.h"
 #include "combat/PoolManager.h"
+#include "enemies/HelicopterCombat.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/base/PlayerPrefs.h"
+#include "platform/base/Random.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/SingleInstance.h"
@@ -15,6 +17,8 @@
 #include "state/GameManager.h"
 #include "state/GameServices.h"
 #include "state/PrefsKeys.h"
+#include "weapons/AirCraftController.h"
+#include "weapons/AircraftCustomTarget.h"
 #include "weapons/BulletHandler.h"
 #include "weapons/ClusterMissile.h"
 #include "weapons/FireLaserControl.h"
@@ -221,6 +225,55 @@ GameObject* DroneWeaponsController::ThrowTarget(const platform::TemplateRef& rec
   else if (warnWithoutBody)
     platform::LogWarning("Multiple Target has no Rigidbody!");
   return target;
+}
+
+GameObject* DroneWeaponsController::OrderToAirCraft(bool customTarget, float damage) {
+  if (customTarget) {
+    GameObject* point = hyperSonicPoint.Get();
+    if (airCraftTargetTemplate.empty() || point == nullptr)
+      return nullptr;
+    const glm::vec3 d = AimDirection();
+    GameObject* marker = platform::Instantiate(
+        airCraftTargetTemplate.name, point->transform().position(), platform::LookRotation(d));
+    if (marker == nullptr)
+      return nullptr;
+    if (auto* body = marker->GetComponent<platform::Rigidbody>())
+      body->AddForce(d * 300.0f, platform::ForceMode::VelocityChange);
+    if (auto* m = marker->GetComponent<AircraftCustomTarget>())
+      m->maxDamage = damage;
+    airCraftTargetTransform = platform::Handle<GameObject>(marker);
+    return marker;
+  }
+  if (airCraftTemplate.empty())
+    return nullptr;
+  GameObject* aircraft = platform::Instantiate(
+      airCraftTemplate.name, glm::vec3(-500.0f, 0.0f, 0.0f), glm::quat(1, 0, 0, 0));
+  if (aircraft == nullptr)
+    return nullptr;
+  if (auto* strike = aircraft->GetComponentInChildren<SuperWeaponMissile>(true))
+    strike->maxDamage = damage;
+  return aircraft;
+}
+
+GameObject* DroneWeaponsController::SummonHelicopter(float damage, float combatDuration, bool def) {
+  if (helicopterTemplate.empty() || mainCam.Get() == nullptr)
+    return nullptr;
+  const glm::vec3 d = AimDirection();
+  platform::Random& random = platform::Random::Shared();
+  const float a = random.Range(100.0f, 120.0f);
+  const float b = random.Range(50.0f, 80.0f);
+  GameObject* heli = platform::Instantiate(
+      helicopterTemplate.name, glm::vec3(100.0f * d.x + a, 100.0f * d.y + 40.0f, 100.0f * d.z + b),
+      glm::quat(1, 0, 0, 0));
+  if (heli == nullptr)
+    return nullptr;
+  if (auto* combat = heli->GetComponent<HelicopterCombat>()) {
+    combat->helicopterDamage = damage;
+    combat->combatDuration = combatDuration;
+    combat->autoFindEnemiesByTag = def;
+    combat->combatMode = def ? CombatMode::Defensive : CombatMode::Offensive;
+  }
+  return heli;
 }
 
 void DroneWeaponsController::OrderToMultipleMissiles(float damage) {

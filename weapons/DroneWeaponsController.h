@@ -42,6 +42,11 @@ class DroneWeaponsController : public platform::Component {
   platform::TemplateRef multipleTarget;   // thrown for a salvo from off screen
   platform::TemplateRef inVisibleTarget;  // thrown for a salvo of arc missiles
   platform::Handle<OffScreenSpawner> offScreenSpawner;
+  platform::TemplateRef airCraftTemplate;
+  platform::TemplateRef airCraftTargetTemplate;
+  platform::TemplateRef helicopterTemplate;  // the marker thrown for a chosen-spot strike
+  // The latest marker thrown; an aircraft flies at the marker that called it.
+  platform::Handle<platform::GameObject> airCraftTargetTransform;
   float bulletSpeed = 100.0f;
   float missileSpeed = 70.0f;
   float hellFireSpeed = 50.0f;
@@ -70,6 +75,12 @@ class DroneWeaponsController : public platform::Component {
   void OrderToMultipleMissiles(float damage);
   // The same with `missileNo` arc missiles rising from below the view.
   void OrderToMultipleMissilesByPointer(float damage, int missileNo);
+  // An air strike: on the unit nearest the friendly unit, or (customTarget) on a marker thrown
+  // along the aim line. Returns the aircraft or the marker, or nullptr when nothing started.
+  platform::GameObject* OrderToAirCraft(bool customTarget, float damage);
+  // Calls a helicopter in from beyond the view: the player's support (def) that stays
+  // `combatDuration` seconds, or one that attacks the friendly unit. nullptr when none came.
+  platform::GameObject* SummonHelicopter(float damage, float combatDuration, bool def);
   // The aiming camera's child of that name, or nullptr (with a warning).
   platform::GameObject* FindPoint(std::string_view pointName);
   // The unit direction of the ray through the centre of the screen; zero without a camera.

@@ -2,6 +2,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/present/AudioSource.h"
 #include "platform/present/ParticleEffect.h"
+#include "weapons/AirCraftController.h"
 #include "weapons/ArcMissile.h"
 #include "weapons/BulletHandler.h"
 #include "weapons/CameraController.h"
@@ -214,7 +215,8 @@ void RegisterWeaponComponents() {
       .Field("speed", &SuperWeaponMissile::speed)
       .Field("trackingStrength", &SuperWeaponMissile::trackingStrength)
       .Field("overshootAmount", &SuperWeaponMissile::overshootAmount)
-      .Field("effectLifetime", &SuperWeaponMissile::effectLifetime);
+      .Field("effectLifetime", &SuperWeaponMissile::effectLifetime)
+      .Field("maxDamage", &SuperWeaponMissile::maxDamage);
   r.Register<OffScreenSpawner>("OffScreenSpawner")
       .Field("spawnPointCount", &OffScreenSpawner::spawnPointCount)
       .Field("offsetFromEdge", &OffScreenSpawner::offsetFromEdge)
@@ -286,7 +288,10 @@ void RegisterWeaponComponents() {
       .Field("hellFireSpeed", &DroneWeaponsController::hellFireSpeed)
       .Field("flightLifeTime", &DroneWeaponsController::flightLifeTime)
       .Field("projectileLayer", &DroneWeaponsController::projectileLayer)
-      .Field("firstShotEventToken", &DroneWeaponsController::firstShotEventToken);
+      .Field("firstShotEventToken", &DroneWeaponsController::firstShotEventToken)
+      .Field("airCraftTemplate", &DroneWeaponsController::airCraftTemplate)
+      .Field("airCraftTargetTemplate", &DroneWeaponsController::airCraftTargetTemplate)
+      .Field("helicopterTemplate", &DroneWeaponsController::helicopterTemplate);
   r.Register<EffectSound>("EffectSound")
       .Field("clip", &EffectSound::clip)
       .Field("volume", &EffectSound::volume);
@@ -314,6 +319,7 @@ void RegisterWeaponComponents() {
       .Field("loopPath", &CameraController::loopPath)
       .Field("autoMoveOnStart", &CameraController::autoMoveOnStart)
       .Field("fireButton", &CameraController::fireButton);
+  RegisterAirSupportComponents();
 }
 
 }  // namespace kestrel

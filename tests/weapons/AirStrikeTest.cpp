@@ -53,8 +53,9 @@ TEST_F(AirStrikeTest, PlansTheRunThroughSixPointsAndFliesItInAboutSevenSeconds) 
     SCOPED_TRACE(i);
     EXPECT_NEAR(w[i].x, expected[i].x, 1e-4f);
     EXPECT_NEAR(w[i].y, expected[i].y, 1e-4f);
-    if (i < 5)
+    if (i < 5) {
       EXPECT_NEAR(w[i].z, 0.0f, 1e-4f);
+    }
   }
   EXPECT_LE(std::abs(w[5].z), 10.0f) << "the exit drifts sideways within exitDrift";
   EXPECT_GE(a->PathDuration(), 6.90f);
@@ -199,8 +200,9 @@ TEST_F(AirStrikeMarkerTest, TwoContactsCallOneAircraftAndTheTemplateKeepsItsDama
   }
   ASSERT_FALSE(fired.empty()) << "the marker strike fires missiles";
   for (const auto& h : fired) {
-    if (SuperWeaponMissile* s = h.Get())
+    if (SuperWeaponMissile* s = h.Get()) {
       EXPECT_EQ(s->maxDamage, 333.0f) << "each missile carries the card's damage";
+    }
   }
   GameObject* probe =
       platform::Instantiate("AirStrikeMissile", glm::vec3(0, -100, 0), glm::quat(1, 0, 0, 0));

@@ -291,12 +291,14 @@ FieldList<T>& FieldList<T>::Enum(std::string name, E T::*member,
       return "no value is numbered " + j.dump();
     }
     if (j.is_string()) {
-      std::vector<std::string_view> known;
       for (const auto& [n, v] : *table) {
         if (n == j.get_ref<const std::string&>())
           return "";
-        known.push_back(n);
       }
+      // Only a wrong name pays for the list: templates are checked on every instantiation.
+      std::vector<std::string_view> known;
+      known.reserve(table->size());
+      for (const auto& [n, v] : *table) known.push_back(n);
       std::string message = "unknown value \"" + j.get<std::string>() + "\"";
       if (const std::string near = NearestKey(j.get_ref<const std::string&>(), known);
           !near.empty())

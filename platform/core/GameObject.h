@@ -55,6 +55,9 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same walk into a list the caller keeps, for code that walks every frame.
+  template <class T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
   template <class T>
   T* GetComponentInParent() const;
   template <class T, class... Args>
@@ -88,8 +91,6 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Component;
   Component* Attach(std::unique_ptr<Component> component);
-  template <class T>
-  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
   // A change below this object: counts when it or an object above it is watched.
   void NoteStructureChange() const;
   bool WorkOutActiveInHierarchy() const;

@@ -2,19 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Time.h"
 
 namespace kestrel::platform {
 
 namespace {
+// Missiles start and stop their exhaust on every step of flight, so the walk's list is kept
+// between calls. A walk started from inside another finds it taken and uses its own.
+thread_local std::vector<ParticleEffect*> t_spareFamily;
+
 template <class F>
 void ForEach(ParticleEffect& root, bool withChildren, F&& f) {
   if (!withChildren) {
     f(root);
     return;
   }
-  for (ParticleEffect* e : root.gameObject().GetComponentsInChildren<ParticleEffect>(true)) f(*e);
+  std::vector<ParticleEffect*> family = std::move(t_spareFamily);
+  family.clear();
+  root.gameObject().AppendComponentsInChildren(family, true);
+  for (ParticleEffect* e : family) f(*e);
+  t_spareFamily = std::move(family);
 }
 }  // namespace
 

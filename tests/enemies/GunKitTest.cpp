@@ -126,9 +126,10 @@ TEST_F(GunKit, TheLauncherLoadsFiresAndReloadsItsRockets) {
   EXPECT_EQ(launcher->currentRockets, 1);
   EXPECT_EQ(launcher->loadedRocket.Get(), nullptr);
   EXPECT_EQ(first->transform().parent(), nullptr);
+  const platform::Handle<GameObject> fired(first);
   runtime.RunSeconds(0.6f);  // 50 units at 100 a second: the rocket hits and is removed
   EXPECT_EQ(health->currentHealth, 30.0f);
-  EXPECT_TRUE(first->IsDestroyed());
+  EXPECT_EQ(fired.Get(), nullptr);
   runtime.RunSeconds(0.5f);
   ASSERT_NE(launcher->loadedRocket.Get(), nullptr) << "the next rocket 1 s after the shot";
 
@@ -177,10 +178,11 @@ TEST_F(GunKit, TargetHealthStaysInRangeAndTheTargetGoesAfterItsDelay) {
   EXPECT_TRUE(health->isDead);
   health->TakeDamage(-10.0f);  // ignored once dead
   EXPECT_EQ(health->currentHealth, 0.0f);
+  const platform::Handle<GameObject> dead(target);
   runtime.RunSeconds(1.9f);
-  EXPECT_FALSE(target->IsDestroyed());
+  EXPECT_NE(dead.Get(), nullptr);
   runtime.RunSeconds(0.2f);
-  EXPECT_TRUE(target->IsDestroyed());
+  EXPECT_EQ(dead.Get(), nullptr) << "removed 2 s after its death";
 }
 
 TEST_F(GunKit, TheSpawnerRunsASoldierForwardAndBlowsItUp) {
@@ -202,9 +204,10 @@ TEST_F(GunKit, TheSpawnerRunsASoldierForwardAndBlowsItUp) {
   GameObject* blast = spawner->CurrentExplo.Get();
   ASSERT_NE(blast, nullptr);
   EXPECT_NEAR(blast->transform().position().y, 1.0f, 1e-4f);
+  const platform::Handle<GameObject> soldierHandle(soldier), blastHandle(blast);
   runtime.RunSeconds(5.1f);
-  EXPECT_TRUE(soldier->IsDestroyed());
-  EXPECT_TRUE(blast->IsDestroyed());
+  EXPECT_EQ(soldierHandle.Get(), nullptr);
+  EXPECT_EQ(blastHandle.Get(), nullptr);
   EXPECT_NE(spawner->currentSoldier.Get(), nullptr) << "the next soldier has come";
 }
 

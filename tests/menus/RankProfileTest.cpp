@@ -250,6 +250,7 @@ TEST_F(RankProfileTest, WeeklyPrizeIsPaidOnceAndKeptUntilClaimed) {
   menu->Back();
   Reopen();
   EXPECT_TRUE(Shown(menu->scoreBoardRewards));
+  prize = On<ScoreBoardRewards>(menu->scoreBoardRewards);  // the reopened scene's own panel
   EXPECT_TRUE(menu_ui::Click(prize->claimBtn));
   for (int i = 0; i < 100; ++i) runtime.RunFrame();
   EXPECT_EQ(infos->gold, 40);

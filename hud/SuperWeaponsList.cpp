@@ -23,10 +23,11 @@ using platform::SingleInstance;
 
 namespace {
 
-constexpr std::array<AbilityEntry<SuperWeaponsList>, 9> kAbilities = {{
+constexpr std::array<AbilityEntry<SuperWeaponsList>, 10> kAbilities = {{
     {"RE01", &SuperWeaponsList::RE01},
     {"RE02", &SuperWeaponsList::RE02},
     {"RE05", &SuperWeaponsList::RE05},
+    {"RE07", &SuperWeaponsList::RE07},
     {"RE11", &SuperWeaponsList::RE11},
     {"SU02", &SuperWeaponsList::SU02},
     {"SU03", &SuperWeaponsList::SU03},
@@ -36,6 +37,8 @@ constexpr std::array<AbilityEntry<SuperWeaponsList>, 9> kAbilities = {{
 }};
 
 constexpr float kHealCap = 1000.0f;
+// A helicopter card without a second value stays this long.
+constexpr float kDefaultHelicopterSeconds = 20.0f;
 constexpr int kMaxSlotIndex = 9;
 
 }  // namespace
@@ -79,6 +82,9 @@ void SuperWeaponsList::Start() {
       continue;
     if (BtnSuperWeapon* btn = button->GetComponent<BtnSuperWeapon>())
       btn->setinfo(id);
+    // The desktop binds a key to the support helicopter's button by this name.
+    if (IsHelicopterCard(id))
+      button->SetName(std::string(kSupportHelicopterButton));
   }
 }
 
@@ -112,13 +118,6 @@ void SuperWeaponsList::Heal(std::string_view id) {
     level->SetFirendlyHpBar();
 }
 
-// The air strike and the helicopter come with the support units; until they exist a press
-// says so and leaves the button for a later try.
-void SuperWeaponsList::NotBuilt(std::string_view id, std::string_view weaponName) {
-  LogError("Error in " + std::string(id) + ": the " + std::string(weaponName) + " is not built");
-  keep_ = true;
-}
-
 void SuperWeaponsList::RE01() {
   Heal("RE01");
 }
@@ -127,10 +126,38 @@ void SuperWeaponsList::RE02() {
   Heal("RE02");
 }
 
-void SuperWeaponsList::RE05() {
-  if (!OwnedCardValue1("RE05") || DroneWeaponsController::instance() == nullptr)
+bool SuperWeaponsList::IsHelicopterCard(std::string_view id) {
+  return TrimAbilityName(id) == "RE07";
+}
+
+// A launch that made nothing (a missing template) leaves the button for a later try.
+void SuperWeaponsList::Launched(std::string_view id, const platform::GameObject* made) {
+  if (made != nullptr)
     return;
-  NotBuilt("RE05", "air strike");
+  LogError("Error in " + std::string(id) + ": nothing was launched");
+  keep_ = true;
+}
+
+void SuperWeaponsList::RE05() {
+  DroneWeaponsController* weapons = DroneWeaponsController::instance();
+  if (const std::optional<float> v = OwnedCardValue1("RE05"); weapons != nullptr && v)
+    Launched("RE05", weapons->OrderToAirCraft(false, *v));
+}
+
+void SuperWeaponsList::RE07() {
+  const PlayerCardManager* cards = PlayerCardManager::Instance();
+  std::optional<RuntimeCard> card = cards ? cards->GetOwnedCardById("RE07") : std::nullopt;
+  DroneWeaponsController* weapons = DroneWeaponsController::instance();
+  if (!card || weapons == nullptr)
+    return;
+  const std::vector<float>& seconds = card->card().Value2Number;
+  float combatDuration = kDefaultHelicopterSeconds;
+  if (!seconds.empty()) {
+    const size_t at = static_cast<size_t>(
+        std::clamp<int32_t>(card->currentLevel - 1, 0, static_cast<int32_t>(seconds.size()) - 1));
+    combatDuration = seconds[at];
+  }
+  Launched("RE07", weapons->SummonHelicopter(card->GetCurrentValue1(), combatDuration, true));
 }
 
 void SuperWeaponsList::RE11() {
@@ -144,7 +171,17 @@ void SuperWeaponsList::RE11() {
     keep_ = true;
     return;
   }
-  NotBuilt("RE11", "air strike");
+  // The level is read without clamping: a level past the list is an error, not the last entry.
+  const std::vector<float>& values = card->card().Value1Number;
+  const int32_t index = card->currentLevel - 1;
+  if (index < 0 || index >= static_cast<int32_t>(values.size())) {
+    LogError("Error in RE11: level " + std::to_string(card->currentLevel) +
+             " lies beyond the card's " + std::to_string(values.size()) + " values");
+    keep_ = true;
+    return;
+  }
+  Launched("RE11", DroneWeaponsController::instance()->OrderToAirCraft(
+                       false, values[static_cast<size_t>(index)]));
 }
 
 void SuperWeaponsList::SU02() {
@@ -166,9 +203,9 @@ void SuperWeaponsList::SU05() {
 }
 
 void SuperWeaponsList::SU13() {
-  if (!OwnedCardValue1("SU13") || DroneWeaponsController::instance() == nullptr)
-    return;
-  NotBuilt("SU13", "air strike");
+  DroneWeaponsController* weapons = DroneWeaponsController::instance();
+  if (const std::optional<float> v = OwnedCardValue1("SU13"); weapons != nullptr && v)
+    Launched("SU13", weapons->OrderToAirCraft(true, *v));
 }
 
 void SuperWeaponsList::SU14() {

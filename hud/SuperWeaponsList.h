@@ -23,14 +23,20 @@ class SuperWeaponsList : public platform::Component {
   // The card ids of the buttons, in order, as read from the slots.
   static std::vector<std::string> EquippedInOrder();
 
+  // The name of the helicopter card's button, for a key binding.
+  static constexpr std::string_view kSupportHelicopterButton = "SupportHelicopterButton";
+  static bool IsHelicopterCard(std::string_view id);
+
   // Runs the card's ability. False when the press must not spend the button: the weapon it
-  // needs is not built yet, or the card has no value to fire with.
+  // needs could not be launched, or the card has no value to fire with.
   bool use(std::string_view id);
   bool TryInvoke(std::string_view methodName);
 
   void RE01();
   void RE02();
   void RE05();
+  // The support helicopter: value1 is its damage per shot, value2 how long it fights.
+  void RE07();
   void RE11();
   void SU02();
   void SU03();
@@ -44,7 +50,7 @@ class SuperWeaponsList : public platform::Component {
 
  private:
   void Heal(std::string_view id);
-  void NotBuilt(std::string_view id, std::string_view weaponName);
+  void Launched(std::string_view id, const platform::GameObject* made);
   bool keep_ = false;
 };
 

@@ -7,7 +7,9 @@
 
 #include "combat/LevelHandler.h"
 #include "enemies/Enemy.h"
+#include "hud/BtnSuperWeapon.h"
 #include "hud/GameMenuHandler.h"
+#include "hud/SuperWeaponsList.h"
 #include "platform/base/Bounds.h"
 #include "platform/base/MathUtil.h"
 #include "platform/camera/Camera.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr int32_t kAimFinger = 0;
 constexpr int32_t kFireFinger = 1;
 constexpr int32_t kTapFinger = 2;
+// Seconds between two card presses, and before the first.
+constexpr float kCardInterval = 3.0f;
 
 // Threat weight by unit kind: the units that blow up at the friendly unit come first.
 float KindWeight(EnemyType type) {
@@ -404,6 +408,19 @@ void Autopilot::HoldFire(bool hold) {
   fireDown_ = hold;
 }
 
+GameObject* Autopilot::NextCardButton() const {
+  const SuperWeaponsList* list = SuperWeaponsList::instance();
+  GameObject* parent = list != nullptr ? list->list.Get() : nullptr;
+  if (parent == nullptr)
+    return nullptr;
+  for (platform::Transform* child : parent->transform().children()) {
+    const BtnSuperWeapon* button = child->gameObject().GetComponent<BtnSuperWeapon>();
+    if (button != nullptr && !button->spent() && child->gameObject().activeInHierarchy())
+      return &child->gameObject();
+  }
+  return nullptr;
+}
+
 void Autopilot::Fight() {
   const float dt = platform::Time::deltaTime();
   for (Track& t : tracks_) {
@@ -473,6 +490,17 @@ void Autopilot::Fight() {
     }
   } else if (!want) {
     HoldFire(false);
+  }
+
+  // The card buttons (air strikes, the helicopter, repairs) go one at a time while the cross
+  // is on a unit, so that a strike aimed along the centre line has something to hit.
+  cardTimer_ -= dt;
+  if (onTarget && lineOfFire && tapFinger_ < 0 && cardTimer_ <= 0.0f) {
+    cardTimer_ = kCardInterval;
+    if (GameObject* card = NextCardButton()) {
+      Tap(card, kTapFinger);
+      return;
+    }
   }
 
   if (onTarget && lineOfFire && tapFinger_ < 0 && hud != nullptr) {

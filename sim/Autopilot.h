@@ -20,7 +20,8 @@ class Enemy;
 // Plays a fight the way a person would, through the engine's touch input only: taps the play
 // button, drags a finger to turn the aiming camera onto the unit that threatens the friendly
 // unit most, holds the fire button while the cross is on it and taps the rocket and heavy
-// weapon buttons when their reload bars allow. It never moves the camera or fires by itself.
+// weapon buttons when their reload bars allow, and the equipped cards' buttons one by one. It never
+// moves the camera or fires by itself.
 class Autopilot : public platform::Component {
  public:
   // The largest drag of one frame, in pixels.
@@ -57,6 +58,8 @@ class Autopilot : public platform::Component {
   void HoldFire(bool hold);
   void Tap(platform::GameObject* button, int32_t finger);
   void ReleaseAll();
+  // The first card button of the HUD that has not been spent.
+  platform::GameObject* NextCardButton() const;
   glm::vec2 ScreenCentreOf(platform::GameObject* uiObject) const;
 
   enum class Phase { WaitingForPanel, Fighting, Done };
@@ -89,6 +92,7 @@ class Autopilot : public platform::Component {
   bool lineOfFire_ = false;
   float lineOfFireAge_ = 1.0f;
   float lastPress_ = -1.0f;
+  float cardTimer_ = 3.0f;
 };
 
 }  // namespace kestrel

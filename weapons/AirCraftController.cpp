@@ -308,7 +308,8 @@ GameObject* AirCraftController::FireBullet(const glm::vec3& pos, const glm::vec3
     return nullptr;
   if (bulletLifetime > 0.0f)
     platform::Destroy(shot, bulletLifetime);
-  if (customTarget && hasMissileDamage) {
+  // Either strike carries its card's damage on every shot; the shared templates keep theirs.
+  if (hasMissileDamage) {
     if (auto* missile = shot->GetComponentInChildren<SuperWeaponMissile>(true))
       missile->maxDamage = missileDamage;
   }

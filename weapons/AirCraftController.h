@@ -74,8 +74,8 @@ class AirCraftController : public platform::Component {
   platform::Handle<platform::GameObject> reticle;
   int32_t shotsFired = 0;
   float strafingProgress = 0.0f;
-  // A marker strike: the marker that called this aircraft and the card's damage, which every
-  // missile fired is given (the shared missile template is never written).
+  // A marker strike: the marker that called this aircraft. Either strike: the card's damage,
+  // which every shot fired is given (the shared templates are never written).
   platform::Handle<platform::GameObject> customTargetMarker;
   float missileDamage = 0.0f;
   bool hasMissileDamage = false;

@@ -252,6 +252,12 @@ GameObject* DroneWeaponsController::OrderToAirCraft(bool customTarget, float dam
     return nullptr;
   if (auto* strike = aircraft->GetComponentInChildren<SuperWeaponMissile>(true))
     strike->maxDamage = damage;
+  // The aircraft fires pooled missiles, not a child: without this the card's damage would be
+  // lost and every missile would strike with the template's.
+  if (auto* a = aircraft->GetComponent<AirCraftController>()) {
+    a->missileDamage = damage;
+    a->hasMissileDamage = true;
+  }
   return aircraft;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "apps/kestrel/Commands.h"
+#include "hud/SuperWeaponsList.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
@@ -271,6 +272,7 @@ int RunPlay(const Args& args) {
   app->BindKey(KeyCode::Z, "ZoomInButton");
   app->BindKey(KeyCode::X, "ZoomOutButton");
   app->BindKey(KeyCode::L, "LeaveButton");
+  app->BindKey(KeyCode::H, std::string(SuperWeaponsList::kSupportHelicopterButton));
   // Esc pauses a fight through its pause button; in the menu it goes back one panel.
   auto menuKeys = [&] {
     if (app->engine().activeSceneName() == kMainMenuScene &&

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,13 +21,23 @@ void SimUsage(FILE* out) {
   std::fprintf(out,
                "usage: kestrel sim --level N [--seed S] [--guns S,M,L] [--json]\n"
                "                   [--frame-time SECONDS] [--max-seconds SECONDS]\n"
-               "                   [--content DIR] [--verbose]\n\n"
+               "                   [--cards ID,ID...] [--content DIR] [--verbose]\n\n"
                "Plays level N headless with the autopilot and prints what happened.\n"
                "  --guns S,M,L   gun levels (small 1..100, medium and large 0..100);\n"
                "                 default: a fresh player's (1,0,0)\n"
                "  --seed S       random seed (default 1); the same seed gives the same fight\n");
   std::fprintf(out,
-               "  --record FILE  also writes a replay of the fight (kestrel replay checks it)\n");
+               "  --record FILE  also writes a replay of the fight (kestrel replay checks it)\n"
+               "  --cards IDS    equips these cards (comma-separated ids, as in RE05,RE07);\n"
+               "                 the autopilot presses their buttons during the fight\n");
+}
+
+// Two capital letters and two digits; whether the catalogue holds it is for the fight to say.
+bool CardIdLooksRight(const std::string& id) {
+  return id.size() == 4 && std::isupper(static_cast<unsigned char>(id[0])) &&
+         std::isupper(static_cast<unsigned char>(id[1])) &&
+         std::isdigit(static_cast<unsigned char>(id[2])) &&
+         std::isdigit(static_cast<unsigned char>(id[3]));
 }
 
 bool Fail(const std::string& message) {
@@ -117,6 +129,21 @@ bool ParseArgs(const Args& args, SimArgs& out) {
       if (!v)
         return false;
       out.record = *v;
+    } else if (a == "--cards") {
+      auto v = value("--cards");
+      if (!v)
+        return false;
+      out.fight.cards.clear();
+      size_t start = 0;
+      while (start <= v->size()) {
+        const size_t comma = std::min(v->find(',', start), v->size());
+        const std::string id = v->substr(start, comma - start);
+        if (!CardIdLooksRight(id))
+          return Fail("--cards: \"" + id +
+                      "\" is not a card id (two capital letters and two digits, as in RE05)");
+        out.fight.cards.push_back(id);
+        start = comma + 1;
+      }
     } else if (a == "--content") {
       auto v = value("--content");
       if (!v)

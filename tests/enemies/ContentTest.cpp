@@ -1,9 +1,10 @@
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "combat/LevelContent.h"
 #include "combat/EnemyType.h"
+#include "combat/LevelContent.h"
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "tests/enemies/FightSupport.h"
@@ -43,7 +44,17 @@ TEST_F(ShippedContent, TenLevelsUseEveryUnitKindWithThreeToFiveMissions) {
   std::set<EnemyType> kinds;
   bool followUps = false, comeSooner = false, checkLastWave = false;
   std::function<void(const platform::Json&)> visit = [&](const platform::Json& item) {
-    kinds.insert(*EnemyTypeFromName(item["Obj"].get<std::string>()));
+    // "Obj" names a unit template; its kind is the template's Enemy.enemyType.
+    const std::string obj = item["Obj"].get<std::string>();
+    std::optional<EnemyType> kind;
+    if (const platform::ObjectTemplate* unit = platform::TemplateLibrary::Instance().Find(obj)) {
+      for (const auto& c : unit->root().components) {
+        if (c.type == "Enemy" && c.fields.contains("enemyType"))
+          kind = EnemyTypeFromName(c.fields["enemyType"].get<std::string>());
+      }
+    }
+    ASSERT_TRUE(kind.has_value()) << obj << " is not a unit template with a kind";
+    kinds.insert(*kind);
     if (item.contains("Secend") && !item["Secend"].empty()) {
       followUps = true;
       for (const auto& s : item["Secend"]) visit(s);

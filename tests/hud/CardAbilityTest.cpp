@@ -2,6 +2,7 @@
 
 #include "cards/CardDatabase.h"
 #include "cards/PlayerCardManager.h"
+#include "enemies/HelicopterCombat.h"
 #include "hud/BtnSuperWeapon.h"
 #include "hud/DroneAbility.h"
 #include "hud/GameMenuHandler.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "tests/weapons/CombatFixture.h"
+#include "weapons/AirCraftController.h"
+#include "weapons/AircraftCustomTarget.h"
 #include "weapons/BulletHandler.h"
 #include "weapons/SuperWeaponMissile.h"
 #include "weapons/UIFireButton.h"
@@ -206,20 +209,66 @@ TEST_F(CardAbilityTest, HealCapsAtOneThousandAndAButtonFiresOnce) {
   EXPECT_FLOAT_EQ(hud->friendlyHpBar.Get()->fillAmount(), 1.0f);
 }
 
-TEST_F(CardAbilityTest, AirStrikeCardsStayUsableUntilTheWeaponExists) {
+TEST_F(CardAbilityTest, AirSupportCardsLaunchThroughThePlatformWithTheCardsValues) {
+  Card heli = MakeCard("RE07", Item::Reinforcement, {30, 60});
+  heli.Value2Number = {15, 25};
   Own(MakeCard("RE05", Item::Reinforcement, {400}));
-  Own(MakeCard("RE11", Item::Reinforcement, {}), 3);
+  Own(MakeCard("RE11", Item::Reinforcement, {100, 200, 300}), 3);
+  Own(MakeCard("SU13", Item::SuperWeapon, {700}));
+  Own(std::move(heli), 2);
   PlayerPrefs::SetString("upgradReinforcement1", "RE05");
   PlayerPrefs::SetString("upgradReinforcement2", "RE11");
+  PlayerPrefs::SetString("upgradReinforcement3", "RE07");
+  PlayerPrefs::SetString("upgradSuperWeapon1", "SU13");
+  BuildFight();
+  hud->ContinueGame();
+  std::vector<float> strikeDamage;
+  for (BtnSuperWeapon* button : Buttons()) {
+    const auto before = platform::FindObjectsOfType<AirCraftController>().size();
+    button->btnFun();
+    EXPECT_TRUE(button->spent()) << button->Id;
+    const auto aircraft = platform::FindObjectsOfType<AirCraftController>();
+    if (aircraft.size() > before) {
+      ASSERT_TRUE(aircraft.back()->hasMissileDamage);
+      strikeDamage.push_back(aircraft.back()->missileDamage);
+    }
+  }
+  // RE11 at level 3 reads the third entry; RE05 its only one.
+  EXPECT_EQ(strikeDamage, (std::vector<float>{400, 300}));
+  const auto markers = platform::FindObjectsOfType<AircraftCustomTarget>();
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_FLOAT_EQ(markers[0]->maxDamage, 700.0f);
+  const auto helicopters = platform::FindObjectsOfType<HelicopterCombat>();
+  ASSERT_EQ(helicopters.size(), 1u);
+  EXPECT_FLOAT_EQ(helicopters[0]->helicopterDamage, 60.0f);
+  EXPECT_FLOAT_EQ(helicopters[0]->combatDuration, 25.0f);
+  EXPECT_EQ(helicopters[0]->combatMode, CombatMode::Defensive);
+  EXPECT_NE(platform::Find(SuperWeaponsList::kSupportHelicopterButton), nullptr)
+      << "the helicopter's button carries the name a key binds to";
+}
+
+TEST_F(CardAbilityTest, AirStrikeCardsThatCannotStrikeKeepTheirButton) {
+  Own(MakeCard("RE11", Item::Reinforcement, {}), 3);
+  Own(MakeCard("RE05", Item::Reinforcement, {100, 200}), 5);
+  PlayerPrefs::SetString("upgradReinforcement1", "RE11");
   BuildFight();
   LogCapture log;
-  for (BtnSuperWeapon* button : Buttons()) {
-    button->btnFun();
-    EXPECT_FALSE(button->spent()) << button->Id;
-    EXPECT_TRUE(button->GetComponent<platform::Button>()->IsInteractable()) << button->Id;
-  }
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Error in RE05: the air strike is not built"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Error in RE11:"));
+  BtnSuperWeapon* button = Buttons().at(0);
+  button->btnFun();
+  EXPECT_FALSE(button->spent());
+  EXPECT_TRUE(button->GetComponent<platform::Button>()->IsInteractable());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Error in RE11: the card has no value"));
+
+  // A level past the list is refused rather than read as the last entry.
+  database->FindById("RE11")->Value1Number = {100, 200};
+  SuperWeaponsList::instance()->use("RE11");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Error in RE11: level 3 lies beyond"));
+  EXPECT_TRUE(platform::FindObjectsOfType<AirCraftController>().empty());
+
+  // Without the aircraft template nothing flies and the button stays.
+  weapons->airCraftTemplate = {};
+  EXPECT_FALSE(SuperWeaponsList::instance()->use("RE05"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Error in RE05: nothing was launched"));
 }
 
 TEST_F(CardAbilityTest, SuperWeaponMissileFiresThroughThePlatform) {

@@ -4,8 +4,11 @@
 
 #include "cards/CardDatabase.h"
 #include "combat/LevelHandler.h"
+#include "enemies/HelicopterBullet.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 #include "sim/FightSimulation.h"
+#include "weapons/AirCraftController.h"
 #include "weapons/DroneWeaponsController.h"
 
 namespace kestrel {
@@ -58,6 +61,31 @@ TEST(CardFightTest, EquippedCardsChangeTheAutopilotsFightAsTheySay) {
   EXPECT_EQ(with.mediumRounds - without.mediumRounds, static_cast<int32_t>(FirstValue("DR03")));
   EXPECT_FLOAT_EQ(with.smallDamage - without.smallDamage, std::trunc(FirstValue("DR01")));
   EXPECT_FLOAT_EQ(with.largeDamage - without.largeDamage, std::trunc(FirstValue("DR13")));
+  platform::SetLogEcho(true);
+}
+
+TEST(CardFightTest, TheAutopilotCallsTheAirStrikeAndTheHelicopterAndWins) {
+  platform::SetLogEcho(false);
+  FightOptions o;
+  o.level = 2;
+  o.seed = 3;
+  o.guns = std::array<int32_t, 3>{15, 15, 10};
+  o.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
+  o.cards = {"RE05", "RE07"};
+  o.maxSeconds = 600.0f;
+  FightSession session(o);
+  platform::Status begun = session.Begin();
+  ASSERT_TRUE(begun.ok()) << begun.error().message;
+  bool aircraftFlew = false;
+  bool helicopterFired = false;
+  while (session.Step()) {
+    aircraftFlew = aircraftFlew || !platform::FindObjectsOfType<AirCraftController>().empty();
+    helicopterFired = helicopterFired || !platform::FindObjectsOfType<HelicopterBullet>().empty();
+  }
+  const FightSummary summary = session.Summary();
+  EXPECT_TRUE(aircraftFlew);
+  EXPECT_TRUE(helicopterFired);
+  EXPECT_EQ(summary.outcome, FightSummary::Outcome::Victory);
   platform::SetLogEcho(true);
 }
 

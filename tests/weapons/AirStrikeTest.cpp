@@ -93,6 +93,8 @@ TEST_F(AirStrikeTest, FiresSalvosOfTwoUntilTheCountIsReached) {
       }
     }
     EXPECT_EQ(seen, c.shots);
+    for (SuperWeaponMissile* shot : platform::FindObjectsOfType<SuperWeaponMissile>())
+      EXPECT_EQ(shot->maxDamage, 50.0f) << "every shot carries the card's damage";
     for (size_t i = 1; i < salvoTimes.size(); ++i)
       EXPECT_NEAR(salvoTimes[i] - salvoTimes[i - 1], 0.12f, 0.021f);
     EXPECT_FALSE(aircraft->activeSelf()) << "gone once it has left the view";

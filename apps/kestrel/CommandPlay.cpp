@@ -179,14 +179,7 @@ int RunPlay(const Args& args) {
     return ShowReplay(play.replay, play.fight.contentFolder, play.hidden);
   const bool recording = !play.screenshot.empty();
   // The game's information lines describe every shot; a player's terminal wants what went wrong.
-  if (!play.verbose) {
-    platform::SetLogEcho(false);
-    platform::SetLogSink([](platform::LogLevel level, std::string_view text) {
-      if (level != platform::LogLevel::Info)
-        std::fprintf(stderr, "[%s] %.*s\n", std::string(platform::LogLevelName(level)).c_str(),
-                     static_cast<int>(text.size()), text.data());
-    });
-  }
+  platform::SetLogEchoLevel(play.verbose ? platform::LogLevel::Debug : platform::LogLevel::Warning);
   // Before any window opens: a refused backend address is the one line the person sees.
   if (auto address = GameRoot::ResolveBackendAddress({}); !address) {
     std::fprintf(stderr, "kestrel play: %s\n", address.error().message.c_str());

@@ -145,14 +145,7 @@ int RunSim(const Args& args) {
   if (!ParseArgs(args, sim))
     return 2;
   // The game's information lines describe every shot; a summary wants only what went wrong.
-  if (!sim.verbose) {
-    platform::SetLogEcho(false);
-    platform::SetLogSink([](platform::LogLevel level, std::string_view text) {
-      if (level != platform::LogLevel::Info)
-        std::fprintf(stderr, "[%s] %.*s\n", std::string(platform::LogLevelName(level)).c_str(),
-                     static_cast<int>(text.size()), text.data());
-    });
-  }
+  platform::SetLogEchoLevel(sim.verbose ? platform::LogLevel::Debug : platform::LogLevel::Warning);
   // A fight is played only on content the game would start with.
   {
     const bool echo = platform::LogEcho();
@@ -186,7 +179,6 @@ int RunSim(const Args& args) {
   std::fputs(out.c_str(), stdout);
   if (sim.json)
     std::fputc('\n', stdout);
-  platform::SetLogSink({});
   return 0;
 }
 

@@ -163,6 +163,31 @@ class HudLayoutTest : public CombatFixture {
           &hud->txtOtherScoreComplete, &hud->txtOtherScoreFailed, &hud->txtNewLevelScoreComplete,
           &hud->txtNewLevelScoreFailed})
       Set(*h, "9999");
+    // A kill list as long as a busy level's, with the widest counts and rewards.
+    for (const char* list : {"PanelMissionComplete/KillList", "PanelMissionFailed/KillList"}) {
+      platform::Transform* parent = hudObject->transform().Find(list);
+      ASSERT_NE(parent, nullptr) << list;
+      for (int i = 0; i < 8; ++i) {
+        GameObject* entry = platform::Instantiate("HudDieEnemyIcon", glm::vec3(0.0f),
+                                                  glm::quat(1, 0, 0, 0), parent);
+        ASSERT_NE(entry, nullptr);
+        entry->transform().Find("Icon")->gameObject().GetComponent<platform::Image>()->sprite =
+            "unit";
+        entry->transform().Find("Count")->gameObject().GetComponent<Text>()->SetText("x99");
+        entry->transform().Find("Reward")->gameObject().GetComponent<Text>()->SetText("9999");
+      }
+    }
+    // The start panel's list of the units to expect.
+    platform::Transform* expected =
+        hudObject->transform().Find("PanelStartPause/StartMenu/EnemyList");
+    ASSERT_NE(expected, nullptr);
+    for (int i = 0; i < 8; ++i) {
+      GameObject* entry = platform::Instantiate("HudStartEnemyIcon", glm::vec3(0.0f),
+                                                glm::quat(1, 0, 0, 0), expected);
+      ASSERT_NE(entry, nullptr);
+      entry->transform().Find("Icon")->gameObject().GetComponent<platform::Image>()->sprite =
+          "unit";
+    }
     Set(hud->FrameRate, "FPS: 144.0");
     Set(hud->zoomText, "x10");
   }

@@ -73,10 +73,10 @@ float Noise(vec2 p) {
 void main() {
   vec3 n = normalize(vNormal);
   vec3 base = uColor.rgb;
-  if (uTerrain != 0) {
-    float patches = Noise(vWorld.xz * 0.03) * 0.6 + Noise(vWorld.xz * 0.12) * 0.3;
-    float grain = Noise(vWorld.xz * 1.7) * 0.1;
-    base *= 0.78 + patches * 0.4 + grain;
+  if (uTerrain != 0 && n.y > 0.7) {
+    float patches = Noise(vWorld.xz * 0.008) * 0.6 + Noise(vWorld.xz * 0.04) * 0.4;
+    float grain = Noise(vWorld.xz * 0.35) * 0.12;
+    base *= 0.72 + patches * 0.45 + grain;
   }
   float d = max(dot(n, -uLightDir), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
@@ -440,7 +440,13 @@ struct GlRenderer::Impl {
       gl::UniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
       gl::UniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
       gl::UniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
-      gl::Uniform1i(uTerrain, type == PrimitiveType::Plane ? 1 : 0);
+      // Ground is a plane or a broad flat slab (a map's ground piece): its top is shaded as
+      // terrain.
+      const glm::vec3 extent(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                             glm::length(glm::vec3(model[2])));
+      const bool slab =
+          std::min(extent.x, extent.z) >= 40.0f && std::min(extent.x, extent.z) >= 10.0f * extent.y;
+      gl::Uniform1i(uTerrain, type == PrimitiveType::Plane || slab ? 1 : 0);
       gl::Uniform4f(uColor, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
       gl::BindVertexArray(it->second.vao);
       gl::DrawArrays(GL_TRIANGLES, 0, it->second.count);

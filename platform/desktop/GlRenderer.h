@@ -41,7 +41,7 @@ class GlRenderer {
   // fade into the horizon colour with distance (fog density per metre, 0 for none).
   Color skyZenith{0.22f, 0.36f, 0.6f, 1};
   Color skyHorizon{0.42f, 0.52f, 0.62f, 1};
-  float fogDensity = 0.0035f;
+  float fogDensity = 0.0015f;
   // The render-quality preset in force: the resolution the 3D scene is drawn at, how many
   // particles and whether screen effects are drawn.
   RenderPreset preset;

@@ -208,7 +208,7 @@ TEST_F(ScreenshotTest, SkyFadesUpFromTheHorizonAndTheGroundIsShadedAndHazed) {
     lo = std::min(lo, g);
     hi = std::max(hi, g);
   }
-  EXPECT_GT(hi - lo, 0.03f) << "flat ground";
+  EXPECT_GT(hi - lo, 0.015f) << "flat ground";
   EXPECT_GT(Distance(img.At(1200, 60), r.skyHorizon), 0.15f);
 
   // Thick fog hides the ground in the horizon colour; the sky stays as it was.

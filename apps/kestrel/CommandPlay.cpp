@@ -45,8 +45,8 @@ void PlayUsage(FILE* out) {
                "With --autopilot the autopilot plays the fights; with --screenshot the game runs\n"
                "S seconds of fixed frames in a private data folder and saves a PNG. --range opens\n"
                "the first-person gun range instead (WASD, E/Q, middle mouse to look, left mouse\n"
-               "to fire, 1 rifle, 2 launcher). Warnings and\n"
-               "errors are printed; --verbose prints the game's information lines too.\n");
+               "to fire, 1 rifle, 2 launcher). Warnings and errors are printed; --verbose\n"
+               "prints the game's information and per-shot debug lines too.\n");
   std::fprintf(out,
                "With --replay FILE a recorded fight is shown at normal speed: Space pauses, 4\n"
                "switches between normal and four times the speed, Esc leaves; with --hidden it\n"

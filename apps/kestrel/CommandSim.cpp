@@ -25,7 +25,9 @@ void SimUsage(FILE* out) {
                "                 default: a fresh player's (1,0,0)\n"
                "  --seed S       random seed (default 1); the same seed gives the same fight\n");
   std::fprintf(out,
-               "  --record FILE  also writes a replay of the fight (kestrel replay checks it)\n");
+               "  --record FILE  also writes a replay of the fight (kestrel replay checks it)\n"
+               "  --verbose      prints the game's information and per-shot debug lines too\n"
+               "                 (without it only warnings and errors)\n");
 }
 
 bool Fail(const std::string& message) {

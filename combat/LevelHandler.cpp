@@ -506,7 +506,7 @@ void LevelHandler::ExitMenu() {
     counter->GetCashReward(reward);
   StartRoutine([](LevelHandler* self) -> platform::Routine {
     co_await platform::WaitForSecondsRealtime{2.0f};
-    platform::LogInfo("here ExitMenu");
+    platform::LogDebug("level over: back to the main menu");
     if (GameManager* gm = GameManager::instance())
       gm->AddCash(self->reward);
     if (platform::Engine::Current().HasScene(kMainMenuScene))

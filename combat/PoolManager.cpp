@@ -147,14 +147,14 @@ void PoolManager::Return(GameObject* instance) {
   owner->second.idle = true;
   logLine.assign("instance --> ");
   logLine += instance->name();
-  platform::LogInfo(logLine);
+  platform::LogDebug(logLine);
 }
 
 platform::Routine PoolManager::ReturnRoutine(Handle<GameObject> instance, float delay) {
   co_await platform::WaitForSeconds{delay};
   if (auto it = pendingReturns.find(instance.id()); it != pendingReturns.end())
     ForgetPendingReturn(it);
-  platform::LogInfo("ReturnRoutine--> removed");
+  platform::LogDebug("ReturnRoutine--> removed");
   Return(instance.Get());
 }
 
@@ -171,7 +171,6 @@ void PoolManager::ReturnAfter(GameObject* instance, float delay) {
   // A zero delay may already have finished; only a routine still waiting is pending.
   if (platform::IsRoutineRunning(h))
     RememberPendingReturn(id, h);
-  platform::LogInfo("here");
 }
 
 GameObject* PoolManager::TakeSpare(Pool& pool, const glm::vec3& position,

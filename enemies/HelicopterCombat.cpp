@@ -406,7 +406,7 @@ void HelicopterCombat::DestroyHelicopter() {
 }
 
 platform::Routine HelicopterCombat::Crash() {
-  platform::LogInfo("here died!");
+  platform::LogDebug("helicopter " + gameObject().name() + " crashing");
   aiState = "Destroy";
   isFiring = false;
   if (GameObject* smoke = damageEffect.Get())

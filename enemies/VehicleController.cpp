@@ -101,7 +101,7 @@ void VehicleController::ClearWaypoints() {
 void VehicleController::ActiveBooster() {
   boost = !boost;
   platform::PlayerPrefs::SetInt("booster", boost ? 1 : 0);
-  platform::LogInfo(std::string("Boost is ") + (boost ? "ON" : "OFF"));
+  platform::LogDebug(std::string("Boost is ") + (boost ? "ON" : "OFF"));
 }
 
 void VehicleController::BuildWheel(int32_t w, GameObject* model, const char* baseName) {

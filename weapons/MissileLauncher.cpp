@@ -61,7 +61,7 @@ GameObject* MissileLauncher::LaunchMissile() {
   }
   if (platform::AudioSource* source = audioSource.Get(); source != nullptr && !launchSound.empty())
     source->PlayOneShot(launchSound);
-  platform::LogInfo("موشک پرتاب شد!");
+  platform::LogDebug("موشک پرتاب شد!");
   return missile;
 }
 

@@ -19,7 +19,8 @@ void ShowAll(std::span<const platform::Handle<platform::GameObject>> list, bool 
 void LogWithName(const char* prefix, const std::string& name) {
   char line[160];
   const int n = std::snprintf(line, sizeof line, "%s%s", prefix, name.c_str());
-  platform::LogInfo(std::string_view(line, static_cast<size_t>(std::min<int>(n, sizeof line - 1))));
+  platform::LogDebug(
+      std::string_view(line, static_cast<size_t>(std::min<int>(n, sizeof line - 1))));
 }
 }  // namespace
 

@@ -58,7 +58,7 @@ void SendHelicopterDamage::OnTriggerEnter(platform::Collider& other) {
                      : nullptr;
   if (direct != nullptr) {
     BulletHandler* shot = direct;
-    platform::LogInfo("other name : " + projectile.name() + " ");
+    platform::LogDebug("other name : " + projectile.name() + " ");
     SpawnFor(e->destroySfx, zone, effectLifetime);
     const float damage = shot->maxDamage + (e->helicopter ? shot->extraHelicopterDamage : 0.0f);
     Damage(*e, damage, shot->weaponType(),
@@ -67,7 +67,7 @@ void SendHelicopterDamage::OnTriggerEnter(platform::Collider& other) {
              effectLifetime);
     projectile.SetActive(false);
   } else if (tags.size() > 1 && projectile.CompareTag(tags[1])) {
-    platform::LogInfo("other name : " + projectile.name() + " ");
+    platform::LogDebug("other name : " + projectile.name() + " ");
     if (auto* hellfire = projectile.GetComponent<FireLaserControl>())
       Damage(*e, hellfire->maxDamage, MissionHandler::kHeavyWeapon,
              "H" + std::to_string(hellfire->id));

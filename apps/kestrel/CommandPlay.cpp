@@ -46,8 +46,8 @@ void PlayUsage(FILE* out) {
                "With --autopilot the autopilot plays the fights; with --screenshot the game runs\n"
                "S seconds of fixed frames in a private data folder and saves a PNG. --range opens\n"
                "the first-person gun range instead (WASD, E/Q, middle mouse to look, left mouse\n"
-               "to fire, 1 rifle, 2 launcher). Warnings and\n"
-               "errors are printed; --verbose prints the game's information lines too.\n");
+               "to fire, 1 rifle, 2 launcher). Warnings and errors are printed; --verbose\n"
+               "prints the game's information and per-shot debug lines too.\n");
   std::fprintf(out,
                "With --replay FILE a recorded fight is shown at normal speed: Space pauses, 4\n"
                "switches between normal and four times the speed, Esc leaves; with --hidden it\n"
@@ -180,14 +180,7 @@ int RunPlay(const Args& args) {
     return ShowReplay(play.replay, play.fight.contentFolder, play.hidden);
   const bool recording = !play.screenshot.empty();
   // The game's information lines describe every shot; a player's terminal wants what went wrong.
-  if (!play.verbose) {
-    platform::SetLogEcho(false);
-    platform::SetLogSink([](platform::LogLevel level, std::string_view text) {
-      if (level != platform::LogLevel::Info)
-        std::fprintf(stderr, "[%s] %.*s\n", std::string(platform::LogLevelName(level)).c_str(),
-                     static_cast<int>(text.size()), text.data());
-    });
-  }
+  platform::SetLogEchoLevel(play.verbose ? platform::LogLevel::Debug : platform::LogLevel::Warning);
   // Before any window opens: a refused backend address is the one line the person sees.
   if (auto address = GameRoot::ResolveBackendAddress({}); !address) {
     std::fprintf(stderr, "kestrel play: %s\n", address.error().message.c_str());

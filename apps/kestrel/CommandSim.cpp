@@ -29,7 +29,9 @@ void SimUsage(FILE* out) {
   std::fprintf(out,
                "  --record FILE  also writes a replay of the fight (kestrel replay checks it)\n"
                "  --cards IDS    equips these cards (comma-separated ids, as in RE05,RE07);\n"
-               "                 the autopilot presses their buttons during the fight\n");
+               "                 the autopilot presses their buttons during the fight\n"
+               "  --verbose      prints the game's information and per-shot debug lines too\n"
+               "                 (without it only warnings and errors)\n");
 }
 
 // Two capital letters and two digits; whether the catalogue holds it is for the fight to say.
@@ -172,14 +174,7 @@ int RunSim(const Args& args) {
   if (!ParseArgs(args, sim))
     return 2;
   // The game's information lines describe every shot; a summary wants only what went wrong.
-  if (!sim.verbose) {
-    platform::SetLogEcho(false);
-    platform::SetLogSink([](platform::LogLevel level, std::string_view text) {
-      if (level != platform::LogLevel::Info)
-        std::fprintf(stderr, "[%s] %.*s\n", std::string(platform::LogLevelName(level)).c_str(),
-                     static_cast<int>(text.size()), text.data());
-    });
-  }
+  platform::SetLogEchoLevel(sim.verbose ? platform::LogLevel::Debug : platform::LogLevel::Warning);
   // A fight is played only on content the game would start with.
   {
     const bool echo = platform::LogEcho();
@@ -213,7 +208,6 @@ int RunSim(const Args& args) {
   std::fputs(out.c_str(), stdout);
   if (sim.json)
     std::fputc('\n', stdout);
-  platform::SetLogSink({});
   return 0;
 }
 

@@ -22,11 +22,14 @@ LogState& State() {
 }
 
 std::atomic<bool> g_echo{true};
+std::atomic<LogLevel> g_echoLevel{LogLevel::Info};
 
 }  // namespace
 
 std::string_view LogLevelName(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug:
+      return "debug";
     case LogLevel::Info:
       return "info";
     case LogLevel::Warning:
@@ -43,7 +46,8 @@ void Log(LogLevel level, std::string_view raw) {
   const std::string_view text = safe;
   LogState& state = State();
   std::lock_guard lock(state.mutex);
-  if (g_echo.load(std::memory_order_relaxed)) {
+  if (g_echo.load(std::memory_order_relaxed) &&
+      level >= g_echoLevel.load(std::memory_order_relaxed)) {
     std::string_view name = LogLevelName(level);
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
                  static_cast<int>(text.size()), text.data());
@@ -55,6 +59,9 @@ void Log(LogLevel level, std::string_view raw) {
   }
 }
 
+void LogDebug(std::string_view text) {
+  Log(LogLevel::Debug, text);
+}
 void LogInfo(std::string_view text) {
   Log(LogLevel::Info, text);
 }
@@ -70,6 +77,13 @@ void SetLogEcho(bool echo) {
 }
 bool LogEcho() {
   return g_echo.load(std::memory_order_relaxed);
+}
+
+void SetLogEchoLevel(LogLevel least) {
+  g_echoLevel.store(least, std::memory_order_relaxed);
+}
+LogLevel LogEchoLevel() {
+  return g_echoLevel.load(std::memory_order_relaxed);
 }
 
 void SetLogSink(LogSink sink) {

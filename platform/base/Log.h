@@ -7,12 +7,15 @@
 
 namespace kestrel::platform {
 
-enum class LogLevel { Info, Warning, Error };
+// Ordered least to most severe: the echo shows a level and everything above it.
+enum class LogLevel { Debug, Info, Warning, Error };
 
-// "info", "warning" or "error".
+// "debug", "info", "warning" or "error".
 std::string_view LogLevelName(LogLevel level);
 
 void Log(LogLevel level, std::string_view text);
+// Per-frame and per-shot detail: echoed only when a person asks for everything.
+void LogDebug(std::string_view text);
 void LogInfo(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
@@ -21,6 +24,10 @@ void LogError(std::string_view text);
 // turn the echo off; captures still record.
 void SetLogEcho(bool echo);
 bool LogEcho();
+
+// The least severe level the echo writes; Info unless changed. Sinks and captures see every line.
+void SetLogEchoLevel(LogLevel least);
+LogLevel LogEchoLevel();
 
 // An extra destination for every line (a log file, the desktop console). Empty removes it.
 using LogSink = std::function<void(LogLevel, std::string_view)>;

@@ -65,6 +65,7 @@ class DesktopApp {
   InputBridge& input() { return *input_; }
   TextShaper& shaper() { return *shaper_; }
   const GlRenderer& renderer() const { return *renderer_; }
+  GlRenderer& renderer() { return *renderer_; }
   // Web pages wait for the player's confirmation here, then open in the system browser.
   PageConfirmDialog& pages() { return *pages_; }
 

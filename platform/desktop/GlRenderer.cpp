@@ -35,24 +35,78 @@ const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
+uniform mat4 uModel;
 uniform mat3 uNormal;
 flat out vec3 vNormal;
+out vec3 vWorld;
 void main() {
   vNormal = uNormal * aNormal;
+  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   gl_Position = uMvp * vec4(aPos, 1.0);
 })";
 
+// Flat-shaded and lit by the sun, with sky light from above and bounce light from below. The
+// ground varies its tone in patches and grain across the world, so distance and motion read on
+// it; everything fades into the horizon colour with distance.
 const char* kMeshFragment = R"(#version 330 core
 flat in vec3 vNormal;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform float uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uTerrain;
 out vec4 fragColor;
+float Hash(vec2 p) {
+  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float Noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
+}
 void main() {
   vec3 n = normalize(vNormal);
+  vec3 base = uColor.rgb;
+  if (uTerrain != 0 && n.y > 0.7) {
+    float patches = Noise(vWorld.xz * 0.008) * 0.6 + Noise(vWorld.xz * 0.04) * 0.4;
+    float grain = Noise(vWorld.xz * 0.35) * 0.12;
+    base *= 0.72 + patches * 0.45 + grain;
+  }
   float d = max(dot(n, -uLightDir), 0.0);
-  fragColor = vec4(uColor.rgb * (uAmbient + d * uLightColor), uColor.a);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 lit = base * (ambient + d * uLightColor);
+  float k = uFogDensity * length(vWorld - uEye);
+  float fog = 1.0 - exp(-k * k);
+  fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+})";
+
+// The sky behind the scene: a full-screen triangle whose view rays fade from the horizon
+// colour to the zenith colour.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInverseVp;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vec4 far = uInverseVp * vec4(p, 1.0, 1.0);
+  vec4 near = uInverseVp * vec4(p, -1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+})";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+  float up = normalize(vRay).y;
+  fragColor = vec4(mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6)), 1.0);
 })";
 
 const char* kUnlitVertex = R"(#version 330 core
@@ -152,8 +206,11 @@ struct GlRenderer::Impl {
   TextShaper* shaper = nullptr;
   GlyphAtlas atlas{2048};
   uint64_t uploadedGeneration = 0;
-  GLuint meshProgram = 0, unlitProgram = 0, uiProgram = 0;
-  GLint uMvp = -1, uNormal = -1, uColor = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1;
+  GLuint meshProgram = 0, unlitProgram = 0, uiProgram = 0, skyProgram = 0, skyVao = 0;
+  GLint uMvp = -1, uModel = -1, uNormal = -1, uColor = -1, uLightDir = -1, uLightColor = -1;
+  GLint uSkyAmbient = -1, uGroundAmbient = -1, uEye = -1, uFogColor = -1, uFogDensity = -1;
+  GLint uTerrain = -1, uInverseVp = -1, uZenith = -1, uHorizon = -1;
+  const GlRenderer* owner = nullptr;
   GLint uVp = -1, uScreen = -1, uAtlas = -1;
   struct Mesh {
     GLuint vao = 0, vbo = 0;
@@ -217,7 +274,9 @@ struct GlRenderer::Impl {
       gl::DeleteVertexArrays(1, &uiVao);
       gl::DeleteTextures(1, &atlasTexture);
     }
-    for (GLuint p : {meshProgram, unlitProgram, uiProgram}) {
+    if (skyVao)
+      gl::DeleteVertexArrays(1, &skyVao);
+    for (GLuint p : {meshProgram, unlitProgram, uiProgram, skyProgram}) {
       if (p)
         gl::DeleteProgram(p);
     }
@@ -343,6 +402,17 @@ struct GlRenderer::Impl {
       }
     }
     gl::Viewport(0, 0, size.x, size.y);
+    const Color zenith = owner->skyZenith, horizon = owner->skyHorizon;
+    gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(skyProgram);
+    const glm::mat4 inverseVp = glm::inverse(vp);
+    gl::UniformMatrix4fv(uInverseVp, 1, GL_FALSE, glm::value_ptr(inverseVp));
+    gl::Uniform3f(uZenith, zenith.r, zenith.g, zenith.b);
+    gl::Uniform3f(uHorizon, horizon.r, horizon.g, horizon.b);
+    gl::BindVertexArray(skyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats->drawCalls;
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
@@ -350,7 +420,14 @@ struct GlRenderer::Impl {
     gl::UseProgram(meshProgram);
     gl::Uniform3f(uLightDir, lightDir.x, lightDir.y, lightDir.z);
     gl::Uniform3f(uLightColor, lightColor.x, lightColor.y, lightColor.z);
-    gl::Uniform1f(uAmbient, 0.35f);
+    // Sky light from above takes the zenith's hue; light bounced off the ground is dimmer.
+    const glm::vec3 sky = glm::vec3(zenith.r, zenith.g, zenith.b) * 0.25f + glm::vec3(0.2f);
+    const glm::vec3 bounce = glm::vec3(0.22f, 0.2f, 0.17f);
+    gl::Uniform3f(uSkyAmbient, sky.x, sky.y, sky.z);
+    gl::Uniform3f(uGroundAmbient, bounce.x, bounce.y, bounce.z);
+    gl::Uniform3f(uEye, eye.x, eye.y, eye.z);
+    gl::Uniform3f(uFogColor, horizon.r, horizon.g, horizon.b);
+    gl::Uniform1f(uFogDensity, std::max(0.0f, owner->fogDensity));
     std::vector<MeshRenderer*> transparent;
     auto drawMesh = [&](MeshRenderer* mr) {
       PrimitiveType type = mr->model.empty() ? mr->primitive : PrimitiveType::Cube;
@@ -362,6 +439,14 @@ struct GlRenderer::Impl {
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
       gl::UniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
       gl::UniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
+      gl::UniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
+      // Ground is a plane or a broad flat slab (a map's ground piece): its top is shaded as
+      // terrain.
+      const glm::vec3 extent(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                             glm::length(glm::vec3(model[2])));
+      const bool slab =
+          std::min(extent.x, extent.z) >= 40.0f && std::min(extent.x, extent.z) >= 10.0f * extent.y;
+      gl::Uniform1i(uTerrain, type == PrimitiveType::Plane || slab ? 1 : 0);
       gl::Uniform4f(uColor, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
       gl::BindVertexArray(it->second.vao);
       gl::DrawArrays(GL_TRIANGLES, 0, it->second.count);
@@ -621,6 +706,7 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->stats = &stats_;
   impl_->detail = &preset;
+  impl_->owner = this;
 }
 GlRenderer::~GlRenderer() = default;
 
@@ -636,6 +722,14 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
   auto ui = Compile(kUiVertex, kUiFragment);
   if (!ui)
     return ui.error();
+  auto sky = Compile(kSkyVertex, kSkyFragment);
+  if (!sky)
+    return sky.error();
+  impl->skyProgram = *sky;
+  gl::GenVertexArrays(1, &impl->skyVao);
+  impl->uInverseVp = gl::GetUniformLocation(*sky, "uInverseVp");
+  impl->uZenith = gl::GetUniformLocation(*sky, "uZenith");
+  impl->uHorizon = gl::GetUniformLocation(*sky, "uHorizon");
   impl->meshProgram = *mesh;
   impl->unlitProgram = *unlit;
   impl->uiProgram = *ui;
@@ -644,7 +738,13 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
   impl->uColor = gl::GetUniformLocation(*mesh, "uColor");
   impl->uLightDir = gl::GetUniformLocation(*mesh, "uLightDir");
   impl->uLightColor = gl::GetUniformLocation(*mesh, "uLightColor");
-  impl->uAmbient = gl::GetUniformLocation(*mesh, "uAmbient");
+  impl->uModel = gl::GetUniformLocation(*mesh, "uModel");
+  impl->uSkyAmbient = gl::GetUniformLocation(*mesh, "uSkyAmbient");
+  impl->uGroundAmbient = gl::GetUniformLocation(*mesh, "uGroundAmbient");
+  impl->uEye = gl::GetUniformLocation(*mesh, "uEye");
+  impl->uFogColor = gl::GetUniformLocation(*mesh, "uFogColor");
+  impl->uFogDensity = gl::GetUniformLocation(*mesh, "uFogDensity");
+  impl->uTerrain = gl::GetUniformLocation(*mesh, "uTerrain");
   impl->uVp = gl::GetUniformLocation(*unlit, "uVp");
   impl->uScreen = gl::GetUniformLocation(*ui, "uScreen");
   impl->uAtlas = gl::GetUniformLocation(*ui, "uAtlas");

@@ -17,7 +17,8 @@ class TextShaper;
 struct UiGraphicEntry;
 
 // Draws the running scene with OpenGL 3.3 core: every active MeshRenderer from the main
-// camera (flat-shaded primitives lit by the first directional light), sprites, lines, trails
+// camera over a sky gradient (flat-shaded primitives lit by the first directional light with
+// sky and ground ambient light, planes shaded as ground, distance fog), sprites, lines, trails
 // and particles unlit, then every overlay canvas (images with their fills, shaped texts),
 // then the screen effects that are on. Needs a current GL context.
 class GlRenderer {
@@ -36,6 +37,11 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   Color clearColor{0.36f, 0.5f, 0.68f, 1};
+  // Behind the scene the sky fades from the horizon colour up to the zenith colour; surfaces
+  // fade into the horizon colour with distance (fog density per metre, 0 for none).
+  Color skyZenith{0.22f, 0.36f, 0.6f, 1};
+  Color skyHorizon{0.42f, 0.52f, 0.62f, 1};
+  float fogDensity = 0.0015f;
   // The render-quality preset in force: the resolution the 3D scene is drawn at, how many
   // particles and whether screen effects are drawn.
   RenderPreset preset;

@@ -191,6 +191,17 @@ TEST_F(PoolTest, ReturnAfterTwiceKeepsOnlyTheSecondTimer) {
   EXPECT_FALSE(pool->HasPendingReturn(a));
 }
 
+// Every shot passes through the pool; its trips belong in the debug detail, not a player's console.
+TEST_F(PoolTest, ATripThroughThePoolLogsOnlyDebugLines) {
+  platform::LogCapture log;
+  GameObject* a = pool->Get(shot, {}, glm::quat(1, 0, 0, 0));
+  pool->ReturnAfter(a, 0.1f);
+  runtime.RunSeconds(0.5f);
+  ASSERT_FALSE(a->activeSelf());
+  EXPECT_EQ(log.Count(platform::LogLevel::Debug), static_cast<int>(log.lines().size()));
+  EXPECT_FALSE(log.Contains("here"));
+}
+
 TEST_F(PoolTest, GetCancelsAPendingReturn) {
   GameObject* a = pool->Get(shot, {}, glm::quat(1, 0, 0, 0));
   pool->ReturnAfter(a, 0.1f);

@@ -51,5 +51,30 @@ TEST_F(LogTest, SinkReceivesLines) {
   EXPECT_EQ(seen, "error:boom");
 }
 
+TEST_F(LogTest, EchoShowsItsLevelAndAboveWhileCapturesSeeAll) {
+  struct Case {
+    LogLevel least;
+    const char* shown;
+  };
+  for (const Case& c : {Case{LogLevel::Debug, "[debug] d\n[info] i\n[warning] w\n[error] e\n"},
+                        Case{LogLevel::Info, "[info] i\n[warning] w\n[error] e\n"},
+                        Case{LogLevel::Warning, "[warning] w\n[error] e\n"}}) {
+    SetLogEcho(true);
+    SetLogEchoLevel(c.least);
+    LogCapture capture;
+    ::testing::internal::CaptureStderr();
+    LogDebug("d");
+    LogInfo("i");
+    LogWarning("w");
+    LogError("e");
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    SetLogEchoLevel(LogLevel::Info);
+    SetLogEcho(false);
+    EXPECT_EQ(echoed, c.shown) << LogLevelName(c.least);
+    EXPECT_EQ(capture.lines().size(), 4u);
+    EXPECT_EQ(capture.Count(LogLevel::Debug), 1);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::platform

@@ -187,6 +187,40 @@ TEST_F(ScreenshotTest, DemoSceneShowsShapedTextsAndTheFilledBar) {
   EXPECT_GT(yellow, 300);
 }
 
+float Distance(glm::vec3 a, Color b) {
+  return glm::length(a - glm::vec3(b.r, b.g, b.b));
+}
+
+// The demo camera looks down at the ground from above it: sky fills the corners above the far
+// edge of the ground, which is lit, shaded in patches and hazed by distance.
+TEST_F(ScreenshotTest, SkyFadesUpFromTheHorizonAndTheGroundIsShadedAndHazed) {
+  const Image img = Capture();
+  GlRenderer& r = app->renderer();
+  const glm::vec3 top = img.At(20, 715), low = img.At(20, 330);
+  EXPECT_LT(Distance(low, r.skyHorizon), 0.08f);
+  EXPECT_GT(Distance(top, r.skyHorizon), Distance(low, r.skyHorizon) + 0.05f);
+  EXPECT_LT(Distance(top, r.skyZenith), Distance(low, r.skyZenith));
+
+  // The ground's tone varies along a row instead of one flat colour.
+  float lo = 1, hi = 0;
+  for (int x = 700; x < 1270; ++x) {
+    const float g = img.At(x, 60).g;
+    lo = std::min(lo, g);
+    hi = std::max(hi, g);
+  }
+  EXPECT_GT(hi - lo, 0.015f) << "flat ground";
+  EXPECT_GT(Distance(img.At(1200, 60), r.skyHorizon), 0.15f);
+
+  // Thick fog hides the ground in the horizon colour; the sky stays as it was.
+  const float fog = r.fogDensity;
+  r.fogDensity = 1.0f;
+  Frames(1);
+  const Image fogged = Capture();
+  r.fogDensity = fog;
+  EXPECT_LT(Distance(fogged.At(1200, 60), r.skyHorizon), 0.03f);
+  EXPECT_LT(glm::length(fogged.At(20, 715) - top), 0.01f);
+}
+
 TEST_F(ScreenshotTest, ButtonAndSliderReactToTouches) {
   const Rect status = ScreenRectOf("UI/StatusLine");
   const Image before = Capture();

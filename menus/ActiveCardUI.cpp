@@ -157,6 +157,10 @@ void ActiveCardUI::SelectCard() {
 }
 
 void ActiveCardUI::FillSheet(std::string_view id_, bool upgrade_, bool removing) {
+  // A sheet left on its no-free-slot notice (closed with Back) opens in its normal look.
+  Show(mainCards, true);
+  Show(imgPanelInfo, false);
+  Show(panelNoEmptySlot, false);
   Show(equipBtn, !removing);
   Show(removeBtn, removing);
   prefsname.clear();

@@ -186,6 +186,23 @@ TEST_F(CardScreensTest, AnUnownedCardShowsAsANeutralSlotThatCanBeRemoved) {
   EXPECT_EQ(upgrade->currenttab, 0);
 }
 
+TEST_F(CardScreensTest, BackClosesTheSheetAndItReopensWithoutTheNotice) {
+  OpenUpgrade([] {
+    for (const char* key : {"upgradDrone1", "upgradDrone2", "upgradDrone3", "upgradDrone4"})
+      PlayerPrefs::SetString(key, "DR01");
+    PlayerPrefs::SetString("upgradDrone5", "DR03");
+  });
+  OpenSheetFor("DR07");
+  ASSERT_TRUE(menu_ui::Click(sheet->equipBtn));
+  ASSERT_TRUE(Shown(sheet->imgPanelInfo));
+  EXPECT_TRUE(menu->Back());
+  EXPECT_FALSE(Shown(menu->mainCardBack));
+  EXPECT_TRUE(Shown(menu->upgradeItems)) << "the screen under the sheet stays";
+  OpenSheetFor("DR07");
+  EXPECT_TRUE(Shown(sheet->mainCards));
+  EXPECT_FALSE(Shown(sheet->imgPanelInfo));
+}
+
 struct UnlockCase {
   const char* name;
   bool s, m, l;

@@ -16,6 +16,7 @@
 #include "menus/ActiveCardUI.h"
 #include "menus/BtnCard.h"
 #include "menus/CardScreen.h"
+#include "menus/ChestDropController.h"
 #include "menus/ChestRoom.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuUi.h"
@@ -164,12 +165,22 @@ TEST(CardScreensScreenshotTest, CardScreensDetailSheetAndChestRoom) {
 
   // The chest room: a gold chest of three, the first card revealed, the box still opening.
   FrameAction::Queue([&] { ChestRoom::OpenChest(1, 3); });
-  ASSERT_TRUE(settle([] { return true; }, 20));
+  ASSERT_TRUE(settle([] { return true; }, 200));  // the box has landed and opened
   ChestRoom* room = ChestRoom::OfMenu();
   ASSERT_NE(room, nullptr);
   FrameAction::Queue([&] { room->openChest(); });
   ASSERT_TRUE(settle([&] { return room->count() == 1; }, 10));
   ASSERT_TRUE(app->SaveScreenshot("menu_chest_room.png").ok());
+  {
+    // The box has landed below the revealed card and shows its open button.
+    ChestDropController* box = room->boxChestG.Get()->GetComponent<ChestDropController>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->chestParent.Get()->transform().position().y, box->dropHeight, 1e-3f);
+    EXPECT_TRUE(box->rewardButton.Get()->activeInHierarchy());
+    const std::vector<uint8_t> pixels = app->ReadPixels();
+    const auto gold = PixelAt(*app, pixels, Inside(*box->chestParent.Get(), 0.5f, 0.8f));
+    EXPECT_GT(gold[0], gold[2] + 60) << "the gold box is drawn";
+  }
   EXPECT_EQ(room->Counter.Get()->text(), "1/3");
   EXPECT_TRUE(room->cardObject.Get()->activeInHierarchy());
   EXPECT_TRUE(room->boxChestG.Get()->activeInHierarchy());

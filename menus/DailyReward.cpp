@@ -5,6 +5,7 @@
 
 #include "cards/PlayerCardManager.h"
 #include "cards/RuntimeCard.h"
+#include "menus/ChestRoom.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuUi.h"
 #include "persistence/OfflineSaveSystem.h"
@@ -173,23 +174,11 @@ bool DailyReward::OpenChest() {
   if (menu != nullptr) {
     Show(menu->homeItems, false);
     Show(menu->gunItem, false);
-    menu->OpenChestRoom();
   }
-  std::vector<std::string> lines;
-  for (int32_t i = 0; i < kChestCards && cards != nullptr; ++i) {
-    std::optional<std::string> id = cards->AddRandomCardWeighted(kChestType);
-    if (!id)
-      continue;
-    std::string line = *id;
-    if (std::optional<RuntimeCard> card = cards->GetCard(*id))
-      line += "  " + card->card().TitleEN + "  " + card->card().TitleFA;
-    lines.push_back(std::move(line));
-  }
-  if (menu != nullptr)
-    menu->ShowChestCards(lines);
+  const int drawn = cards != nullptr ? ChestRoom::OpenChest(kChestType, kChestCards) : 0;
   if (ProgressSaver* saver = GameServices::Current().saver)
     saver->SaveProgressIfReady();
-  return !lines.empty();
+  return drawn > 0;
 }
 
 }  // namespace kestrel

@@ -9,6 +9,7 @@
 #include "combat/GameScenes.h"
 #include "combat/LevelRecords.h"
 #include "menus/BtnLvl.h"
+#include "menus/ChestRoom.h"
 #include "menus/GoalTile.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuUi.h"
@@ -369,20 +370,8 @@ void HomeItems::OpenChest() {
   MainMenu* menu = mainmenu.Get();
   if (menu != nullptr) {
     Show(menu->homeItems, false);
-    menu->OpenChestRoom();
   }
-  std::vector<std::string> lines;
-  for (int32_t i = 0; i < kChestCards; ++i) {
-    std::optional<std::string> id = cards->AddRandomCardWeighted(kChestType);
-    if (!id)
-      continue;
-    std::string line = *id;
-    if (std::optional<RuntimeCard> card = cards->GetCard(*id))
-      line += "  " + card->card().TitleEN + "  " + card->card().TitleFA;
-    lines.push_back(std::move(line));
-  }
-  if (menu != nullptr)
-    menu->ShowChestCards(lines);
+  ChestRoom::OpenChest(kChestType, kChestCards);
   if (ProgressSaver* saver = GameServices::Current().saver)
     saver->SaveProgressIfReady();
   creatGoalList();

@@ -363,9 +363,9 @@ bool MainMenu::Back() {
     return true;
   }
   // Notices and overlays first, front-most (latest authored) first.
-  std::vector<H<GO>> overlays = {supportPage,      videoComingSoon, noCash,
-                                 comingSoon,       energyPanel,     ratePanel,
-                                 dailyRewardPanel, rankSystem,      scoreBoardRewards};
+  std::vector<H<GO>> overlays = {supportPage,       videoComingSoon, noCash,           comingSoon,
+                                 energyPanel,       ratePanel,       dailyRewardPanel, rankSystem,
+                                 scoreBoardRewards, mainCardBack};
   if (HomeItems* home = HomeItems::instance())
     overlays.push_back(home->settingPanel);
   for (const H<GO>& overlay : overlays) {

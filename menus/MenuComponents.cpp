@@ -1,6 +1,10 @@
 #include "menus/MenuComponents.h"
 
+#include "menus/ActiveCardUI.h"
+#include "menus/BtnCard.h"
 #include "menus/BtnLvl.h"
+#include "menus/ChestDropController.h"
+#include "menus/ChestRoom.h"
 #include "menus/DailyRankComponents.h"
 #include "menus/GoalTile.h"
 #include "menus/HomeItems.h"
@@ -10,7 +14,9 @@
 #include "menus/SafeArea.h"
 #include "menus/Shop.h"
 #include "menus/ShopItem.h"
+#include "menus/Support.h"
 #include "menus/SwitchLanguage.h"
+#include "menus/Upgrade.h"
 #include "menus/UpgradeGunItems.h"
 #include "menus/UpgradeManager.h"
 #include "platform/base/Easing.h"
@@ -147,6 +153,87 @@ void RegisterMenuComponents() {
       .Field("Bar", &GoalTile::Bar)
       .Field("BtnClaim", &GoalTile::BtnClaim)
       .Field("Claimed", &GoalTile::Claimed);
+
+#define CARD_FIELD(name) .Field(#name, &ActiveCardUI::name)
+  registry.Register<ActiveCardUI>("ActiveCardUI")
+      // clang-format off
+      CARD_FIELD(subObj) CARD_FIELD(cardSGun) CARD_FIELD(cardMGun) CARD_FIELD(cardLGun)
+      CARD_FIELD(unlockCardLevel) CARD_FIELD(price) CARD_FIELD(frameCategory) CARD_FIELD(imgTop)
+      CARD_FIELD(imgTopLevelBack) CARD_FIELD(priceTxt) CARD_FIELD(selected) CARD_FIELD(empty)
+      CARD_FIELD(locked) CARD_FIELD(sub) CARD_FIELD(lockedText) CARD_FIELD(lockedNumText)
+      CARD_FIELD(unlockBtn) CARD_FIELD(F01) CARD_FIELD(F02) CARD_FIELD(imgPanelInfo)
+      CARD_FIELD(panelNoEmptySlot) CARD_FIELD(mainCards) CARD_FIELD(removeBtn) CARD_FIELD(equipBtn)
+      CARD_FIELD(Sfx) CARD_FIELD(Sfx2) CARD_FIELD(icon) CARD_FIELD(TittleFA) CARD_FIELD(TittleEN)
+      CARD_FIELD(categoryFA) CARD_FIELD(categoryEN) CARD_FIELD(level) CARD_FIELD(value1tittle1FA)
+      CARD_FIELD(value1tittle1EN) CARD_FIELD(value1_1) CARD_FIELD(value1tittleFA)
+      CARD_FIELD(value1tittleEN) CARD_FIELD(value1) CARD_FIELD(value2tittleFA)
+      CARD_FIELD(value2tittleEN) CARD_FIELD(value2) CARD_FIELD(desFA) CARD_FIELD(desEN)
+      CARD_FIELD(upgrade) CARD_FIELD(okBtn);
+  // clang-format on
+#undef CARD_FIELD
+
+  registry.Register<BtnCard>("Btn_Card")
+      .Field("frameCategory", &BtnCard::frameCategory)
+      .Field("topLevelBack", &BtnCard::topLevelBack)
+      .Field("deAvtive", &BtnCard::deAvtive)
+      .Field("active", &BtnCard::active)
+      .Field("lvl", &BtnCard::lvl)
+      .Field("tittleFA", &BtnCard::tittleFA)
+      .Field("tittleEN", &BtnCard::tittleEN)
+      .Field("categoryFA", &BtnCard::categoryFA)
+      .Field("categoryEN", &BtnCard::categoryEN)
+      .Field("sprite", &BtnCard::sprite);
+
+// The fields both card screens inherit, seen as members of the screen's own type.
+#define BASE_FIELD(type, name) \
+  .Field(#name, static_cast<decltype(CardScreen::name) type::*>(&CardScreen::name))
+#define UP_FIELD(name) .Field(#name, &Upgrade::name)
+  registry.Register<Upgrade>("Upgrade")
+      // clang-format off
+      BASE_FIELD(Upgrade, listParent) BASE_FIELD(Upgrade, btn_card) BASE_FIELD(Upgrade, currenttab) BASE_FIELD(Upgrade, tabButtons) BASE_FIELD(Upgrade, tabPages)
+      UP_FIELD(DroneCardUI1) UP_FIELD(DroneCardUI2) UP_FIELD(DroneCardUI3) UP_FIELD(DroneCardUI4)
+      UP_FIELD(DroneCardUI5) UP_FIELD(ShooterCardUI1) UP_FIELD(ShooterCardUI2)
+      UP_FIELD(ShooterCardUI3) UP_FIELD(ShooterCardUI4) UP_FIELD(rocketCardUI1)
+      UP_FIELD(rocketCardUI2) UP_FIELD(rocketCardUI3) UP_FIELD(rocketCardUI4)
+      UP_FIELD(missileCardUI1) UP_FIELD(missileCardUI2) UP_FIELD(missileCardUI3)
+      UP_FIELD(missileCardUI4);
+  // clang-format on
+#undef UP_FIELD
+
+#define SU_FIELD(name) .Field(#name, &Support::name)
+  registry.Register<Support>("Support")
+      // clang-format off
+      BASE_FIELD(Support, listParent) BASE_FIELD(Support, btn_card) BASE_FIELD(Support, currenttab) BASE_FIELD(Support, tabButtons) BASE_FIELD(Support, tabPages)
+      SU_FIELD(supportCardUI1) SU_FIELD(supportCardUI2) SU_FIELD(supportCardUI3)
+      SU_FIELD(supportCardUI4) SU_FIELD(supportCardUI5) SU_FIELD(ReinfCardUI1)
+      SU_FIELD(ReinfCardUI2) SU_FIELD(ReinfCardUI3) SU_FIELD(ReinfCardUI4) SU_FIELD(ReinfCardUI5);
+  // clang-format on
+#undef SU_FIELD
+#undef BASE_FIELD
+
+#define CHEST_FIELD(name) .Field(#name, &ChestRoom::name)
+  registry.Register<ChestRoom>("ChestRoom")
+      // clang-format off
+      CHEST_FIELD(frameCategory) CHEST_FIELD(imgTop) CHEST_FIELD(imgTopLevelBack)
+      CHEST_FIELD(boxChestB) CHEST_FIELD(boxChestS) CHEST_FIELD(boxChestG) CHEST_FIELD(cardObject)
+      CHEST_FIELD(F01) CHEST_FIELD(F02) CHEST_FIELD(SfxOpen) CHEST_FIELD(icon) CHEST_FIELD(TittleFA)
+      CHEST_FIELD(TittleEN) CHEST_FIELD(categoryFA) CHEST_FIELD(categoryEN) CHEST_FIELD(level)
+      CHEST_FIELD(value1tittle1FA) CHEST_FIELD(value1tittle1EN) CHEST_FIELD(value1tittleFA)
+      CHEST_FIELD(value1tittleEN) CHEST_FIELD(value2tittleFA) CHEST_FIELD(value2tittleEN)
+      CHEST_FIELD(value1_1) CHEST_FIELD(value1) CHEST_FIELD(value2) CHEST_FIELD(desFA)
+      CHEST_FIELD(desEN) CHEST_FIELD(Counter) CHEST_FIELD(tapArea);
+  // clang-format on
+#undef CHEST_FIELD
+
+#define DROP_FIELD(name) .Field(#name, &ChestDropController::name)
+  registry.Register<ChestDropController>("ChestDropController")
+      // clang-format off
+      DROP_FIELD(chestParent) DROP_FIELD(chestLid) DROP_FIELD(rewardButton) DROP_FIELD(dropHeight)
+      DROP_FIELD(dropDuration) DROP_FIELD(spark) DROP_FIELD(lidOpenAngle)
+      DROP_FIELD(lidOpenDuration) DROP_FIELD(lidDelay) DROP_FIELD(buttonScaleDuration)
+      DROP_FIELD(chestStartPos);
+  // clang-format on
+#undef DROP_FIELD
 
   registry.Register<MenuFVHandler>("MenuFVHandler").Field("scene", &MenuFVHandler::scene);
   registry.Register<SafeArea>("SafeArea").Field("rectTransform", &SafeArea::rectTransform);

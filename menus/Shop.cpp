@@ -5,6 +5,7 @@
 #include "cards/CardDatabase.h"
 #include "cards/PlayerCardManager.h"
 #include "cards/RuntimeCard.h"
+#include "menus/ChestRoom.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuUi.h"
 #include "menus/ShopItem.h"
@@ -206,21 +207,7 @@ void Shop::BuyChest(int32_t chestType, int32_t num) {
   // cards not all given, never cards given for gold not spent.
   infos->gold -= offer->gold;
   SaveProgress();
-  MainMenu* menu = MainMenu::instance();
-  if (menu != nullptr)
-    menu->OpenChestRoom();
-  std::vector<std::string> lines;
-  for (int32_t i = 0; i < offer->cards; ++i) {
-    std::optional<std::string> id = cards->AddRandomCardWeighted(offer->chestType);
-    if (!id)
-      continue;
-    std::string line = *id;
-    if (std::optional<RuntimeCard> card = cards->GetCard(*id))
-      line += "  " + card->card().TitleEN + "  " + card->card().TitleFA;
-    lines.push_back(std::move(line));
-  }
-  if (menu != nullptr)
-    menu->ShowChestCards(lines);
+  ChestRoom::OpenChest(offer->chestType, offer->cards);
   RefreshCurrencies();
 }
 

@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "menus/ChestRoom.h"
 #include "menus/MenuUi.h"
 #include "menus/RewardSystem.h"
 #include "persistence/OfflineSaveSystem.h"
@@ -150,7 +151,9 @@ TEST_F(DailyRewardTest, LastDayOpensASilverChestOfFiveAndRestartsTheSeries) {
   EXPECT_TRUE(Shown(menu->chestRoom));
   EXPECT_FALSE(Shown(menu->homeItems));
   EXPECT_FALSE(Shown(menu->dailyRewardPanel));
-  EXPECT_EQ(menu->chestCardList.Get()->transform().childCount(), 5u);
+  ASSERT_NE(ChestRoom::OfMenu(), nullptr);
+  EXPECT_EQ(ChestRoom::OfMenu()->max(), 5);
+  EXPECT_EQ(TextOf(ChestRoom::OfMenu()->Counter), "0/5");
   EXPECT_EQ(infos->streak, 0);
   EXPECT_EQ(infos->gold, gold);
   EXPECT_EQ(infos->cash, cash);

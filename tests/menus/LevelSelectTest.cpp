@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/BtnLvl.h"
+#include "menus/ChestRoom.h"
 #include "menus/GoalTile.h"
 #include "missions/MissionStore.h"
 #include "platform/ui/Button.h"
@@ -216,7 +217,9 @@ TEST_F(LevelSelectTest, MissionChestOpensOnceWhenEveryMissionIsClaimed) {
   EXPECT_EQ(PlayerPrefs::GetInt("1complete"), 1);
   EXPECT_TRUE(Shown(menu->chestRoom));
   runtime.RunFrame();
-  EXPECT_EQ(menu->chestCardList.Get()->transform().childCount(), 5u);
+  ASSERT_NE(ChestRoom::OfMenu(), nullptr);
+  EXPECT_EQ(ChestRoom::OfMenu()->max(), 5);
+  EXPECT_EQ(TextOf(ChestRoom::OfMenu()->Counter), "0/5");
   int levelsAfter = 0;
   for (const auto& c : cards->ownedCards()) levelsAfter += c.level;
   EXPECT_EQ(levelsAfter - levelsBefore, 5) << "five cards added or levelled up";

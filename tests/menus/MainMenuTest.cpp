@@ -58,7 +58,6 @@ TEST_F(MainMenuTest, TemplateWiresEveryReference) {
                                       &menu->goldVideoBtn,
                                       &menu->cashVideoBtn,
                                       &menu->supportPage,
-                                      &menu->chestCardList,
                                       &menu->energyBtn,
                                       &menu->energyVideoBtn,
                                       &menu->energyGoldBtn,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/ChestRoom.h"
 #include "menus/MenuUi.h"
 #include "menus/ShopItem.h"
 #include "platform/net/NetworkReachability.h"
@@ -31,8 +32,8 @@ class ShopTest : public MenuFixture {
     ASSERT_NE(shop, nullptr);
   }
   size_t ChestRows() {
-    runtime.RunFrame();  // earlier rows leave at the end of a frame
-    return menu->chestCardList.Get()->transform().childCount();
+    const ChestRoom* room = ChestRoom::OfMenu();
+    return room != nullptr ? static_cast<size_t>(room->max()) : 0u;
   }
   ShopItem* Offer(std::string_view productid) {
     for (const Handle<ShopItem>& item : shop->items) {

@@ -40,10 +40,28 @@ std::string_view LogLevelName(LogLevel level) {
   return "info";
 }
 
+namespace {
+
+// Plain printable ASCII (with line breaks and tabs) is shown as it is; anything else may hide
+// control bytes or direction overrides and goes through the escaping. Most lines are plain, and
+// checking first keeps them free of a copy (the fight logs while it runs).
+bool NeedsEscaping(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\n' && b != '\t') || b >= 0x7f)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Log(LogLevel level, std::string_view raw) {
   // Lines often quote what a file or server held; its control bytes must not reach a terminal.
-  const std::string safe = EscapeForDisplay(raw, /*keepLineBreaks=*/true);
-  const std::string_view text = safe;
+  std::string escaped;
+  if (NeedsEscaping(raw))
+    escaped = EscapeForDisplay(raw, /*keepLineBreaks=*/true);
+  const std::string_view text = escaped.empty() ? raw : std::string_view(escaped);
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   if (g_echo.load(std::memory_order_relaxed) &&

@@ -36,8 +36,10 @@ void FitBottomUp(GameObject& go, const Branches* only) {
     if (only == nullptr || only->Contains(child->gameObject()))
       FitBottomUp(child->gameObject(), only);
   }
-  for (ContentSizeFitter* f : go.GetComponents<ContentSizeFitter>()) {
-    if (f->enabled())
+  // The object's own list, not a copy: this runs over the whole canvas every frame.
+  for (const auto& c : go.components()) {
+    auto* f = c->IsDestroyed() ? nullptr : ComponentCast<ContentSizeFitter>(c.get());
+    if (f != nullptr && f->enabled())
       f->Fit();
   }
 }
@@ -46,8 +48,9 @@ void FitBottomUp(GameObject& go, const Branches* only) {
 void LayoutTopDown(GameObject& go, const Branches* only) {
   if (!go.activeInHierarchy())
     return;
-  for (LayoutGroup* g : go.GetComponents<LayoutGroup>()) {
-    if (g->enabled())
+  for (const auto& c : go.components()) {
+    auto* g = c->IsDestroyed() ? nullptr : ComponentCast<LayoutGroup>(c.get());
+    if (g != nullptr && g->enabled())
       g->SetLayout();
   }
   for (Transform* child : go.transform().children()) {

@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FightSessionSupport.h"
 #include "platform/base/Log.h"
@@ -37,10 +35,7 @@ void BM_Fight(benchmark::State& state) {
       state.SkipWithError("the level could not be opened");
       return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (session.Step()) {
-    }
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    wall += bench::PlayToEnd(session);
     const FightSummary s = session.Summary();
     simulated += s.simulatedSeconds;
     frames += s.frames;
@@ -106,10 +101,7 @@ void BM_FightWithCards(benchmark::State& state) {
       state.SkipWithError("the level could not be opened");
       return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (session.Step()) {
-    }
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    wall += bench::PlayToEnd(session);
     simulated += session.Summary().simulatedSeconds;
   }
   state.counters["simSecondsPerWallSecond"] = simulated / wall;

@@ -1,5 +1,6 @@
 #include "bench/support/FightSessionSupport.h"
 
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -24,6 +25,13 @@ bool StepUntilLevelTime(FightSession& session, float seconds) {
       return true;
   }
   return false;
+}
+
+double PlayToEnd(FightSession& session) {
+  const auto start = std::chrono::steady_clock::now();
+  while (session.Step()) {
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double ThreadMicros() {

@@ -13,6 +13,9 @@ FightOptions BenchFightOptions(int level);
 // Steps `session` until the level clock reaches `seconds`; false when the fight ended first.
 bool StepUntilLevelTime(FightSession& session, float seconds);
 
+// Steps `session` until the fight is over; the wall-clock seconds it took.
+double PlayToEnd(FightSession& session);
+
 // Thread CPU time in microseconds: the machine running a bench may be busy with other work.
 double ThreadMicros();
 

@@ -90,3 +90,32 @@ function(kestrel_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "KESTREL_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content;KESTREL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${name}")
 endfunction()
+
+# kestrel_screen_test(NAME SOURCES ... [DEPS ...] [DATA_FOLDER])
+# A GoogleTest binary that draws on the desktop front-end: it needs a display, so CTest runs it
+# under Xvfb with software OpenGL and no audio device. DATA_FOLDER gives it a private data
+# folder in the build tree, as kestrel_test does. Call only when KESTREL_DESKTOP is on.
+function(kestrel_screen_test name)
+  cmake_parse_arguments(ARG "DATA_FOLDER" "" "SOURCES;DEPS" ${ARGN})
+  kestrel_sources_present(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} kestrel_platform_desktop GTest::gtest
+    GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE KESTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  find_program(KESTREL_XVFB_RUN xvfb-run)
+  if(NOT KESTREL_XVFB_RUN)
+    message(STATUS "${name} not registered: xvfb-run not found")
+    return()
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${KESTREL_XVFB_RUN} -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${name}>
+            --gtest_brief=1)
+  # The GL driver is unloaded before a sanitizer build's leak check, so its allocations show up
+  # as leaks of an unknown module; leak checking stays on for every other binary.
+  set(env "LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+  if(ARG_DATA_FOLDER)
+    list(APPEND env "KESTREL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${name}")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}")
+endfunction()

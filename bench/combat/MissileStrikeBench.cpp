@@ -1,17 +1,12 @@
 // The cost of a missile strike on top of a fight: the autopilot's fight on one level from 20 s
 // of level time, measured for 120 frames either as it is or with eight cluster bomblets and
 // three strike missiles in flight high above it. Reported per frame: thread CPU time and heap
-// allocations, counted at the C allocator (replaced here by counting wrappers around glibc's).
+// allocations, counted at the C allocator (see AllocationCounter.h).
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <ctime>
-
-#include "combat/LevelHandler.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/FightSessionSupport.h"
 #include "enemies/Enemy.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
@@ -21,69 +16,11 @@
 #include "weapons/SubMissile.h"
 #include "weapons/SuperWeaponMissile.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void Count() {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-
-void* malloc(size_t size) {
-  Count();
-  return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-  Count();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* p, size_t size) {
-  Count();
-  return __libc_realloc(p, size);
-}
-void* memalign(size_t alignment, size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(size_t alignment, size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, size_t alignment, size_t size) {
-  Count();
-  void* p = __libc_memalign(alignment, size);
-  if (p == nullptr)
-    return ENOMEM;
-  *out = p;
-  return 0;
-}
-}
-
 namespace kestrel {
 namespace {
 
-// Thread CPU time: the machine running the benchmark may be busy with other work.
-double ThreadMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
-
-FightOptions Options(int level) {
-  FightOptions o;
-  o.level = level;
-  o.seed = 1;
-  o.guns = std::array<int32_t, 3>{15, 15, 10};
-  o.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
-  o.maxSeconds = 900.0f;
-  return o;
-}
+using bench::AllocationCount;
+using bench::ThreadMicros;
 
 // Eight bomblets from a cluster burst and three strike missiles steering at a far point, all
 // well above the fight so that they stay in the air for the measured stretch.
@@ -107,16 +44,12 @@ void LaunchStrike() {
 void BM_FightFrames(benchmark::State& state) {
   platform::SetLogEcho(false);
   const bool strike = state.range(1) != 0;
-  FightSession session(Options(static_cast<int>(state.range(0))));
+  FightSession session(bench::BenchFightOptions(static_cast<int>(state.range(0))));
   if (!session.Begin().ok()) {
     state.SkipWithError("the level could not be opened");
     return;
   }
-  while (session.Step()) {
-    LevelHandler* l = LevelHandler::instance();
-    if (l != nullptr && l->timer >= 20.0f)
-      break;
-  }
+  bench::StepUntilLevelTime(session, 20.0f);
   if (strike)
     LaunchStrike();
   // Past the first frames of the new objects and the burst's end, as in the fight.
@@ -125,11 +58,11 @@ void BM_FightFrames(benchmark::State& state) {
   double micros = 0.0;
   int64_t frames = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = AllocationCount();
     const double start = ThreadMicros();
     const bool running = session.Step();
     micros += ThreadMicros() - start;
-    allocations += g_allocations.load() - before;
+    allocations += AllocationCount() - before;
     ++frames;
     if (!running) {
       state.SkipWithError("the fight ended inside the measured stretch");

@@ -1,77 +1,20 @@
 // A whole fight played by the autopilot, headless: simulated seconds per wall second on one
 // core, and heap allocations per frame once the fight is under way. Allocations are counted at
-// the C allocator, which this program replaces with counting wrappers around glibc's own, so
-// memory that libraries ask for themselves (Bullet's among them) counts as well as operator new.
+// the C allocator (see AllocationCounter.h), so memory that libraries ask for themselves counts
+// as well as operator new.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-
-#include "combat/LevelHandler.h"
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/FightSessionSupport.h"
 #include "platform/base/Log.h"
-#include "platform/core/HeadlessRuntime.h"
 #include "sim/FightSimulation.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void Count() {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-// glibc's allocator under its own names; the replacements below only count and pass on.
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-
-void* malloc(size_t size) {
-  Count();
-  return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) {
-  Count();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* p, size_t size) {
-  Count();
-  return __libc_realloc(p, size);
-}
-void* memalign(size_t alignment, size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(size_t alignment, size_t size) {
-  Count();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, size_t alignment, size_t size) {
-  Count();
-  void* p = __libc_memalign(alignment, size);
-  if (p == nullptr)
-    return ENOMEM;
-  *out = p;
-  return 0;
-}
-}
 
 namespace kestrel {
 namespace {
 
-kestrel::FightOptions Options(int level) {
-  FightOptions o;
-  o.level = level;
-  o.seed = 1;
-  o.guns = std::array<int32_t, 3>{15, 15, 10};
-  o.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
-  o.maxSeconds = 900.0f;
-  return o;
-}
+using bench::AllocationCount;
+using bench::BenchFightOptions;
 
 // The whole fight, from the start panel to the end panel; the second argument records it as a
 // replay (the recorder's cost is the difference).
@@ -83,7 +26,7 @@ void BM_Fight(benchmark::State& state) {
   int64_t frames = 0;
   std::vector<ReplayInput> tape;
   for (auto _ : state) {
-    FightOptions options = Options(level);
+    FightOptions options = BenchFightOptions(level);
     tape.clear();
     if (record)
       options.record = &tape;
@@ -92,10 +35,7 @@ void BM_Fight(benchmark::State& state) {
       state.SkipWithError("the level could not be opened");
       return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (session.Step()) {
-    }
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    wall += bench::PlayToEnd(session);
     const FightSummary s = session.Summary();
     simulated += s.simulatedSeconds;
     frames += s.frames;
@@ -116,23 +56,19 @@ BENCHMARK(BM_Fight)
 void BM_SteadyCombatFrames(benchmark::State& state) {
   platform::SetLogEcho(false);
   const int level = static_cast<int>(state.range(0));
-  FightSession session(Options(level));
+  FightSession session(BenchFightOptions(level));
   if (!session.Begin().ok()) {
     state.SkipWithError("the level could not be opened");
     return;
   }
-  while (session.Step()) {
-    LevelHandler* l = LevelHandler::instance();
-    if (l != nullptr && l->timer >= 20.0f)
-      break;
-  }
+  bench::StepUntilLevelTime(session, 20.0f);
   uint64_t allocations = 0;
   int64_t frames = 0;
   int64_t allocatingFrames = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = AllocationCount();
     const bool running = session.Step();
-    const uint64_t made = g_allocations.load() - before;
+    const uint64_t made = AllocationCount() - before;
     allocations += made;
     allocatingFrames += made > 0 ? 1 : 0;
     ++frames;
@@ -157,7 +93,7 @@ void BM_FightWithCards(benchmark::State& state) {
   platform::SetLogEcho(false);
   double simulated = 0.0, wall = 0.0;
   for (auto _ : state) {
-    FightOptions options = Options(static_cast<int>(state.range(0)));
+    FightOptions options = BenchFightOptions(static_cast<int>(state.range(0)));
     if (state.range(1) != 0)
       options.cards = kProjectileCards;
     FightSession session(options);
@@ -165,10 +101,7 @@ void BM_FightWithCards(benchmark::State& state) {
       state.SkipWithError("the level could not be opened");
       return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (session.Step()) {
-    }
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    wall += bench::PlayToEnd(session);
     simulated += session.Summary().simulatedSeconds;
   }
   state.counters["simSecondsPerWallSecond"] = simulated / wall;
@@ -182,27 +115,23 @@ BENCHMARK(BM_FightWithCards)
 // Steady combat with the six cards: still no allocations once the pools are warm.
 void BM_SteadyCombatFramesWithCards(benchmark::State& state) {
   platform::SetLogEcho(false);
-  FightOptions options = Options(static_cast<int>(state.range(0)));
+  FightOptions options = BenchFightOptions(static_cast<int>(state.range(0)));
   options.cards = kProjectileCards;
   FightSession session(options);
   if (!session.Begin().ok()) {
     state.SkipWithError("the level could not be opened");
     return;
   }
-  while (session.Step()) {
-    LevelHandler* l = LevelHandler::instance();
-    if (l != nullptr && l->timer >= 20.0f)
-      break;
-  }
+  bench::StepUntilLevelTime(session, 20.0f);
   uint64_t allocations = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = AllocationCount();
     if (!session.Step()) {
       state.SkipWithError("the fight ended inside the measured stretch");
       break;
     }
-    allocations += g_allocations.load() - before;
+    allocations += AllocationCount() - before;
     ++frames;
   }
   state.counters["allocationsPerFrame"] =

@@ -27,33 +27,18 @@
 #include "sim/FightSimulation.h"
 #include "state/GameManager.h"
 #include "state/Infos.h"
+#include "tests/platform/desktop/ScreenshotSupport.h"
 
 namespace kestrel {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using screen::Picture;
+using screen::Rgb;
 
-class Picture {
- public:
-  Picture(std::vector<uint8_t> pixels, glm::ivec2 size) : pixels_(std::move(pixels)), size_(size) {}
-  Rgb At(int x, int y) const {
-    x = std::clamp(x, 0, size_.x - 1);
-    y = std::clamp(size_.y - 1 - y, 0, size_.y - 1);
-    const size_t i = (static_cast<size_t>(y) * size_.x + x) * 3;
-    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-  }
-  // Near the lower-left corner of a UI element, clear of its texts.
-  Rgb InsideCornerOf(const platform::GameObject* ui) const {
-    const platform::Rect r = ui->GetComponent<platform::RectTransform>()->GetScreenRect();
-    return At(static_cast<int>(r.x + r.width * 0.06f), static_cast<int>(r.y + r.height * 0.06f));
-  }
-
- private:
-  std::vector<uint8_t> pixels_;
-  glm::ivec2 size_;
-};
+// Near the lower-left corner of a UI element, clear of its texts.
+Rgb InsideCornerOf(const Picture& picture, const platform::GameObject* ui) {
+  return picture.At(screen::Inside(*ui, 0.06f, 0.06f));
+}
 
 // Within a tolerance of a colour authored as fractions.
 ::testing::AssertionResult Near(Rgb got, float r, float g, float b) {
@@ -75,11 +60,7 @@ TEST(MenuScreenshotTest, GunTabShopAndSimulatedVideo) {
   platform::PlayerPrefs::DeleteAll();
   for (const char* key : {"ChangeForamtDone", "T01", "T02", "T03", "T04", "T05"})
     platform::PlayerPrefs::SetInt(key, 1);
-  platform::DesktopOptions desktop;
-  desktop.width = 1280;
-  desktop.height = 720;
-  desktop.audio = false;
-  auto created = platform::DesktopApp::Create(desktop);
+  auto created = screen::CreateScreenApp();
   ASSERT_TRUE(created.ok()) << created.error().message;
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());
@@ -122,12 +103,12 @@ TEST(MenuScreenshotTest, GunTabShopAndSimulatedVideo) {
   frames(1.0f);
   ASSERT_TRUE(app->SaveScreenshot("menu_guns.png").ok());
   {
-    const Picture picture(app->ReadPixels(), app->drawableSize());
+    const Picture picture(*app);
     UpgradeGunItems* guns = UpgradeGunItems::instance();
     ASSERT_NE(guns, nullptr);
-    EXPECT_TRUE(Near(picture.InsideCornerOf(guns->upgradeGunBtns[0].Get()), 0.14f, 0.18f, 0.26f))
+    EXPECT_TRUE(Near(InsideCornerOf(picture, guns->upgradeGunBtns[0].Get()), 0.14f, 0.18f, 0.26f))
         << "the small gun's card";
-    EXPECT_TRUE(Near(picture.InsideCornerOf(guns->missileLock.Get()), 0.05f, 0.05f, 0.08f))
+    EXPECT_TRUE(Near(InsideCornerOf(picture, guns->missileLock.Get()), 0.05f, 0.05f, 0.08f))
         << "the missile launcher under its cover";
   }
 
@@ -137,8 +118,8 @@ TEST(MenuScreenshotTest, GunTabShopAndSimulatedVideo) {
   Shop* shop = Shop::instance();
   ASSERT_NE(shop, nullptr);
   {
-    const Picture picture(app->ReadPixels(), app->drawableSize());
-    EXPECT_TRUE(Near(picture.InsideCornerOf(shop->bronze1Btn.Get()), 0.55f, 0.35f, 0.2f))
+    const Picture picture(*app);
+    EXPECT_TRUE(Near(InsideCornerOf(picture, shop->bronze1Btn.Get()), 0.55f, 0.35f, 0.2f))
         << "the first bronze chest offer";
   }
 
@@ -150,8 +131,8 @@ TEST(MenuScreenshotTest, GunTabShopAndSimulatedVideo) {
   ASSERT_TRUE(simulator->playing());
   ASSERT_TRUE(app->SaveScreenshot("menu_video.png").ok());
   {
-    const Picture picture(app->ReadPixels(), app->drawableSize());
-    EXPECT_TRUE(Near(picture.InsideCornerOf(simulator->watchButton().Get()), 0.25f, 0.45f, 0.75f))
+    const Picture picture(*app);
+    EXPECT_TRUE(Near(InsideCornerOf(picture, simulator->watchButton().Get()), 0.25f, 0.45f, 0.75f))
         << "the simulated video's Watch button";
   }
   ASSERT_TRUE(menu_ui::Click(simulator->watchButton()));

@@ -25,39 +25,20 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "state/PrefsKeys.h"
+#include "tests/platform/desktop/ScreenshotSupport.h"
 
 namespace kestrel {
 namespace {
 
-// RGB at screen coordinates with the origin bottom-left, as the engine reports them.
-struct Picture {
-  std::vector<uint8_t> pixels;
-  glm::ivec2 size;
-  std::array<int, 3> At(int x, int y) const {
-    x = std::clamp(x, 0, size.x - 1);
-    y = std::clamp(size.y - 1 - y, 0, size.y - 1);
-    const size_t i = (static_cast<size_t>(y) * size.x + x) * 3;
-    return {pixels[i], pixels[i + 1], pixels[i + 2]};
-  }
-};
-
-int Difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
-platform::Rect ScreenRect(platform::GameObject& go) {
-  return go.GetComponent<platform::RectTransform>()->GetScreenRect();
-}
+using screen::Difference;
+using screen::Picture;
+using screen::ScreenRect;
 
 TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
   platform::SetLogEcho(false);
   platform::ScopedTempDataFolder folder;
   platform::PlayerPrefs::DeleteAll();
-  platform::DesktopOptions desktop;
-  desktop.width = 1280;
-  desktop.height = 720;
-  desktop.audio = false;
-  auto created = platform::DesktopApp::Create(desktop);
+  auto created = screen::CreateScreenApp();
   ASSERT_TRUE(created.ok()) << created.error().message;
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());
@@ -79,7 +60,7 @@ TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
     // The bar has begun to fill from its left end.
     LoadingSceneCanvas* loading = LoadingSceneCanvas::instance();
     ASSERT_NE(loading, nullptr);
-    const Picture picture{app->ReadPixels(), app->drawableSize()};
+    const Picture picture(*app);
     const platform::Rect bar = loading->fillImage.Get()
                                    ->gameObject()
                                    .GetComponent<platform::RectTransform>()
@@ -101,7 +82,7 @@ TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
   ASSERT_NE(levelSelect, nullptr);
   {
     // The menu opens on the level select: level 1's gold button and the green play button.
-    const Picture picture{app->ReadPixels(), app->drawableSize()};
+    const Picture picture(*app);
     ASSERT_NE(levelSelect->LevelButton(0), nullptr);
     const platform::Rect first = ScreenRect(levelSelect->LevelButton(0)->gameObject());
     const auto gold = picture.At(static_cast<int>(first.x + first.width * 0.1f),
@@ -123,7 +104,7 @@ TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
   ASSERT_TRUE(app->SaveScreenshot("game_board.png").ok());
   {
     // Level 1's mission board: its tiles drawn over the board's background.
-    const Picture picture{app->ReadPixels(), app->drawableSize()};
+    const Picture picture(*app);
     const std::vector<GoalTile*> tiles = levelSelect->Tiles();
     ASSERT_FALSE(tiles.empty());
     const platform::Rect tile = ScreenRect(tiles.front()->gameObject());
@@ -153,7 +134,7 @@ TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
   FrameAction::Queue([&] { dialogue->ExitScene(); });
   frames(60);
   ASSERT_TRUE(app->SaveScreenshot("game_fight.png").ok());
-  const Picture picture{app->ReadPixels(), app->drawableSize()};
+  const Picture picture(*app);
   // The start panel of level 1 over the map, waiting for its green play button.
   ASSERT_TRUE(hud->panelStartPause.Get()->activeInHierarchy());
   const platform::Rect play =

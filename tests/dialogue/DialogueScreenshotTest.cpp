@@ -16,16 +16,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "sim/FightSimulation.h"
+#include "tests/platform/desktop/ScreenshotSupport.h"
 
 namespace kestrel {
 namespace {
-
-glm::ivec3 PixelAt(const std::vector<uint8_t>& rgb, glm::ivec2 size, glm::vec2 screen) {
-  const int x = std::clamp(static_cast<int>(screen.x), 0, size.x - 1);
-  const int y = std::clamp(size.y - 1 - static_cast<int>(screen.y), 0, size.y - 1);
-  const size_t i = (static_cast<size_t>(y) * size.x + x) * 3;
-  return {rgb[i], rgb[i + 1], rgb[i + 2]};
-}
 
 glm::vec2 CentreOf(platform::RectTransform& rect) {
   const platform::Rect r = rect.GetScreenRect();
@@ -35,11 +29,7 @@ glm::vec2 CentreOf(platform::RectTransform& rect) {
 TEST(DialogueScreenshotTest, FirstLevelOpensWithItsConversation) {
   platform::SetLogEcho(false);
   platform::ScopedTempDataFolder folder;
-  platform::DesktopOptions desktop;
-  desktop.width = 1280;
-  desktop.height = 720;
-  desktop.audio = false;
-  auto created = platform::DesktopApp::Create(desktop);
+  auto created = screen::CreateScreenApp();
   ASSERT_TRUE(created.ok()) << created.error().message;
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());
@@ -60,12 +50,11 @@ TEST(DialogueScreenshotTest, FirstLevelOpensWithItsConversation) {
   ASSERT_NE(GameMenuHandler::instance(), nullptr);
   EXPECT_FALSE(GameMenuHandler::instance()->panelStartPause->activeSelf());
 
-  const std::vector<uint8_t> rgb = app->ReadPixels();
-  const glm::ivec2 size = app->drawableSize();
+  const screen::Picture picture(*app);
   // The authored colours: a blue operator, an orange commander, a dark box.
-  const glm::ivec3 left = PixelAt(rgb, size, CentreOf(*manager->leftCharacter.Get()));
-  const glm::ivec3 right = PixelAt(rgb, size, CentreOf(*manager->rightCharacter.Get()));
-  const glm::ivec3 box = PixelAt(rgb, size, CentreOf(*manager->dialogueBox.Get()));
+  const screen::Rgb left = picture.At(CentreOf(*manager->leftCharacter.Get()));
+  const screen::Rgb right = picture.At(CentreOf(*manager->rightCharacter.Get()));
+  const screen::Rgb box = picture.At(CentreOf(*manager->dialogueBox.Get()));
   EXPECT_GT(left.b, left.r + 40) << left.r << "," << left.g << "," << left.b;
   EXPECT_GT(right.r, right.b + 40) << right.r << "," << right.g << "," << right.b;
   EXPECT_LT(box.r + box.g + box.b, 150) << box.r << "," << box.g << "," << box.b;

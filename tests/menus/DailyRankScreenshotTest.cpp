@@ -30,6 +30,7 @@
 #include "platform/ui/Text.h"
 #include "state/PrefsKeys.h"
 #include "tests/backend/DevServerProcess.h"
+#include "tests/platform/desktop/ScreenshotSupport.h"
 
 namespace kestrel {
 namespace {
@@ -37,19 +38,7 @@ namespace {
 using platform::GameObject;
 using platform::Json;
 
-std::array<int, 3> PixelAt(const platform::DesktopApp& app, const std::vector<uint8_t>& pixels,
-                           glm::vec2 at) {
-  const glm::ivec2 size = app.drawableSize();
-  const int x = std::clamp(static_cast<int>(at.x), 0, size.x - 1);
-  const int y = std::clamp(size.y - 1 - static_cast<int>(at.y), 0, size.y - 1);
-  const size_t i = (static_cast<size_t>(y) * size.x + x) * 3;
-  return {pixels[i], pixels[i + 1], pixels[i + 2]};
-}
-
-glm::vec2 Inside(GameObject& go, float fx, float fy) {
-  const platform::Rect r = go.GetComponent<platform::RectTransform>()->GetScreenRect();
-  return {r.x + r.width * fx, r.y + r.height * fy};
-}
+using screen::Inside;
 
 TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
   platform::SetLogEcho(std::getenv("KESTREL_TEST_LOG") != nullptr);
@@ -93,11 +82,7 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
   }
   platform::PlayerPrefs::Reload();
 
-  platform::DesktopOptions desktop;
-  desktop.width = 1280;
-  desktop.height = 720;
-  desktop.audio = false;
-  auto created = platform::DesktopApp::Create(desktop);
+  auto created = screen::CreateScreenApp();
   ASSERT_TRUE(created.ok()) << created.error().message;
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());
@@ -135,11 +120,11 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
     RewardsList* first = daily->rewards[0].Get();
     EXPECT_EQ(first->Textrewards.Get()->text(), "1,000");
     ASSERT_TRUE(first->claim.Get()->activeInHierarchy());
-    const std::vector<uint8_t> pixels = app->ReadPixels();
-    const auto claim = PixelAt(*app, pixels, Inside(*first->claim.Get(), 0.05f, 0.5f));
+    const screen::Picture picture(*app);
+    const auto claim = picture.At(Inside(*first->claim.Get(), 0.05f, 0.5f));
     EXPECT_GT(claim[1], 110);
     EXPECT_LT(claim[0], 100) << "day 1's green claim button";
-    const auto cover = PixelAt(*app, pixels, Inside(*daily->DeActive.Get(), 0.05f, 0.9f));
+    const auto cover = picture.At(Inside(*daily->DeActive.Get(), 0.05f, 0.9f));
     EXPECT_LT(cover[0] + cover[1] + cover[2], 200) << "the chest's dark cover";
   }
   FrameAction::Queue([&] { menu->Back(); });
@@ -155,9 +140,8 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
     ProfilePanel* profile = panel->GetComponent<ProfilePanel>();
     EXPECT_EQ(profile->levelText.Get()->text(), "0");
     EXPECT_EQ(profile->rankTitle.Get()->text(), profile->rankNames[0]);
-    const std::vector<uint8_t> pixels = app->ReadPixels();
-    const auto badge =
-        PixelAt(*app, pixels, Inside(profile->rankImage.Get()->gameObject(), 0.5f, 0.5f));
+    const screen::Picture picture(*app);
+    const auto badge = picture.At(Inside(profile->rankImage.Get()->gameObject(), 0.5f, 0.5f));
     EXPECT_GT(badge[0], badge[2]) << "the rank badge is drawn";
   }
   FrameAction::Queue([&] { menu->Back(); });
@@ -181,8 +165,8 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
   EXPECT_EQ(leader->Score.Get()->text(), "1800");
   EXPECT_TRUE(leader->prize.Get()->activeInHierarchy());
   EXPECT_NE(board->timer.Get()->text().find("زور"), std::string::npos);
-  const std::vector<uint8_t> pixels = app->ReadPixels();
-  const auto gold = PixelAt(*app, pixels, Inside(leader->gameObject(), 0.3f, 0.1f));
+  const screen::Picture picture(*app);
+  const auto gold = picture.At(Inside(leader->gameObject(), 0.3f, 0.1f));
   EXPECT_GT(gold[0], 150);
   EXPECT_LT(gold[2], 120) << "the first place's gold row";
   root.Shutdown();

@@ -15,47 +15,23 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "sim/FightSimulation.h"
+#include "tests/platform/desktop/ScreenshotSupport.h"
 
 namespace kestrel {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using screen::Difference;
+using screen::Rgb;
 
-class Picture {
- public:
-  Picture(std::vector<uint8_t> pixels, glm::ivec2 size) : pixels_(std::move(pixels)), size_(size) {}
-  // Screen coordinates: origin bottom-left, as the engine reports them.
-  Rgb At(int x, int y) const {
-    x = std::clamp(x, 0, size_.x - 1);
-    y = std::clamp(size_.y - 1 - y, 0, size_.y - 1);
-    const size_t i = (static_cast<size_t>(y) * size_.x + x) * 3;
-    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-  }
-  // Near the lower-left corner of a UI element, clear of its caption.
-  Rgb InsideCornerOf(platform::GameObject* ui) const {
-    const platform::Rect r = ui->GetComponent<platform::RectTransform>()->GetScreenRect();
-    return At(static_cast<int>(r.x + r.width * 0.12f), static_cast<int>(r.y + r.height * 0.12f));
-  }
-
- private:
-  std::vector<uint8_t> pixels_;
-  glm::ivec2 size_;
-};
-
-int Difference(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+// Near the lower-left corner of a UI element, clear of its caption.
+Rgb InsideCornerOf(const screen::Picture& picture, platform::GameObject* ui) {
+  return picture.At(screen::Inside(*ui, 0.12f, 0.12f));
 }
 
 TEST(FightScreenshotTest, ShowsTheHudAndTheUnits) {
   platform::SetLogEcho(false);
   platform::ScopedTempDataFolder folder;
-  platform::DesktopOptions desktop;
-  desktop.width = 1280;
-  desktop.height = 720;
-  desktop.audio = false;
-  auto created = platform::DesktopApp::Create(desktop);
+  auto created = screen::CreateScreenApp();
   ASSERT_TRUE(created.ok()) << created.error().message;
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());
@@ -67,12 +43,12 @@ TEST(FightScreenshotTest, ShowsTheHudAndTheUnits) {
   ASSERT_TRUE(PrepareFight(app->engine(), options).ok());
   for (int i = 0; i < 60 * 8; ++i) app->RunFrame(1.0f / 60.0f);
   ASSERT_TRUE(app->SaveScreenshot("fight_screenshot.png").ok());
-  const Picture picture(app->ReadPixels(), app->drawableSize());
+  const screen::Picture picture(*app);
 
   GameMenuHandler* hud = GameMenuHandler::instance();
   ASSERT_NE(hud, nullptr);
   ASSERT_TRUE(hud->MainGame.Get()->activeInHierarchy()) << "the autopilot pressed play";
-  const Rgb fire = picture.InsideCornerOf(hud->bulletBtn.Get());
+  const Rgb fire = InsideCornerOf(picture, hud->bulletBtn.Get());
   EXPECT_GT(fire.r, 150);
   EXPECT_LT(fire.g, 110) << "the red fire button";
   const platform::Rect bar =

@@ -21,6 +21,7 @@
 #include "platform/tween/TweenManager.h"
 #include "sim/Autopilot.h"
 #include "sim/FightSimulation.h"
+#include "tests/platform/desktop/ScreenshotSupport.h"
 #include "weapons/CameraController.h"
 #include "weapons/DroneWeaponsController.h"
 #include "weapons/FireLaserControl.h"
@@ -29,49 +30,26 @@
 namespace kestrel {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using screen::Difference;
+using screen::Picture;
+using screen::Rgb;
 
-class Picture {
- public:
-  Picture(std::vector<uint8_t> pixels, glm::ivec2 size) : pixels_(std::move(pixels)), size_(size) {}
-  // Screen coordinates: origin bottom-left, as the engine reports them.
-  Rgb At(int x, int y) const {
-    x = std::clamp(x, 0, size_.x - 1);
-    y = std::clamp(size_.y - 1 - y, 0, size_.y - 1);
-    const size_t i = (static_cast<size_t>(y) * size_.x + x) * 3;
-    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-  }
-  // Whether any pixel within `radius` of the point is plainly green.
-  bool GreenNear(glm::vec2 p, int radius) const {
-    for (int dy = -radius; dy <= radius; ++dy) {
-      for (int dx = -radius; dx <= radius; ++dx) {
-        const Rgb c = At(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-        if (c.g > 120 && c.g > c.r + 50 && c.g > c.b + 50)
-          return true;
-      }
+// Whether any pixel within `radius` of the point is plainly green.
+bool GreenNear(const Picture& picture, glm::vec2 p, int radius) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const Rgb c = picture.At(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+      if (c.g > 120 && c.g > c.r + 50 && c.g > c.b + 50)
+        return true;
     }
-    return false;
   }
-
- private:
-  std::vector<uint8_t> pixels_;
-  glm::ivec2 size_;
-};
-
-int Difference(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  return false;
 }
 
 TEST(HellfireScreenshotTest, ShowsTheBeamTheMarkerAndTheHellfire) {
   platform::SetLogEcho(false);
   platform::ScopedTempDataFolder folder;
-  platform::DesktopOptions desktop;
-  desktop.width = 1280;
-  desktop.height = 720;
-  desktop.audio = false;
-  auto created = platform::DesktopApp::Create(desktop);
+  auto created = screen::CreateScreenApp();
   ASSERT_TRUE(created.ok()) << created.error().message;
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());
@@ -127,7 +105,7 @@ TEST(HellfireScreenshotTest, ShowsTheBeamTheMarkerAndTheHellfire) {
     inView = i >= 40 && s.z > 0 && s.x > 20 && s.y > 20 && s.x < size.x - 20 && s.y < size.y - 20;
   }
   ASSERT_TRUE(app->SaveScreenshot("hellfire_screenshot.png").ok());
-  const Picture picture(app->ReadPixels(), app->drawableSize());
+  const Picture picture(*app);
   platform::Camera* cam = platform::Camera::main();
   ASSERT_NE(cam, nullptr);
   auto screen = [cam](const glm::vec3& world) {
@@ -138,13 +116,13 @@ TEST(HellfireScreenshotTest, ShowsTheBeamTheMarkerAndTheHellfire) {
   ASSERT_TRUE(laser->LaserLine->activeSelf());
   const auto* line = laser->LaserLine->GetComponent<platform::LineRenderer>();
   const glm::vec3 a = line->GetPosition(0), b = line->GetPosition(1);
-  EXPECT_TRUE(picture.GreenNear(screen(a + (b - a) * 0.05f), 4)) << "the beam near the drone";
-  EXPECT_TRUE(picture.GreenNear(screen(a + (b - a) * 0.5f), 4)) << "the beam half way";
+  EXPECT_TRUE(GreenNear(picture, screen(a + (b - a) * 0.05f), 4)) << "the beam near the drone";
+  EXPECT_TRUE(GreenNear(picture, screen(a + (b - a) * 0.5f), 4)) << "the beam half way";
 
   platform::GameObject* marker = laser->targetIndicator.Get();
   ASSERT_NE(marker, nullptr);
   ASSERT_TRUE(marker->activeSelf()) << "the beam strikes the ground under the aim";
-  EXPECT_TRUE(picture.GreenNear(screen(marker->transform().position() + glm::vec3(0.4f, 0, 0)), 3))
+  EXPECT_TRUE(GreenNear(picture, screen(marker->transform().position() + glm::vec3(0.4f, 0, 0)), 3))
       << "the marker";
 
   const glm::vec2 h = screen(hellfire->transform().position());

@@ -1,0 +1,13 @@
+#pragma once
+
+// Heap allocations made by this program so far, counted at the C allocator: the program that
+// links this replaces malloc and its relatives with counting wrappers around glibc's own, so
+// memory that libraries ask for themselves (Bullet's among them) counts as well as operator new.
+
+#include <cstdint>
+
+namespace kestrel::bench {
+
+uint64_t AllocationCount();
+
+}  // namespace kestrel::bench

@@ -46,7 +46,8 @@ if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
   fi
 fi
 
-# The unit tests again under the sanitizers (the preset leaves the benchmarks out), last so
+# The unit tests again under the sanitizers (the preset leaves the benchmarks and the desktop
+# front-end out: its screenshot tests ran in the release pass), last so
 # their summary closes the output.
 if [ "${KESTREL_SANITIZE:-1}" != 0 ]; then
   cmake --preset sanitize -DKESTREL_WERROR="$werror"

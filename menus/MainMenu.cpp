@@ -599,24 +599,4 @@ void MainMenu::UpdateFreeVideoCountdown() {
     t->gameObject().SetActive(false);
 }
 
-// ---- chest rewards -------------------------------------------------------------------------
-
-void MainMenu::ShowChestCards(const std::vector<std::string>& cardIds) {
-  GameObject* list = chestCardList.Get();
-  if (list == nullptr)
-    return;
-  for (platform::Transform* child : list->transform().children())
-    platform::Destroy(&child->gameObject());
-  if (chestCardTemplate.empty())
-    return;
-  for (const std::string& id : cardIds) {
-    GameObject* row = platform::Instantiate(chestCardTemplate.name, glm::vec3(0.0f),
-                                            glm::quat(1, 0, 0, 0), &list->transform());
-    if (row == nullptr)
-      continue;
-    if (Text* t = row->GetComponentInChildren<Text>())
-      t->SetText(id);
-  }
-}
-
 }  // namespace kestrel

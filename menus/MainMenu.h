@@ -86,10 +86,6 @@ class MainMenu : public platform::Component, public CurrencyDisplay {
   H<GO> supportPage;
   H<platform::Text> supportPageText;
 
-  // Chest contents until the chest room exists: one row per card in `chestCardList`.
-  H<GO> chestCardList;
-  platform::TemplateRef chestCardTemplate;
-
   // Controls the menu answers (bound when it wakes).
   H<GO> energyBtn, energyVideoBtn, energyGoldBtn, energyCloseBtn, profileBtn, dailyRewardBtn,
       rankBtn, supportBtn, vibrationBtn, tutorial03OkBtn, closeChestBtn;
@@ -144,9 +140,6 @@ class MainMenu : public platform::Component, public CurrencyDisplay {
   void ShowTutorialPanel(H<GO> panel);
   bool ShouldDeferNonTutorialPanels() const;
   void KeepActiveTutorialOnTop();
-
-  // Chest rewards: shows the cards in the chest room's list.
-  void ShowChestCards(const std::vector<std::string>& cardIds);
 
   void Awake() override;
   void Start() override;

@@ -110,7 +110,7 @@ void RegisterMenuComponents() {
       MENU_FIELD(playerNameText) MENU_FIELD(energyTimer) MENU_FIELD(commonColor)
       MENU_FIELD(rareColor) MENU_FIELD(epicColor) MENU_FIELD(mythicColor)
       MENU_FIELD(legendaryColor) MENU_FIELD(supportChatUrl) MENU_FIELD(supportPage)
-      MENU_FIELD(supportPageText) MENU_FIELD(chestCardList) MENU_FIELD(chestCardTemplate)
+      MENU_FIELD(supportPageText)
       MENU_FIELD(energyBtn) MENU_FIELD(energyVideoBtn) MENU_FIELD(energyGoldBtn)
       MENU_FIELD(energyCloseBtn) MENU_FIELD(profileBtn) MENU_FIELD(dailyRewardBtn)
       MENU_FIELD(rankBtn) MENU_FIELD(supportBtn) MENU_FIELD(vibrationBtn)

@@ -10,6 +10,7 @@
 #include "platform/present/ParticleEffect.h"
 #include "weapons/AreaDamage.h"
 #include "weapons/FriendlyArrow.h"
+#include "weapons/MissilePropulsion.h"
 
 namespace kestrel {
 
@@ -26,24 +27,10 @@ glm::vec3 NormalizedOrZero(const glm::vec3& v) {
   return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
 }
 
-bool InMask(int32_t mask, int layer) {
-  return layer >= 0 && layer < 32 && (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
-}
-
 }  // namespace
 
 void ArcMissile::Awake() {
-  platform::Rigidbody* body = GetComponent<platform::Rigidbody>();
-  if (body == nullptr)
-    body = gameObject().AddComponent<platform::Rigidbody>();
-  body->SetUseGravity(false);
-  body->SetDrag(0.0f);
-  body->SetAngularDrag(10.0f);
-  body->SetInterpolation(platform::RigidbodyInterpolation::Interpolate);
-  body->SetCollisionDetectionMode(platform::CollisionDetectionMode::Continuous);
-  body->SetConstraints(platform::RigidbodyConstraints::FreezeRotationX |
-                       platform::RigidbodyConstraints::FreezeRotationZ);
-  rb = Handle<platform::Rigidbody>(body);
+  rb = Handle<platform::Rigidbody>(SetUpSteeredMissileBody(gameObject()));
   mainCamera = Handle<platform::Camera>(platform::Camera::main());
   if (platform::ParticleEffect* flame = fuelParticle.Get())
     flame->Stop();
@@ -175,7 +162,7 @@ void ArcMissile::FinalApproach() {
 
 void ArcMissile::OnCollisionEnter(const platform::Collision& collision) {
   if (hasExploded || collision.gameObject == nullptr ||
-      !InMask(enemyLayer, collision.gameObject->layer()))
+      !platform::LayerInMask(enemyLayer, collision.gameObject->layer()))
     return;
   Explode(collision.contactCount() > 0 ? collision.GetContact(0).point : transform().position());
 }

@@ -16,6 +16,7 @@
 #include "platform/present/ParticleEffect.h"
 #include "weapons/AreaDamage.h"
 #include "weapons/FriendlyArrow.h"
+#include "weapons/MissilePropulsion.h"
 
 namespace kestrel {
 
@@ -29,10 +30,6 @@ constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
-bool InMask(int32_t mask, int layer) {
-  return layer >= 0 && layer < 32 && (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
-}
-
 // Kept between searches so that a strike in steady combat allocates nothing.
 std::vector<Collider*>& Found() {
   static std::vector<Collider*> found = [] {
@@ -45,17 +42,7 @@ std::vector<Collider*>& Found() {
 }  // namespace
 
 void HomingMissile::Awake() {
-  platform::Rigidbody* body = GetComponent<platform::Rigidbody>();
-  if (body == nullptr)
-    body = gameObject().AddComponent<platform::Rigidbody>();
-  body->SetUseGravity(false);
-  body->SetDrag(0.0f);
-  body->SetAngularDrag(10.0f);
-  body->SetInterpolation(platform::RigidbodyInterpolation::Interpolate);
-  body->SetCollisionDetectionMode(platform::CollisionDetectionMode::Continuous);
-  body->SetConstraints(platform::RigidbodyConstraints::FreezeRotationX |
-                       platform::RigidbodyConstraints::FreezeRotationZ);
-  rb = Handle<platform::Rigidbody>(body);
+  rb = Handle<platform::Rigidbody>(SetUpSteeredMissileBody(gameObject()));
   if (platform::ParticleEffect* flame = fuelParticle.Get())
     flame->Stop();
   lastValidDirection = transform().forward();
@@ -268,7 +255,7 @@ void HomingMissile::HomingStep(float dt) {
 void HomingMissile::OnCollisionEnter(const platform::Collision& collision) {
   if (hasExploded || collision.gameObject == nullptr)
     return;
-  if (!InMask(enemyLayer, collision.gameObject->layer()))
+  if (!platform::LayerInMask(enemyLayer, collision.gameObject->layer()))
     return;
   Explode(collision.contactCount() > 0 ? collision.GetContact(0).point : transform().position());
 }

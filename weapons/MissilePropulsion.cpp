@@ -1,12 +1,27 @@
 #include "weapons/MissilePropulsion.h"
 
 #include "platform/base/MathUtil.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/present/AudioSource.h"
 #include "platform/present/ParticleEffect.h"
 
 namespace kestrel {
+
+platform::Rigidbody* SetUpSteeredMissileBody(platform::GameObject& missile) {
+  platform::Rigidbody* body = missile.GetComponent<platform::Rigidbody>();
+  if (body == nullptr)
+    body = missile.AddComponent<platform::Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetDrag(0.0f);
+  body->SetAngularDrag(10.0f);
+  body->SetInterpolation(platform::RigidbodyInterpolation::Interpolate);
+  body->SetCollisionDetectionMode(platform::CollisionDetectionMode::Continuous);
+  body->SetConstraints(platform::RigidbodyConstraints::FreezeRotationX |
+                       platform::RigidbodyConstraints::FreezeRotationZ);
+  return body;
+}
 
 void MissilePropulsion::Awake() {
   if (rb.Get() == nullptr)

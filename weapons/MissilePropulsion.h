@@ -10,6 +10,10 @@ class Rigidbody;
 
 namespace kestrel {
 
+// The body of a steered missile (arc and homing): its own rigidbody, or one added, set for
+// flight by code — no gravity or drag, rolling and pitching held, interpolated, swept.
+platform::Rigidbody* SetUpSteeredMissileBody(platform::GameObject& missile);
+
 // Thrust for a physically flown missile: holds its forward speed at a target velocity and turns
 // its nose into its flight path.
 class MissilePropulsion : public platform::Component {

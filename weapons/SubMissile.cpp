@@ -11,12 +11,6 @@ namespace kestrel {
 
 using platform::GameObject;
 
-namespace {
-bool InMask(int32_t mask, int layer) {
-  return layer >= 0 && layer < 32 && (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
-}
-}  // namespace
-
 void SubMissile::Start() {
   rb = platform::Handle<platform::Rigidbody>(GetComponent<platform::Rigidbody>());
   trail =
@@ -31,7 +25,8 @@ void SubMissile::Start() {
 }
 
 void SubMissile::OnCollisionEnter(const platform::Collision& collision) {
-  if (collision.gameObject == nullptr || !InMask(collisionLayers, collision.gameObject->layer()))
+  if (collision.gameObject == nullptr ||
+      !platform::LayerInMask(collisionLayers, collision.gameObject->layer()))
     return;
   const platform::Rigidbody* body = rb.Get();
   if (body == nullptr || glm::length(body->velocity()) < minVelocityForExplosion)

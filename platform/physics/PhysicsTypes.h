@@ -54,6 +54,10 @@ inline constexpr int32_t kAllLayers = -1;
 inline constexpr int32_t LayerBit(int layer) {
   return static_cast<int32_t>(1u << static_cast<uint32_t>(layer));
 }
+// Whether `mask` holds `layer`; a layer outside 0..31 is in no mask.
+inline constexpr bool LayerInMask(int32_t mask, int layer) {
+  return layer >= 0 && layer < 32 && (static_cast<uint32_t>(mask) & (1u << layer)) != 0;
+}
 
 // Friction and bounce of a collider's surface. Where two surfaces touch, frictions are
 // averaged and the larger bounciness wins.

@@ -1,18 +1,8 @@
 #include "platform/ui/UiTypes.h"
 
-namespace kestrel::platform {
+#include "platform/base/Hex.h"
 
-namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
+namespace kestrel::platform {
 
 std::optional<Color> ParseHtmlColor(std::string_view text) {
   if (!text.empty() && text.front() == '#')
@@ -21,11 +11,10 @@ std::optional<Color> ParseHtmlColor(std::string_view text) {
     return std::nullopt;
   float channels[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < text.size(); i += 2) {
-    const int hi = HexDigit(text[i]);
-    const int lo = HexDigit(text[i + 1]);
-    if (hi < 0 || lo < 0)
+    const std::optional<uint8_t> byte = HexByte(text[i], text[i + 1]);
+    if (!byte)
       return std::nullopt;
-    channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    channels[i / 2] = static_cast<float>(*byte) / 255.0f;
   }
   return Color{channels[0], channels[1], channels[2], channels[3]};
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/Hex.h"
 #include "platform/base/Sha256.h"
 
 namespace kestrel::devserver {
@@ -68,14 +69,7 @@ std::string RandomHex(size_t bytes) {
   std::string raw(bytes, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
     std::abort();  // no randomness means no safe tokens: never go on without it
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes * 2);
-  for (unsigned char c : raw) {
-    hex.push_back(digits[c >> 4]);
-    hex.push_back(digits[c & 15]);
-  }
-  return hex;
+  return platform::ToHex(raw);
 }
 
 std::string TokenHash(const std::string& token) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "platform/base/BitCompare.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
@@ -70,7 +70,7 @@ float Canvas::scaleFactor() const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
     return 1.0f;
   const ScaleInputs inputs{screen, referenceResolution, matchWidthOrHeight};
-  if (scaleKnown_ && std::memcmp(&inputs, &scaleInputs_, sizeof inputs) == 0)
+  if (scaleKnown_ && SameBits(inputs, scaleInputs_))
     return scale_;
   scaleInputs_ = inputs;
   scaleKnown_ = true;

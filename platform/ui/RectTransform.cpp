@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "platform/base/BitCompare.h"
 #include "platform/base/MathUtil.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectFrame.h"
@@ -345,7 +345,7 @@ bool RectTransform::PlacePivot(glm::vec2 screen, bool onlyBelowARect) {
 
 RectTransform::Turn RectTransform::turn() const {
   const glm::quat& q = transform().localRotation();
-  if (!turnKnown_ || std::memcmp(&q, &turnFor_, sizeof q) != 0) {
+  if (!turnKnown_ || !SameBits(q, turnFor_)) {
     turnAngle_ = transform().localEulerAngles().z;
     turnMatrix_ = RotateZ(turnAngle_);
     turnFor_ = q;

@@ -45,6 +45,8 @@ class MainMenu : public platform::Component, public CurrencyDisplay {
   static MainMenu* instance();
 
   H<platform::Text> txtID;
+  // One badge per profile rank (0..7); content must author all of them.
+  static constexpr size_t kRankSprites = 8;
   std::vector<RankSprite> rankSprite;
   H<platform::Slider> touchSen, soundVol;
   float refreshTime = 1.0f;

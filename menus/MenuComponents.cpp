@@ -75,6 +75,45 @@ FieldBinding TabBarField() {
   return b;
 }
 
+// The rank badges by profile rank: [{"sprite": name, "name": title}, ...], one per rank 0..7.
+FieldBinding RankSpriteField() {
+  FieldBinding b;
+  b.name = "rankSprite";
+  b.typeName = "list of {sprite, name}";
+  b.check = [](const Json& j) -> std::string {
+    if (!j.is_array())
+      return "expected a list of rank badges";
+    if (j.size() != MainMenu::kRankSprites)
+      return "expected " + std::to_string(MainMenu::kRankSprites) +
+             " rank badges (profile ranks 0 to " + std::to_string(MainMenu::kRankSprites - 1) +
+             "), found " + std::to_string(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      const std::string at = "badge " + std::to_string(i);
+      if (!j[i].is_object())
+        return at + ": expected an object with sprite and name";
+      for (auto it = j[i].begin(); it != j[i].end(); ++it) {
+        if (it.key() != "sprite" && it.key() != "name")
+          return at + ": unknown member \"" + it.key() + "\"";
+        if (!it.value().is_string())
+          return at + "." + it.key() + ": expected a text";
+      }
+      const auto sprite = j[i].find("sprite");
+      if (sprite == j[i].end() || sprite->get<std::string>().empty())
+        return at + ": needs a sprite name";
+    }
+    return "";
+  };
+  b.apply = [](platform::Component& c, const Json& j, const platform::InstantiationContext&) {
+    auto& menu = static_cast<MainMenu&>(c);
+    menu.rankSprite.clear();
+    for (const Json& badge : j)
+      menu.rankSprite.push_back(
+          {badge.value("sprite", std::string()), badge.value("name", std::string())});
+  };
+  b.templateRefs = [](const Json&) { return std::vector<std::string>{}; };
+  return b;
+}
+
 std::vector<std::pair<std::string, platform::Ease>> EaseNames() {
   std::vector<std::pair<std::string, platform::Ease>> names;
   for (int e = static_cast<int>(platform::Ease::Linear);
@@ -118,7 +157,8 @@ void RegisterMenuComponents() {
       MENU_FIELD(firstMenuToken) MENU_FIELD(tutorial01Token) MENU_FIELD(tutorial03Token)
       MENU_FIELD(tutorial05Token)
       // clang-format on
-      .Custom(TabBarField());
+      .Custom(TabBarField())
+      .Custom(RankSpriteField());
 #undef MENU_FIELD
 
 #define HOME_FIELD(name) .Field(#name, &HomeItems::name)

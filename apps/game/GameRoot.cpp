@@ -218,7 +218,7 @@ void GameRoot::InstallServices() {
   }
   transportScope_ = std::make_unique<platform::ScopedHttpTransport>(*transport);
   GameServices& services = GameServices::Current();
-  saverScope_ = std::make_unique<ScopedService<ProgressSaver>>(&services.saver, &saver_);
+  saverScope_ = std::make_unique<ScopedService<ProgressSaver>>(&services.saver, &saver());
   analyticsScope_ =
       std::make_unique<ScopedService<AnalyticsService>>(&services.analytics, &recording_);
   attributionScope_ =
@@ -310,7 +310,7 @@ void GameRoot::Back() {
 void GameRoot::SaveAll() {
   if (engine_ == nullptr)
     return;
-  if (OfflineSaveSystem::HasValidSave() && !saver_.SaveProgressIfReady())
+  if (OfflineSaveSystem::HasValidSave() && !saver().SaveProgressIfReady())
     platform::LogWarning("progress could not be saved");
   if (platform::Status s = PlayerPrefs::Save(); !s)
     platform::LogWarning("preferences not saved: " + s.error().message);
@@ -321,6 +321,9 @@ void GameRoot::Shutdown() {
     return;
   shutDown_ = true;
   SaveAll();
+  // The progress is on disk now, from live objects; the game manager's quit callback would
+  // write the same file again, so it finds no saver.
+  saverScope_.reset();
   engine_->Quit();
   // What the quit callbacks wrote.
   if (platform::Status s = PlayerPrefs::Save(); !s)

@@ -35,6 +35,8 @@ struct GameRootOptions {
   float loadingBarSeconds = -1.0f;
   // Above 0: skip the loading screen and the menu and open this level's fight (development).
   int32_t level = 0;
+  // The saver progress goes through; nullptr: the offline save file. Not owned.
+  ProgressSaver* saver = nullptr;
 };
 
 // Everything one run of the game needs, put together once, in one place: the data folder, the
@@ -75,8 +77,8 @@ class GameRoot {
 
   // Writes the preferences and, once a valid save file exists, the progress.
   void SaveAll();
-  // SaveAll, then the engine's quit (every component's quit callback, objects destroyed).
-  // Called by the destructor when not called before.
+  // SaveAll, then the engine's quit (every component's quit callback, objects destroyed); the
+  // progress is written once. Called by the destructor when not called before.
   void Shutdown();
 
   NetHandler* net() const;
@@ -88,6 +90,7 @@ class GameRoot {
   void AdoptNetHandler();
   void ApplyLoadingBarDuration();
   platform::Status StartFight(int32_t level);
+  ProgressSaver& saver() { return options_.saver != nullptr ? *options_.saver : saver_; }
 
   GameRootOptions options_;
   platform::Engine* engine_ = nullptr;

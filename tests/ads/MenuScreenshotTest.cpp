@@ -8,9 +8,11 @@
 
 #include "ads/AdAdmin.h"
 #include "ads/RewardedAdHandler.h"
+#include "backend/NetHandler.h"
 #include "cards/CardsManager.h"
 #include "cards/PlayerCardManager.h"
 #include "combat/LevelContent.h"
+#include "effects/EffectsComponents.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuComponents.h"
 #include "menus/MenuUi.h"
@@ -68,6 +70,9 @@ TEST(MenuScreenshotTest, GunTabShopAndSimulatedVideo) {
   RegisterCardsComponents();
   RegisterMenuComponents();
   RegisterAdsComponents();
+  // The menu's content carries the backend's waiting countdown and the animation presets.
+  RegisterBackendComponents();
+  RegisterEffectsComponents();
   const std::string content = std::string(KESTREL_SOURCE_DIR) + "/content";
   auto& library = platform::TemplateLibrary::Instance();
   library.Clear();

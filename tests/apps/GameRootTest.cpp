@@ -288,6 +288,37 @@ TEST_F(GameRootRunTest, QuittingKeepsProgressAndPreferencesForTheNextRun) {
   EXPECT_EQ(PlayerPrefs::GetInt(PrefsKeys::LoginCounter), 2);
 }
 
+// The offline save file, counting what reaches it.
+class CountingSaver : public ProgressSaver {
+ public:
+  bool SaveProgressIfReady() override {
+    ++saves;
+    return file_.SaveProgressIfReady();
+  }
+  void MarkGameCompletedForDailyReward() override { file_.MarkGameCompletedForDailyReward(); }
+  int saves = 0;
+
+ private:
+  OfflineProgressSaver file_;
+};
+
+TEST_F(GameRootRunTest, QuittingWritesTheSaveFileOnce) {
+  CountingSaver saver;
+  options_.saver = &saver;
+  HeadlessGame game(options_);
+  ASSERT_TRUE(game.Start().ok());
+  ASSERT_TRUE(
+      game.RunUntil([&] { return game.engine().activeSceneName() == kMainMenuScene; }, 60 * 10));
+  ASSERT_EQ(GameServices::Current().saver, static_cast<ProgressSaver*>(&saver));
+  Infos::Instance()->cash = 999;
+  const int before = saver.saves;
+  game.Quit();
+  EXPECT_EQ(saver.saves - before, 1);
+  std::optional<OfflineSaveData> saved;
+  ASSERT_TRUE(OfflineSaveSystem::TryRead(OfflineSaveSystem::SavePath, saved));
+  EXPECT_EQ(saved->cash, 999) << "the one write carries the state at quit";
+}
+
 TEST_F(GameRootRunTest, ALoadingBarOfZeroLetsAReturningPlayerIntoTheMenuAtOnce) {
   {
     HeadlessGame first(options_);

@@ -348,3 +348,82 @@ TEST_F(MainMenuTest, SupportOpensTheConfiguredPage) {
 
 }  // namespace
 }  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// The waiting panel counts on real time: the paused game under it does not keep it up.
+TEST_F(MainMenuTest, WaitingPanelHidesItselfAfterTenSecondsUnlessTheReplyComesFirst) {
+  Open();
+  GameObject* panel = menu->loadingPanel.Get();
+  ASSERT_NE(panel, nullptr);
+  auto seconds = [&](float s) {
+    for (int i = 0; i < static_cast<int>(s / 0.02f + 0.5f); ++i) runtime.RunFrame();
+  };
+  platform::Time::SetTimeScale(0.0f);
+  panel->SetActive(true);
+  seconds(9.8f);
+  EXPECT_TRUE(panel->activeSelf()) << "still waiting before ten seconds";
+  seconds(0.4f);
+  EXPECT_FALSE(panel->activeSelf()) << "no reply within ten seconds";
+
+  // A reply closes it early; the next wait gets its full ten seconds again.
+  panel->SetActive(true);
+  seconds(6.0f);
+  panel->SetActive(false);
+  panel->SetActive(true);
+  seconds(9.8f);
+  EXPECT_TRUE(panel->activeSelf());
+  seconds(0.4f);
+  EXPECT_FALSE(panel->activeSelf());
+  platform::Time::SetTimeScale(1.0f);
+}
+
+struct RankBadgesCase {
+  std::string badges;
+  const char* problem;  // nullptr: accepted
+};
+
+// Seven good badges followed by `last`.
+std::string SevenAnd(const std::string& last) {
+  std::string list = "[";
+  for (int i = 0; i < 7; ++i) list += R"({"sprite": "b"}, )";
+  return list + last + "]";
+}
+
+TEST_F(MainMenuTest, RankBadgesAreAuthoredAndCheckedAtLoad) {
+  Open();
+  ASSERT_EQ(menu->rankSprite.size(), MainMenu::kRankSprites);
+  EXPECT_EQ(menu->rankSprite[5].sprite, "rank_badge_5");
+  EXPECT_EQ(menu->rankSprite[5].name, "سرگرد  Major");
+
+  const RankBadgesCase cases[] = {
+      {SevenAnd(R"({"sprite": "b", "name": "Top"})"), nullptr},
+      {"{}", "expected a list of rank badges"},
+      {"[]", "expected 8 rank badges (profile ranks 0 to 7), found 0"},
+      {SevenAnd(R"({"sprite": "b"}, {"sprite": "b"})"), "found 9"},
+      {SevenAnd(R"({"name": "Top"})"), "badge 7: needs a sprite name"},
+      {SevenAnd(R"({"sprite": ""})"), "badge 7: needs a sprite name"},
+      {SevenAnd(R"({"sprite": 3})"), "badge 7.sprite: expected a text"},
+      {SevenAnd(R"({"sprite": "b", "colour": "red"})"), "badge 7: unknown member \"colour\""},
+      {SevenAnd(R"("b")"), "badge 7: expected an object"},
+  };
+  int n = 0;
+  for (const RankBadgesCase& c : cases) {
+    SCOPED_TRACE(c.badges);
+    const std::string doc = R"({"templates": [{"name": "Badges)" + std::to_string(n++) +
+                            R"(", "components": [{"type": "MainMenu", "fields": {"rankSprite": )" +
+                            c.badges + "}}]}]}";
+    const platform::ContentErrors errors =
+        platform::TemplateLibrary::Instance().LoadDocument(platform::Json::parse(doc), "m.json");
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(errors.empty());
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find(c.problem), std::string::npos) << errors[0].message;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::testing

@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "backend/NetHandler.h"
 #include "cards/CardsManager.h"
 #include "cards/PlayerCardManager.h"
 #include "combat/LevelContent.h"
 #include "combat/LevelRecords.h"
+#include "effects/EffectsComponents.h"
 #include "menus/HomeItems.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuComponents.h"
@@ -67,6 +69,9 @@ class MenuFixture : public ::testing::Test {
     RegisterGameComponents();
     RegisterCardsComponents();
     RegisterMenuComponents();
+    // The menu's content also carries the backend's waiting countdown and the animation presets.
+    RegisterBackendComponents();
+    RegisterEffectsComponents();
     auto& library = platform::TemplateLibrary::Instance();
     library.Clear();
     EXPECT_TRUE(LoadFightContent(MenuContentDir()).empty());

@@ -90,6 +90,12 @@ void HomeItems::OnEnable() {
   // Opening the chest hides the board; coming back shows it again (one of the two is shown).
   if (!Shown(Goals) && !Shown(LevelName))
     Show(Goals, true);
+  Show(previewCover, false);
+}
+
+void HomeItems::OnDisable() {
+  // Other screens would show the preview's sky and model through the background's window.
+  Show(previewCover, true);
 }
 
 void HomeItems::OnDestroy() {

@@ -49,6 +49,8 @@ class HomeItems : public platform::Component {
   int32_t currentLevel = 1;
   H<platform::Text> levelName, levelNameEn, levelNum;
   H<GO> currentPreview, LevelPreviewPos;
+  // Fills the background's window onto the preview while the level select is hidden.
+  H<GO> previewCover;
   H<GO> settingPanel;
   H<platform::ScrollRect> scrollRect;
   H<platform::RectTransform> content, viewport;
@@ -90,6 +92,7 @@ class HomeItems : public platform::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
 

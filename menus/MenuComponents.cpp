@@ -166,7 +166,7 @@ void RegisterMenuComponents() {
       // clang-format off
       HOME_FIELD(mainmenu) HOME_FIELD(listParent) HOME_FIELD(buttonTemplate)
       HOME_FIELD(currentLevel) HOME_FIELD(levelName) HOME_FIELD(levelNameEn) HOME_FIELD(levelNum)
-      HOME_FIELD(LevelPreviewPos) HOME_FIELD(settingPanel) HOME_FIELD(scrollRect)
+      HOME_FIELD(LevelPreviewPos) HOME_FIELD(previewCover) HOME_FIELD(settingPanel) HOME_FIELD(scrollRect)
       HOME_FIELD(content) HOME_FIELD(viewport) HOME_FIELD(goalnotif) HOME_FIELD(txtLvlNum)
       HOME_FIELD(txtLvlNameEN) HOME_FIELD(txtLvlNameFA) HOME_FIELD(completeCountTxt)
       HOME_FIELD(Goals) HOME_FIELD(LevelName) HOME_FIELD(goalList) HOME_FIELD(tileTemplate)

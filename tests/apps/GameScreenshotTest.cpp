@@ -95,6 +95,26 @@ TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
     EXPECT_GT(green[1], 110);
     EXPECT_LT(green[0], 100) << "the green play button";
   }
+  {
+    // The level's preview model in the background's window beside the board: level 1's is
+    // drawn at the window's centre, and level 2's looks different there.
+    ASSERT_NE(levelSelect->previewCover.Get(), nullptr);
+    EXPECT_FALSE(levelSelect->previewCover.Get()->activeSelf());
+    ASSERT_NE(levelSelect->currentPreview.Get(), nullptr);
+    const platform::Rect window = ScreenRect(*levelSelect->previewCover.Get());
+    const Picture first(*app);
+    const auto model = first.At(window.center());
+    const auto frame =
+        first.At(static_cast<int>(window.x - 20), static_cast<int>(window.center().y));
+    EXPECT_GT(Difference(model, frame), 60) << "the model is drawn, not the background";
+    FrameAction::Queue([&] { levelSelect->ShowPreview(1); });
+    frames(2);
+    ASSERT_TRUE(app->SaveScreenshot("game_menu_preview2.png").ok());
+    const Picture second(*app);
+    EXPECT_GT(Difference(model, second.At(window.center())), 60) << "level 2's own model";
+    FrameAction::Queue([&] { levelSelect->ShowPreview(0); });
+    frames(2);
+  }
   // Pressed inside a frame, as the mouse presses them.
   bool pressed = false;
   FrameAction::Queue([&] { pressed = levelSelect->PressLevel(0); });

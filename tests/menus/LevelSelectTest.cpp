@@ -6,6 +6,7 @@
 #include "menus/ChestRoom.h"
 #include "menus/GoalTile.h"
 #include "missions/MissionStore.h"
+#include "platform/camera/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "tests/menus/MenuFixture.h"
@@ -283,6 +284,27 @@ TEST_F(LevelSelectTest, TheStripCentresTheCurrentLevel) {
   const float viewCentre = view->GetScreenRect().center().x;
   const float buttonCentre = button->GetScreenRect().center().x;
   EXPECT_NEAR(buttonCentre, viewCentre, 2.0f);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// The background's window onto the 3D preview is open only while the level select shows.
+TEST_F(LevelSelectTest, PreviewWindowIsCoveredOnOtherScreens) {
+  Open();
+  ASSERT_NE(home->previewCover.Get(), nullptr);
+  ASSERT_NE(home->currentPreview.Get(), nullptr) << "the current level's model";
+  EXPECT_FALSE(home->previewCover.Get()->activeSelf());
+  ASSERT_NE(platform::Camera::main(), nullptr) << "the menu frames the preview with its own camera";
+  menu->OpenTab(MainMenu::kGunTab);
+  runtime.RunFrame();
+  EXPECT_TRUE(home->previewCover.Get()->activeSelf());
+  menu->OpenTab(MainMenu::kHomeTab);
+  runtime.RunFrame();
+  EXPECT_FALSE(home->previewCover.Get()->activeSelf());
 }
 
 }  // namespace

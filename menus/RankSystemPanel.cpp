@@ -68,13 +68,15 @@ void RankSystemPanel::OnEnable() {
   ResetBadges();
   delay_.Kill();
   const platform::Handle<RankSystemPanel> self(this);
+  // Owned by this component, not its object: the panel's pop-in stops every tween of the
+  // object when it opens, which would cancel the badges' run before it began.
   delay_ = platform::DelayedCall(
       kAnimationDelay,
       [self] {
         if (RankSystemPanel* panel = self.Get())
           panel->PlayRankAnimation();
       },
-      gameObject().handle().id());
+      id());
 }
 
 void RankSystemPanel::OnDisable() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "effects/AnimationController.h"
+#include "persistence/OfflineSaveSystem.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Tweens.h"
 #include "tests/menus/MenuFixture.h"
@@ -17,6 +18,13 @@ using platform::GameObject;
 
 class MenuAnimationTest : public MenuFixture {
  protected:
+  // A daily series, so that the daily reward panel stays open when shown.
+  MenuAnimationTest() {
+    OfflineSaveSystem::ResetProcessState();
+    services.streak = {{1, 100, 0}, {2, 0, 500}, {3, 300, 0}, {4, 0, 800},
+                       {5, 400, 0}, {6, 0, 900}, {7, 0, 0}};
+  }
+  ~MenuAnimationTest() override { OfflineSaveSystem::ResetProcessState(); }
   GameObject* Find(std::string_view path) {
     platform::Transform* t = menuObject->transform().Find(path);
     return t != nullptr ? &t->gameObject() : nullptr;
@@ -24,13 +32,20 @@ class MenuAnimationTest : public MenuFixture {
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s / 0.02f + 0.5f); ++i) runtime.RunFrame();
   }
+  // Shows the object and every hidden panel above it, top first.
+  static void ShowWithParents(GameObject& o) {
+    if (platform::Transform* up = o.transform().parent())
+      ShowWithParents(up->gameObject());
+    o.SetActive(true);
+  }
   static float Scale(const GameObject& o) { return o.transform().localScale().x; }
 };
 
 TEST_F(MenuAnimationTest, PanelsPopInFromTheirInitialScaleEachTimeTheyOpen) {
   Open();
   for (const char* path : {"EnergyPanel", "ComingSoon", "NoCash", "VideoComingSoon", "SupportPage",
-                           "LoadingPanel", "NetworkPanel", "MainFrame/HomePanel/SettingPanel"}) {
+                           "LoadingPanel", "NetworkPanel", "MainFrame/HomePanel/SettingPanel",
+                           "RankPanel", "DailyRewardPanel", "RatePanel", "WeeklyPrize"}) {
     SCOPED_TRACE(path);
     GameObject* panel = Find(path);
     ASSERT_NE(panel, nullptr);
@@ -57,7 +72,8 @@ TEST_F(MenuAnimationTest, PlayAndChestButtonsAndNotificationDotsPulseWithoutEnd)
   Open();
   for (const char* path :
        {"MainFrame/HomePanel/PlayButton", "MainFrame/HomePanel/Goals/Chest/OpenChestButton",
-        "MainFrame/HomePanel/GoalsButton/GoalNotif", "MainFrame/TopBar/MainNotif"}) {
+        "MainFrame/HomePanel/GoalsButton/GoalNotif", "MainFrame/TopBar/MainNotif",
+        "DailyRewardPanel/Chest/ChestButton", "WeeklyPrize/ClaimButton"}) {
     SCOPED_TRACE(path);
     GameObject* button = Find(path);
     ASSERT_NE(button, nullptr);
@@ -65,7 +81,7 @@ TEST_F(MenuAnimationTest, PlayAndChestButtonsAndNotificationDotsPulseWithoutEnd)
     ASSERT_NE(pulse, nullptr);
     int loops = 0;
     pulse->OnLoopComplete.AddListener([&] { ++loops; });
-    button->SetActive(true);
+    ShowWithParents(*button);
     const float target = pulse->animations[0].scale.targetScale.x;
     const float period = pulse->animations[0].scale.duration;
     Seconds(period * 6.0f);

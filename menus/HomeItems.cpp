@@ -19,6 +19,7 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
+#include "platform/camera/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/ui/Image.h"
@@ -200,6 +201,34 @@ void HomeItems::ShowPreview(int32_t index) {
   }
   currentPreview = platform::Handle<GameObject>(
       platform::Instantiate(level->LevelPreview.name, position, rotation));
+  FramePreview();
+}
+
+void HomeItems::LateUpdate() {
+  FramePreview();
+}
+
+void HomeItems::FramePreview() {
+  // The window is laid out in screen fractions and the camera's view widens with the screen,
+  // so a fixed spot would slide out of the window on another screen shape: the model stands
+  // on the ray through the window's centre, at its slot's depth.
+  GameObject* model = currentPreview.Get();
+  const GameObject* window = previewCover.Get();
+  const platform::Camera* camera = platform::Camera::main();
+  if (model == nullptr || window == nullptr || camera == nullptr)
+    return;
+  const auto* rect = window->GetComponent<platform::RectTransform>();
+  if (rect == nullptr)
+    return;
+  const glm::vec3 slot = LevelPreviewPos.Get() != nullptr
+                             ? LevelPreviewPos.Get()->transform().position()
+                             : glm::vec3(0);
+  const glm::vec3 eye = camera->transform().position();
+  const float depth = glm::dot(slot - eye, camera->transform().forward());
+  if (depth <= 0.0f)
+    return;
+  const platform::Rect area = rect->GetScreenRect();
+  model->transform().SetPosition(camera->ScreenToWorldPoint(glm::vec3(area.center(), depth)));
 }
 
 platform::Routine HomeItems::ScrollTo(int32_t target) {

@@ -94,9 +94,12 @@ class HomeItems : public platform::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
+  // Keeps the preview model inside the background's window on any screen shape.
+  void FramePreview();
   platform::Routine ScrollTo(int32_t target);
   void UploadTick();
   void ShowChest(const LevelDetaile& level, int32_t claimedCount);

@@ -7,6 +7,7 @@
 #include "menus/GoalTile.h"
 #include "missions/MissionStore.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "tests/menus/MenuFixture.h"
@@ -293,12 +294,26 @@ namespace kestrel::testing {
 namespace {
 
 // The background's window onto the 3D preview is open only while the level select shows.
-TEST_F(LevelSelectTest, PreviewWindowIsCoveredOnOtherScreens) {
+TEST_F(LevelSelectTest, PreviewStandsInItsWindowWhichOtherScreensCover) {
   Open();
   ASSERT_NE(home->previewCover.Get(), nullptr);
   ASSERT_NE(home->currentPreview.Get(), nullptr) << "the current level's model";
   EXPECT_FALSE(home->previewCover.Get()->activeSelf());
   ASSERT_NE(platform::Camera::main(), nullptr) << "the menu frames the preview with its own camera";
+  // The model stands in the window's centre on a wide and on a squarer screen.
+  for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1024, 768)}) {
+    SCOPED_TRACE(size.x);
+    platform::Screen::SetResolution(size.x, size.y);
+    runtime.RunFrame();
+    const platform::Rect window =
+        home->previewCover.Get()->GetComponent<platform::RectTransform>()->GetScreenRect();
+    const glm::vec3 seen = platform::Camera::main()->WorldToScreenPoint(
+        home->currentPreview.Get()->transform().position());
+    EXPECT_NEAR(seen.x, window.center().x, 1.0f);
+    EXPECT_NEAR(seen.y, window.center().y, 1.0f);
+    EXPECT_GT(seen.z, 0.0f) << "in front of the camera";
+  }
+  platform::Screen::Reset();
   menu->OpenTab(MainMenu::kGunTab);
   runtime.RunFrame();
   EXPECT_TRUE(home->previewCover.Get()->activeSelf());

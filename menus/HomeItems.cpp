@@ -20,6 +20,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/ui/Image.h"
@@ -205,6 +206,12 @@ void HomeItems::ShowPreview(int32_t index) {
 }
 
 void HomeItems::LateUpdate() {
+  // Only a new model or a new screen shape moves it; finding the camera walks the scene.
+  const glm::ivec2 screen(platform::Screen::width(), platform::Screen::height());
+  const platform::ObjectId model =
+      currentPreview.Get() != nullptr ? currentPreview.Get()->id() : platform::ObjectId{};
+  if (screen == framedScreen_ && model == framedPreview_)
+    return;
   FramePreview();
 }
 
@@ -229,6 +236,8 @@ void HomeItems::FramePreview() {
     return;
   const platform::Rect area = rect->GetScreenRect();
   model->transform().SetPosition(camera->ScreenToWorldPoint(glm::vec3(area.center(), depth)));
+  framedScreen_ = glm::ivec2(platform::Screen::width(), platform::Screen::height());
+  framedPreview_ = model->id();
 }
 
 platform::Routine HomeItems::ScrollTo(int32_t target) {

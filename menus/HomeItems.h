@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Handle.h"
@@ -107,6 +109,9 @@ class HomeItems : public platform::Component {
   bool installed_ = false;
   std::vector<H<BtnLvl>> buttons_;
   std::vector<H<GoalTile>> tiles_;
+  // What the preview was last placed for.
+  glm::ivec2 framedScreen_{0, 0};
+  platform::ObjectId framedPreview_;
 };
 
 }  // namespace kestrel

@@ -1,14 +1,15 @@
 #include "effects/QualitySettingControl.h"
 
 #include "effects/AdaptiveRenderScale.h"
-#include "menus/MainMenu.h"
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 
 namespace kestrel {
 
 void QualitySettingControl::Start() {
-  if (MainMenu* menu = MainMenu::instance(); menu != nullptr && !settingsPanelPath.empty()) {
+  if (platform::GameObject* menu = platform::FindWithTag(kMenuTag);
+      menu != nullptr && !settingsPanelPath.empty()) {
     if (platform::Transform* panel = menu->transform().Find(settingsPanelPath))
       transform().SetParent(panel, false);
     else

@@ -13,6 +13,7 @@
 #include "combat/GameScenes.h"
 #include "combat/LevelContent.h"
 #include "combat/LevelHandler.h"
+#include "effects/EffectsComponents.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyComponents.h"
 #include "hud/GameMenuHandler.h"
@@ -56,6 +57,8 @@ void RegisterGameComponents() {
   RegisterWeaponComponents();
   RegisterMissionComponents();
   RegisterHudComponents();
+  // HUD panels animate through the presentation presets.
+  RegisterEffectsComponents();
 }
 
 ContentErrors LoadFightContent(const std::filesystem::path& content) {

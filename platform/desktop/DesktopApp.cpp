@@ -7,8 +7,8 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/Screen.h"
-#include "platform/desktop/DesktopRenderQuality.h"
 #include "platform/desktop/DesktopNotifier.h"
+#include "platform/desktop/DesktopRenderQuality.h"
 #include "platform/desktop/DesktopTextMeasurer.h"
 #include "platform/desktop/FontLocator.h"
 #include "platform/desktop/GlFunctions.h"
@@ -57,6 +57,10 @@ KeyCode ToKeyCode(SDL_Keycode k) {
       return KeyCode::LeftArrow;
     case SDLK_RIGHT:
       return KeyCode::RightArrow;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
     case SDLK_LSHIFT:
       return KeyCode::LeftShift;
     case SDLK_RSHIFT:

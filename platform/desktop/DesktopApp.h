@@ -103,6 +103,7 @@ class DesktopApp {
   DesktopApp() = default;
   Status Open();
   void PollEvents();
+  void SyncTextInput();
   void Resize();
   void CreateTarget();
   void DestroyTarget();
@@ -112,6 +113,7 @@ class DesktopApp {
   void* context_ = nullptr;  // SDL_GLContext
   bool vsync_ = false;
   bool running_ = true;
+  bool textInputOn_ = false;
   glm::ivec2 size_{0, 0};
   uint32_t fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   uint64_t lastCounter_ = 0;

@@ -50,7 +50,7 @@ TEST_F(BackendTest, FirstContactRegistersAGuestAndMigratesTheServerCopy) {
               net_->migrationDailyReady && net_->migrationProfileReady);
   EXPECT_EQ(net_->Products_.size(), 10u);
   EXPECT_EQ(net_->Products_[2], (Product{"gold_pack_3", 8600, 0, 299000, 0}));
-  EXPECT_EQ(net_->striks_.size(), 5u);
+  EXPECT_EQ(net_->striks_.size(), 7u);  // the dev server hands out a week, the panel's length
   EXPECT_EQ(net_->striks_[2], (strik{3, 50, 0}));
   EXPECT_TRUE(infos_->showVideo);
   EXPECT_EQ(infos_->WeeklyCLeaderBoardR1, 5000);

@@ -45,14 +45,7 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
   testing::DevServerProcess server{testing::DevServerProcess::Options{}};
   ASSERT_TRUE(server.ok()) << server.error();
   testing::DevAdmin admin{server.url()};
-  // A week of prizes, as many as the panel has days.
-  Json config = testing::DefaultDevConfig();
-  Json days = Json::array();
-  for (int d = 1; d <= 7; ++d)
-    days.push_back(Json{{"day", d}, {"gold", d % 3 == 0 ? 25 * d : 0}, {"cash", 1000 * d}});
-  config["configs"]["rewards"]["series"]["days"] = days;
-  const testing::DevAdmin::Answer replaced = admin.Call("PUT", "dev/config", config);
-  ASSERT_EQ(replaced.status, 200) << platform::DumpCompact(replaced.body);
+  // The dev server's own series: a week of prizes, as many as the panel has days.
   // Two other pilots on this week's board.
   for (int score : {1800, 950}) {
     const auto [token, id] = admin.NewPlayer();
@@ -117,8 +110,10 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
     GameObject* panel = menu->dailyRewardPanel.Get();
     ASSERT_TRUE(panel != nullptr && panel->activeInHierarchy());
     DailyReward* daily = panel->GetComponent<DailyReward>();
+    ASSERT_EQ(daily->rewards.size(), 7u);
     RewardsList* first = daily->rewards[0].Get();
     EXPECT_EQ(first->Textrewards.Get()->text(), "1,000");
+    EXPECT_EQ(daily->rewards[5].Get()->Textrewards.Get()->text(), "80");  // day 6 pays gold
     ASSERT_TRUE(first->claim.Get()->activeInHierarchy());
     const screen::Picture picture(*app);
     const auto claim = picture.At(Inside(*first->claim.Get(), 0.05f, 0.5f));

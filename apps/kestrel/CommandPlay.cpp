@@ -233,6 +233,7 @@ int RunPlay(const Args& args) {
   GameRootOptions options;
   options.contentFolder = play.fight.contentFolder;
   options.level = play.fight.level;
+  options.notificationPermission = &app->notificationPermission();
   GameRoot root(options);
   if (platform::Status s = root.Start(app->engine()); !s) {
     if (!root.contentErrors().empty())

@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/Screen.h"
+#include "platform/desktop/DesktopNotificationPermission.h"
 #include "platform/desktop/DesktopNotifier.h"
 #include "platform/desktop/DesktopRenderQuality.h"
 #include "platform/desktop/DesktopTextMeasurer.h"
@@ -160,6 +161,7 @@ Status DesktopApp::Open() {
       n->Show(note);
     };
   notificationScope_ = std::make_unique<ScopedLocalNotifications>(notifications_.get());
+  permission_ = std::make_unique<DesktopNotificationPermission>(notifier_->available());
   pages_ = std::make_unique<PageConfirmDialog>();
   pages_->launch = OpenInSystemBrowser;
   Resize();
@@ -257,6 +259,10 @@ void DesktopApp::Resize() {
   Screen::SetResolution(size_.x, size_.y);
   DestroyTarget();
   CreateTarget();
+}
+
+NotificationPermission& DesktopApp::notificationPermission() {
+  return *permission_;
 }
 
 void DesktopApp::SyncTextInput() {

@@ -222,6 +222,14 @@ TEST_F(InputTest, TypedTextAndKeyPressesArriveInOrderForOneFrame) {
   EXPECT_EQ(Input::GetKeyDown(KeyCode::Backspace), true);
   runtime.RunFrame();
   EXPECT_TRUE(TextInput::typed().empty());
+  // Resetting the input drops what was typed but not the edit box's hold on the keyboard.
+  TextInput::SetActive(true);
+  InputInjector::TypeText("x");
+  Input::ResetInputAxes();
+  runtime.RunFrame();
+  EXPECT_TRUE(TextInput::typed().empty());
+  EXPECT_TRUE(TextInput::active());
+  TextInput::SetActive(false);
 }
 
 TEST(TextInputTest, CleanDropsBrokenBytesAndControls) {

@@ -23,10 +23,14 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/InputBridge.h"
+#include "platform/input/InputInjector.h"
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "state/PrefsKeys.h"
 #include "tests/backend/DevServerProcess.h"
@@ -138,6 +142,43 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
     const screen::Picture picture(*app);
     const auto badge = picture.At(Inside(profile->rankImage.Get()->gameObject(), 0.5f, 0.5f));
     EXPECT_GT(badge[0], badge[2]) << "the rank badge is drawn";
+
+    // A new name, typed into the name box as on the desktop, saved with Enter and accepted by
+    // the server.
+    const auto tap = [&](const GameObject& target) {
+      platform::InputInjector::BeginTouch(0, Inside(target, 0.5f, 0.5f));
+      app->RunFrame(1.0f / 60.0f);
+      platform::InputInjector::EndTouch(0);
+      return settle([] { return true; }, 3);
+    };
+    ASSERT_TRUE(tap(*profile->changeNameBtn.Get()));
+    platform::InputField* box = profile->nameInput.Get();
+    ASSERT_TRUE(box != nullptr && box->gameObject().activeInHierarchy());
+    ASSERT_TRUE(tap(box->gameObject()));
+    ASSERT_TRUE(box->isFocused());
+    for (size_t i = platform::CodePointCount(box->text()); i > 0; --i) {
+      app->input().Key(platform::KeyCode::Backspace, true);
+      app->input().Key(platform::KeyCode::Backspace, false);
+      ASSERT_TRUE(settle([] { return true; }, 2));
+    }
+    app->input().Text("\u0639\u0644\u06cc Ali");
+    ASSERT_TRUE(settle([] { return true; }, 30));
+    ASSERT_TRUE(app->SaveScreenshot("menu_rename.png").ok());
+    EXPECT_EQ(box->text(), "\u0639\u0644\u06cc Ali");
+    app->input().Key(platform::KeyCode::Return, true);
+    app->input().Key(platform::KeyCode::Return, false);
+    ASSERT_TRUE(settle(
+        [&] {
+          return transport.pendingCount() == 0 &&
+                 platform::PlayerPrefs::GetString(PrefsKeys::playerName) ==
+                     "\u0639\u0644\u06cc Ali";
+        },
+        3));
+    EXPECT_EQ(profile->nameText.Get()->text(), "\u0639\u0644\u06cc Ali");
+    EXPECT_TRUE(profile->mainPanel.Get()->activeInHierarchy());
+    const std::string token = platform::PlayerPrefs::GetString(PrefsKeys::Token);
+    EXPECT_EQ(admin.Call("GET", "api/account", nullptr, token).body.value("name", ""),
+              "\u0639\u0644\u06cc Ali");
   }
   FrameAction::Queue([&] { menu->Back(); });
   ASSERT_TRUE(settle([] { return true; }, 10));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -270,8 +271,15 @@ void InputField::UpdateDisplay() {
       caretOn = std::fmod(Now() - focusTime_, period) < period * 0.5;
     }
     if (caretOn) {
-      const std::string before = Utf8Prefix(text_, static_cast<size_t>(caret_));
-      shown = before + "|" + text_.substr(before.size());
+      // Joiners on the caret's sides keep the Persian letters around it in their joined
+      // forms, so a word does not fall apart while the caret sits inside it.
+      const std::vector<char32_t> cps = DecodeUtf8(text_);
+      const auto at = static_cast<size_t>(caret_);
+      const bool joinBefore = at > 0 && IsRightToLeftCodePoint(cps[at - 1]);
+      const bool joinAfter = at < cps.size() && IsRightToLeftCodePoint(cps[at]);
+      const std::string before = Utf8Prefix(text_, at);
+      shown = before + (joinBefore ? "\u200d|" : "|") + (joinAfter ? "\u200d" : "") +
+              text_.substr(before.size());
     }
   }
   if (shownValid_ && shown == shown_ && t->text() == shown_)

@@ -243,6 +243,28 @@ TEST_F(InputFieldTest, EscapePutsTheTextBackWithoutEndingTheEditAsDone) {
   EXPECT_TRUE(submitted.empty());
 }
 
+TEST_F(InputFieldTest, TheCaretIsShownWhereItIsAndKeepsPersianLettersJoined) {
+  Focus();
+  Type("ab");
+  Tap(KeyCode::LeftArrow);
+  EXPECT_EQ(label->text(), "a|b");
+  field->SetText("\u0639\u0644");
+  field->SetCaretPosition(1);
+  EXPECT_EQ(label->text(), "\u0639\u200d|\u200d\u0644");
+  field->SetCaretPosition(2);
+  EXPECT_EQ(label->text(), "\u0639\u0644\u200d|");
+  // Blinking: shown, then hidden for half a period.
+  field->caretBlinkRate = 1.0f;
+  bool hidden = false, shown = false;
+  for (int i = 0; i < 60; ++i) {
+    scene.runtime.RunFrame();
+    (label->text().find('|') == std::string::npos ? hidden : shown) = true;
+  }
+  EXPECT_TRUE(hidden && shown);
+  Click({650, 120});
+  EXPECT_EQ(label->text(), "\u0639\u0644") << "no caret once the edit ended";
+}
+
 TEST_F(InputFieldTest, PlaceholderShownExactlyWhileEmpty) {
   EXPECT_TRUE(hint->activeSelf());
   field->SetText("x");

@@ -90,7 +90,10 @@ void LoadingSceneCanvas::Start() {
   if (AttributionService* attribution = GameServices::Current().attribution;
       attribution != nullptr && !loadingEventToken.empty())
     attribution->TrackEvent(loadingEventToken);
-  // The notification permission is the front-end's: the desktop has none to ask for.
+  // Reminders need the permission; asked once a run, on the loading screen, as phones do.
+  if (platform::NotificationPermission* permission = GameServices::Current().notificationPermission;
+      permission != nullptr && !permission->IsGranted())
+    permission->Request();
 
   OnClick(updateBtn, this, [this] { OpenUpdatePage(); });
   OnClick(forceUpdateBtn, this, [this] { OpenUpdatePage(); });

@@ -13,6 +13,7 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
+#include "platform/base/SafeText.h"
 #include "platform/base/TextFormat.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -719,6 +720,36 @@ void NetHandler::updateuserinfo() {
        [](NetHandler&, const HttpResponse& r) {
          if (r.success())
            LogInfo("api/account (user info) answer: " + BodyForLog(r.body));
+       });
+}
+
+void NetHandler::SendPlayerName(const std::string& name,
+                                std::function<void(const NameAnswer&)> done) {
+  if (!SaveProgressFirst()) {
+    done(NameAnswer{});
+    return;
+  }
+  const Json body{{"name", name}, {"avatar", PlayerPrefs::GetInt(PrefsKeys::avatar, 0)}};
+  Send(HttpMethod::Post, "api/account", platform::DumpCompact(body),
+       [done = std::move(done)](NetHandler&, const HttpResponse& r) {
+         NameAnswer answer;
+         if (r.success()) {
+           answer.kind = NameAnswer::Kind::Accepted;
+           LogInfo("api/account (name) answer: " + BodyForLog(r.body));
+         } else if (r.failure == platform::HttpFailure::None && r.status == 400) {
+           // The server's own reason, when its answer says one.
+           answer.kind = NameAnswer::Kind::Refused;
+           if (auto parsed = ParseAnswer(r, "name refusal")) {
+             if (auto reason = platform::JsonString(*parsed, "error"))
+               answer.reason = *reason;
+           }
+           LogWarning("The server refused the new player name: " +
+                      platform::EscapeForDisplay(answer.reason));
+         } else {
+           LogWarning("The new player name was not sent (" + AnswerStatusName(r) +
+                      "); it is kept here and sent at the next start.");
+         }
+         done(answer);
        });
 }
 

@@ -76,6 +76,8 @@ class NetHandler : public platform::Component, public BackendClient {
   void ReadMetaData();
   void GetUserinfo();
   void updateuserinfo() override;
+  void SendPlayerName(const std::string& name,
+                      std::function<void(const NameAnswer&)> done) override;
   void getProfile();
   void UpdateCurrency() override;
   void UpdateMissions(int32_t level) override;

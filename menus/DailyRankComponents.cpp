@@ -13,6 +13,7 @@
 #include "menus/ScoreBoardRewards.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
 namespace kestrel {
@@ -49,7 +50,8 @@ void RegisterDailyRankComponents() {
       PROFILE_FIELD(rankImage) PROFILE_FIELD(rankTitle) PROFILE_FIELD(avatar)
       PROFILE_FIELD(bigAvatar) PROFILE_FIELD(mainPanel) PROFILE_FIELD(changeNamePanel)
       PROFILE_FIELD(changeNameBtn) PROFILE_FIELD(saveNameBtn) PROFILE_FIELD(cancelNameBtn)
-      PROFILE_FIELD(avatarButtons) PROFILE_FIELD(rankSprites) PROFILE_FIELD(rankNames);
+      PROFILE_FIELD(avatarButtons) PROFILE_FIELD(rankSprites) PROFILE_FIELD(rankNames)
+      PROFILE_FIELD(nameRefused) PROFILE_FIELD(nameRefusedMessage);
   // clang-format on
 #undef PROFILE_FIELD
 #define ROW_FIELD(name) .Field(#name, &ButtonLeaderboardelement::name)

@@ -25,6 +25,7 @@
 #include "platform/present/ParticleEffect.h"
 #include "platform/present/ScreenEffect.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"

@@ -1,17 +1,20 @@
 #include "menus/PlaceholderController.h"
 
+#include <string>
+
 #include "menus/MenuUi.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/InputField.h"
 
 namespace kestrel {
 
 void PlaceholderController::Start() {
-  Update();
+  platform::InputField* field = inputField.Get();
+  Follow(field == nullptr || field->text().empty());
+  if (field != nullptr)
+    field->onValueChanged.AddListener(this, [this](std::string text) { Follow(text.empty()); });
 }
 
-void PlaceholderController::Update() {
-  const platform::Text* field = inputField.Get();
-  const bool empty = field == nullptr || field->text().empty();
+void PlaceholderController::Follow(bool empty) {
   if (menu_ui::Shown(placeholder) != empty)
     menu_ui::Show(placeholder, empty);
 }

@@ -4,20 +4,22 @@
 #include "platform/core/Handle.h"
 
 namespace kestrel::platform {
-class Text;
+class InputField;
 }
 
 namespace kestrel {
 
-// Shows `placeholder` exactly while the entry text `inputField` is empty, from its start for
-// as long as it lives.
+// Shows `placeholder` exactly while the edit box `inputField` is empty, from its start for as
+// long as it lives.
 class PlaceholderController : public platform::Component {
  public:
-  platform::Handle<platform::Text> inputField;
+  platform::Handle<platform::InputField> inputField;
   platform::Handle<platform::GameObject> placeholder;
 
   void Start() override;
-  void Update() override;
+
+ private:
+  void Follow(bool empty);
 };
 
 }  // namespace kestrel

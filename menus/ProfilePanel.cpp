@@ -4,8 +4,10 @@
 #include "menus/MainMenu.h"
 #include "menus/MenuUi.h"
 #include "menus/RankSystemPanel.h"
+#include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "state/GameServices.h"
 #include "state/Infos.h"
@@ -17,6 +19,17 @@ using menu_ui::SetText;
 using menu_ui::Show;
 using platform::PlayerPrefs;
 
+namespace {
+// The name as the player's: stored, in the session's info and on the main menu.
+void KeepName(const std::string& name) {
+  PlayerPrefs::SetString(PrefsKeys::playerName, name);
+  if (Infos* infos = Infos::Instance())
+    infos->playername = name;
+  if (MainMenu* menu = MainMenu::instance())
+    menu->setPlayerName();
+}
+}  // namespace
+
 void ProfilePanel::Awake() {
   menu_ui::OnClick(changeNameBtn, this, [this] { OpenChangeNamePanel(); });
   menu_ui::OnClick(saveNameBtn, this, [this] {
@@ -24,6 +37,12 @@ void ProfilePanel::Awake() {
     CloseChangeNamePanel();
   });
   menu_ui::OnClick(cancelNameBtn, this, [this] { CloseChangeNamePanel(); });
+  if (platform::InputField* input = nameInput.Get()) {
+    input->onSubmit.AddListener(this, [this](const std::string&) {
+      SetPlayerName();
+      CloseChangeNamePanel();
+    });
+  }
   for (size_t i = 0; i < avatarButtons.size(); ++i) {
     const auto id = static_cast<int32_t>(i);
     menu_ui::OnClick(avatarButtons[i], this, [this, id] { ChooseAvatar(id); });
@@ -33,7 +52,9 @@ void ProfilePanel::Awake() {
 void ProfilePanel::OnEnable() {
   const std::string name = PlayerPrefs::GetString(PrefsKeys::playerName);
   SetText(nameText, name);
-  SetText(nameInput, name);
+  if (platform::InputField* input = nameInput.Get())
+    input->SetText(name);
+  SetText(nameRefused, "");
   SetText(levelText, std::to_string(PlayerPrefs::GetInt(PrefsKeys::Level, 0)));
   if (const Infos* infos = Infos::Instance()) {
     SetText(medal1, std::to_string(infos->medal1));
@@ -79,16 +100,52 @@ void ProfilePanel::ChooseAvatar(int32_t id) {
 }
 
 void ProfilePanel::SetPlayerName() {
-  const platform::Text* input = nameInput.Get();
+  const platform::InputField* input = nameInput.Get();
   const std::string name = input != nullptr ? input->text() : std::string();
-  PlayerPrefs::SetString(PrefsKeys::playerName, name);
-  if (Infos* infos = Infos::Instance())
-    infos->playername = name;
+  SetText(nameRefused, "");
+  BackendClient* backend = GameServices::Current().backend;
+  if (backend == nullptr) {
+    StoreName(name);
+    return;
+  }
+  const platform::Handle<ProfilePanel> self(this);
+  backend->SendPlayerName(name, [self, name](const NameAnswer& answer) {
+    ProfilePanel* panel = self.Get();
+    switch (answer.kind) {
+      case NameAnswer::Kind::Accepted:
+        if (panel != nullptr)
+          panel->StoreName(name);
+        else
+          KeepName(name);  // the server has it already
+        break;
+      case NameAnswer::Kind::Refused:
+        if (panel != nullptr)
+          panel->NameRefused(name);
+        break;
+      case NameAnswer::Kind::NotSent:
+        if (panel != nullptr)
+          panel->StoreName(name);
+        else
+          KeepName(name);
+        // Saves the progress with the new name; the next start sends it.
+        if (BackendClient* later = GameServices::Current().backend)
+          later->updateuserinfo();
+        break;
+    }
+  });
+}
+
+void ProfilePanel::StoreName(const std::string& name) {
+  KeepName(name);
   SetText(nameText, name);
-  if (MainMenu* menu = MainMenu::instance())
-    menu->setPlayerName();
-  if (BackendClient* backend = GameServices::Current().backend)
-    backend->updateuserinfo();
+}
+
+void ProfilePanel::NameRefused(const std::string& name) {
+  // The old name stays everywhere; the box comes back with what was typed, to be mended.
+  OpenChangeNamePanel();
+  if (platform::InputField* input = nameInput.Get())
+    input->SetText(name);
+  SetText(nameRefused, nameRefusedMessage);
 }
 
 void ProfilePanel::OpenChangeNamePanel() {

@@ -10,6 +10,7 @@
 
 namespace kestrel::platform {
 class Image;
+class InputField;
 class Text;
 }  // namespace kestrel::platform
 
@@ -19,9 +20,18 @@ class Avatar;
 
 // The player's profile: name, completed levels, medals and the rank badge with its title, the
 // name change and the avatar choice. Filled every time it is shown.
+//
+// A new name typed into `nameInput` is saved with the save button or Enter. Online, the server
+// has the last word: the name is stored only once it accepts it; a refusal reopens the name
+// box with the typed name and `nameRefusedMessage` in `nameRefused`, and the old name stays.
+// Offline (or when the request does not get through) the name is stored at once and the next
+// start sends it.
 class ProfilePanel : public platform::Component {
  public:
-  platform::Handle<platform::Text> nameText, nameInput, levelText, medal1, medal2, medal3;
+  platform::Handle<platform::Text> nameText, levelText, medal1, medal2, medal3;
+  platform::Handle<platform::InputField> nameInput;
+  platform::Handle<platform::Text> nameRefused;
+  std::string nameRefusedMessage;
   platform::Handle<platform::GameObject> rankBtn;
   platform::Handle<platform::Image> rankImage;
   platform::Handle<platform::Text> rankTitle;
@@ -41,6 +51,10 @@ class ProfilePanel : public platform::Component {
 
   void Awake() override;
   void OnEnable() override;
+
+ private:
+  void StoreName(const std::string& name);
+  void NameRefused(const std::string& name);
 };
 
 }  // namespace kestrel

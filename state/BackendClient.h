@@ -2,12 +2,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "state/Product.h"
 #include "state/strik.h"
 
 namespace kestrel {
+
+// The backend's word on a new player name.
+struct NameAnswer {
+  enum class Kind { Accepted, Refused, NotSent };
+  Kind kind = Kind::NotSent;
+  std::string reason;  // the server's words for a refusal, for the log
+};
 
 // What the rest of the game asks of the backend client (NetHandler implements it). Every
 // progress writer saves the offline file first (when a valid one exists) and then sends only
@@ -24,6 +32,11 @@ class BackendClient {
   // Progress writers.
   virtual void UpdateCurrency() = 0;  // level, cash, gold, energy, last game, gun levels
   virtual void updateuserinfo() = 0;  // "playerName" and "avatar"
+  // Sends `name` (not yet stored) with the stored avatar; `done` runs once with the answer.
+  // NotSent, at once, when offline or not signed in; also when the request failed on the way
+  // (the caller then keeps the name locally, and the next start sends it). This default sends
+  // nothing.
+  virtual void SendPlayerName(const std::string& name, std::function<void(const NameAnswer&)> done);
   virtual void UpdateMissions(int32_t level) = 0;  // the mission text stored for `level`
   virtual void SendScore(int32_t score) = 0;
   virtual void SetDailyReward() = 0;

@@ -5,6 +5,10 @@ namespace kestrel {
 // Out-of-line destructors anchor each interface's vtable in this library.
 ProgressSaver::~ProgressSaver() = default;
 BackendClient::~BackendClient() = default;
+void BackendClient::SendPlayerName(const std::string&,
+                                   std::function<void(const NameAnswer&)> done) {
+  done(NameAnswer{});
+}
 RewardCounter::~RewardCounter() = default;
 CurrencyDisplay::~CurrencyDisplay() = default;
 NotificationScheduler::~NotificationScheduler() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/NotificationPermission.h"
 #include "state/AnalyticsService.h"
 #include "state/AttributionService.h"
 #include "state/BackendClient.h"
@@ -32,6 +33,7 @@ struct GameServices {
   RewardedVideos* rewardedVideos = nullptr;  // AdAdmin
   DailyRewardClaim* dailyReward = nullptr;   // DailyReward panel of the menu
   LeaderboardScreen* leaderboard = nullptr;  // LeaderBoard while it is shown
+  platform::NotificationPermission* notificationPermission = nullptr;  // the front-end's
 
   static GameServices& Current();
 };

@@ -65,6 +65,11 @@ void RecordingServices::UpdateCurrency() {
 void RecordingServices::updateuserinfo() {
   Record("NetHandler.updateuserinfo");
 }
+void RecordingServices::SendPlayerName(const std::string& name,
+                                       std::function<void(const NameAnswer&)> done) {
+  nameAnswer = std::move(done);
+  Record("NetHandler.SendPlayerName(" + name + ")");
+}
 void RecordingServices::UpdateMissions(int32_t level) {
   Record("NetHandler.UpdateMissions(" + FormatInt(level) + ")");
 }

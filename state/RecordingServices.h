@@ -51,6 +51,7 @@ class RecordingServices : public ProgressSaver,
   bool canUseOnlineServices = true;
   std::vector<Product> products;
   std::vector<strik> streak;
+  std::function<void(const NameAnswer&)> nameAnswer;
 
   bool Contains(std::string_view call) const;
   int Count(std::string_view call) const;
@@ -66,6 +67,10 @@ class RecordingServices : public ProgressSaver,
   bool CanUseOnlineServices() const override { return canUseOnlineServices; }
   void UpdateCurrency() override;
   void updateuserinfo() override;
+  // Records "NetHandler.SendPlayerName(<name>)" and keeps `done` in `nameAnswer` for the test
+  // to answer.
+  void SendPlayerName(const std::string& name,
+                      std::function<void(const NameAnswer&)> done) override;
   void UpdateMissions(int32_t level) override;
   void SendScore(int32_t score) override;
   void SetDailyReward() override;

@@ -225,6 +225,10 @@ void GameRoot::InstallServices() {
       std::make_unique<ScopedService<AttributionService>>(&services.attribution, &recording_);
   notificationsScope_ =
       std::make_unique<ScopedService<NotificationScheduler>>(&services.notifications, &recording_);
+  permissionScope_ = std::make_unique<ScopedService<platform::NotificationPermission>>(
+      &services.notificationPermission, options_.notificationPermission != nullptr
+                                            ? options_.notificationPermission
+                                            : &ownPermission_);
   // The menus' support page and the way pages leave the game (through the front-end's opener,
   // http(s) only; without one the address is logged).
   MainMenu::Defaults() = {BackendSettings::Current().supportChatUrl,
@@ -330,6 +334,7 @@ void GameRoot::Shutdown() {
     platform::LogWarning("preferences not saved: " + s.error().message);
   MainMenu::Defaults() = {};
   notificationsScope_.reset();
+  permissionScope_.reset();
   attributionScope_.reset();
   analyticsScope_.reset();
   saverScope_.reset();

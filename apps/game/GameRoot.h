@@ -33,6 +33,9 @@ struct GameRootOptions {
   platform::HttpTransport* transport = nullptr;
   // Seconds the loading bar takes to fill; negative keeps the authored duration.
   float loadingBarSeconds = -1.0f;
+  // Whether reminders may be posted, and the request for it; nullptr: the root's own recording
+  // permission (not granted until the loading screen asks, then granted).
+  platform::NotificationPermission* notificationPermission = nullptr;
   // Above 0: skip the loading screen and the menu and open this level's fight (development).
   int32_t level = 0;
   // The saver progress goes through; nullptr: the offline save file. Not owned.
@@ -106,6 +109,8 @@ class GameRoot {
   std::unique_ptr<ScopedService<AnalyticsService>> analyticsScope_;
   std::unique_ptr<ScopedService<AttributionService>> attributionScope_;
   std::unique_ptr<ScopedService<NotificationScheduler>> notificationsScope_;
+  platform::RecordingNotificationPermission ownPermission_;
+  std::unique_ptr<ScopedService<platform::NotificationPermission>> permissionScope_;
 };
 
 }  // namespace kestrel

@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/input/Input.h"
+#include "platform/input/TextInput.h"
 #include "platform/tween/TweenManager.h"
 #include "sim/Autopilot.h"
 #include "state/GameManager.h"
@@ -232,6 +233,7 @@ int RunPlay(const Args& args) {
   GameRootOptions options;
   options.contentFolder = play.fight.contentFolder;
   options.level = play.fight.level;
+  options.notificationPermission = &app->notificationPermission();
   GameRoot root(options);
   if (platform::Status s = root.Start(app->engine()); !s) {
     if (!root.contentErrors().empty())
@@ -266,10 +268,12 @@ int RunPlay(const Args& args) {
   app->BindKey(KeyCode::X, "ZoomOutButton");
   app->BindKey(KeyCode::L, "LeaveButton");
   app->BindKey(KeyCode::H, std::string(SuperWeaponsList::kSupportHelicopterButton));
-  // Esc pauses a fight through its pause button; in the menu it goes back one panel.
+  // Esc pauses a fight through its pause button; in the menu it goes back one panel, unless it
+  // only took the keyboard away from an edit box.
   auto menuKeys = [&] {
     if (app->engine().activeSceneName() == kMainMenuScene &&
-        platform::Input::GetKeyDown(KeyCode::Escape))
+        platform::Input::GetKeyDown(KeyCode::Escape) &&
+        !platform::TextInput::KeyClaimed(KeyCode::Escape))
       root.Back();
   };
 

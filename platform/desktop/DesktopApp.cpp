@@ -7,8 +7,9 @@
 
 #include "platform/base/Log.h"
 #include "platform/camera/Screen.h"
-#include "platform/desktop/DesktopRenderQuality.h"
+#include "platform/desktop/DesktopNotificationPermission.h"
 #include "platform/desktop/DesktopNotifier.h"
+#include "platform/desktop/DesktopRenderQuality.h"
 #include "platform/desktop/DesktopTextMeasurer.h"
 #include "platform/desktop/FontLocator.h"
 #include "platform/desktop/GlFunctions.h"
@@ -20,6 +21,7 @@
 #include "platform/desktop/SystemBrowser.h"
 #include "platform/desktop/TextShaper.h"
 #include "platform/input/InputInjector.h"
+#include "platform/input/TextInput.h"
 #include "platform/present/AudioOutput.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextMeasurer.h"
@@ -57,6 +59,10 @@ KeyCode ToKeyCode(SDL_Keycode k) {
       return KeyCode::LeftArrow;
     case SDLK_RIGHT:
       return KeyCode::RightArrow;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
     case SDLK_LSHIFT:
       return KeyCode::LeftShift;
     case SDLK_RSHIFT:
@@ -132,6 +138,9 @@ Status DesktopApp::Open() {
   engine_ = std::make_unique<Engine>(options_.engine);
   events_ = std::make_unique<EventSystem>(*engine_);
   input_ = std::make_unique<InputBridge>();
+  // SDL starts with text input on; it stays off until an edit box takes the keyboard.
+  SDL_StopTextInput();
+  textInputOn_ = false;
   InputInjector::SetSimulateMouseWithTouches(false);
   measurer_ = std::make_unique<DesktopTextMeasurer>(*shaper_);
   SetTextMeasurer(measurer_.get());
@@ -152,6 +161,7 @@ Status DesktopApp::Open() {
       n->Show(note);
     };
   notificationScope_ = std::make_unique<ScopedLocalNotifications>(notifications_.get());
+  permission_ = std::make_unique<DesktopNotificationPermission>(notifier_->available());
   pages_ = std::make_unique<PageConfirmDialog>();
   pages_->launch = OpenInSystemBrowser;
   Resize();
@@ -251,6 +261,23 @@ void DesktopApp::Resize() {
   CreateTarget();
 }
 
+NotificationPermission& DesktopApp::notificationPermission() {
+  return *permission_;
+}
+
+void DesktopApp::SyncTextInput() {
+  // The system's text input (and its on-screen keyboard or input method) is on only while an
+  // edit box has the keyboard, so keys typed elsewhere stay plain keys.
+  const bool wanted = TextInput::active();
+  if (wanted == textInputOn_)
+    return;
+  textInputOn_ = wanted;
+  if (wanted)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
 void DesktopApp::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -295,9 +322,16 @@ void DesktopApp::PollEvents() {
       case SDL_MOUSEWHEEL:
         input_->Wheel(e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y));
         break;
+      case SDL_TEXTINPUT:
+        if (options_.personInput)
+          input_->Text(std::string_view(e.text.text, strnlen(e.text.text, sizeof e.text.text)));
+        break;
       case SDL_KEYDOWN:
-        if (e.key.repeat)
+        if (e.key.repeat) {
+          if (options_.personInput)
+            input_->KeyRepeat(ToKeyCode(e.key.keysym.sym));
           break;
+        }
         if (onKeyDown)
           onKeyDown(ToKeyCode(e.key.keysym.sym));
         if (options_.personInput)
@@ -322,6 +356,7 @@ void DesktopApp::RunFrame(float frameTime) {
     dt = static_cast<float>(Seconds(frameStart - lastCounter_));
   lastCounter_ = frameStart;
   engine_->Step(std::max(dt, 0.0f));
+  SyncTextInput();
   if (notifications_)
     notifications_->Update();
   if (engine_->quitRequested())

@@ -26,6 +26,8 @@ class ScopedClipboard;
 class TextShaper;
 class DesktopTextMeasurer;
 class DesktopRenderQuality;
+class DesktopNotificationPermission;
+class NotificationPermission;
 struct RenderPreset;
 class DesktopNotifier;
 
@@ -68,6 +70,8 @@ class DesktopApp {
   GlRenderer& renderer() { return *renderer_; }
   // Web pages wait for the player's confirmation here, then open in the system browser.
   PageConfirmDialog& pages() { return *pages_; }
+  // Whether reminders may be posted (always: the daemon or the window shows them).
+  NotificationPermission& notificationPermission();
 
   // One frame. With `frameTime` > 0 the engine steps by exactly that much (tests, recordings);
   // otherwise by the time measured since the last frame.
@@ -103,6 +107,7 @@ class DesktopApp {
   DesktopApp() = default;
   Status Open();
   void PollEvents();
+  void SyncTextInput();
   void Resize();
   void CreateTarget();
   void DestroyTarget();
@@ -112,6 +117,7 @@ class DesktopApp {
   void* context_ = nullptr;  // SDL_GLContext
   bool vsync_ = false;
   bool running_ = true;
+  bool textInputOn_ = false;
   glm::ivec2 size_{0, 0};
   uint32_t fbo_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   uint64_t lastCounter_ = 0;
@@ -132,6 +138,7 @@ class DesktopApp {
   std::unique_ptr<NotificationToasts> notifications_;
   std::unique_ptr<PageConfirmDialog> pages_;
   std::unique_ptr<DesktopNotifier> notifier_;
+  std::unique_ptr<DesktopNotificationPermission> permission_;
   std::unique_ptr<ScopedLocalNotifications> notificationScope_;
   std::unique_ptr<DesktopRenderQuality> quality_;  // last: it calls the others
 };

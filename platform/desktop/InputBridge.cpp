@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputInjector.h"
+#include "platform/input/TextInput.h"
 #include "platform/ui/EventSystem.h"
 
 namespace kestrel::platform {
@@ -130,7 +131,8 @@ void InputBridge::Key(KeyCode key, bool down) {
     if (b.key != key)
       continue;
     const int finger = kBindingFingerBase + static_cast<int>(i);
-    if (down && !b.pressed) {
+    // Typing a name must not fire the controls bound to its letters, Space or Enter.
+    if (down && !b.pressed && !TextInput::active()) {
       if (GameObject* target = Find(b.path)) {
         b.pressed = target;
         events->PressObject(*target, finger);
@@ -141,6 +143,16 @@ void InputBridge::Key(KeyCode key, bool down) {
       b.pressed.Reset();
     }
   }
+}
+
+void InputBridge::KeyRepeat(KeyCode key) {
+  if (key != KeyCode::None && TextInput::active())
+    InputInjector::RepeatKey(key);
+}
+
+void InputBridge::Text(std::string_view utf8) {
+  if (TextInput::active())
+    InputInjector::TypeText(utf8);
 }
 
 void InputBridge::BindKey(KeyCode key, std::string objectPath) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -20,7 +21,8 @@ class GameObject;
 //  - each wheel step plays a short two-finger pinch (fingers 8 and 9) around the centre over
 //    three frames: up spreads (zoom in), down pinches;
 //  - keys are passed on as keys, and a key bound to a control presses and releases it through
-//    the event system (as finger 20 + binding index).
+//    the event system (as finger 20 + binding index) unless an edit box has the keyboard;
+//  - typed text and held-key repeats reach the edit box that has the keyboard.
 // Window coordinates are pixels from the top-left; touches are screen pixels from the
 // bottom-left, scaled to the drawable size on high-density displays.
 class InputBridge {
@@ -40,6 +42,10 @@ class InputBridge {
   void PinchModifier(bool held);
   void Wheel(float steps);
   void Key(KeyCode key, bool down);
+  // The keyboard's auto-repeat of a held key.
+  void KeyRepeat(KeyCode key);
+  // Text the system's text input produced (UTF-8); dropped while no edit box has the keyboard.
+  void Text(std::string_view utf8);
   // Presses the control at `objectPath` (a name or a/b path of an active object) with `key`.
   void BindKey(KeyCode key, std::string objectPath);
   // Releases every touch and bound control (window lost focus).

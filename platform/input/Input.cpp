@@ -197,10 +197,12 @@ void Input::ResetInputAxes() {
   auto& s = State();
   const bool simulate = s.simulateMouse, multi = s.multiTouch;
   const glm::vec2 mouse = s.mousePosition;
+  const bool typing = s.textActive;  // an edit box keeps the keyboard
   s.Clear();
   s.simulateMouse = simulate;
   s.multiTouch = multi;
   s.mousePosition = mouse;
+  s.textActive = typing;
 }
 
 bool Cursor::visible() {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/input/InputSystem.h"
+#include "platform/input/TextInput.h"
 #include "platform/input/detail/InputState.h"
 
 namespace kestrel::platform {
@@ -16,7 +17,7 @@ void Queue(Kind kind, int32_t id, glm::vec2 value = glm::vec2(0.0f), bool hasVal
   auto& queue = detail::State().queue;
   if (queue.capacity() == 0)
     queue.reserve(64);  // a frame's worth of injected input, so injecting seldom grows it
-  queue.push_back(InputEvent{kind, id, value, hasValue});
+  queue.push_back(InputEvent{kind, id, value, hasValue, {}});
 }
 
 bool ValidButton(int button) {
@@ -74,6 +75,23 @@ void InputInjector::TapKey(KeyCode key) {
 }
 void InputInjector::SetSimulateMouseWithTouches(bool simulate) {
   detail::State().simulateMouse = simulate;
+}
+
+}  // namespace kestrel::platform
+
+namespace kestrel::platform {
+
+void InputInjector::RepeatKey(KeyCode key) {
+  if (ValidKey(key))
+    Queue(Kind::KeyRepeat, static_cast<int32_t>(key));
+}
+
+void InputInjector::TypeText(std::string_view utf8) {
+  std::string clean = TextInput::Clean(utf8);
+  if (clean.empty())
+    return;
+  Queue(Kind::Text, 0);
+  detail::State().queue.back().text = std::move(clean);
 }
 
 }  // namespace kestrel::platform

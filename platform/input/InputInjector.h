@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -38,6 +39,12 @@ struct InputInjector {
   static void ReleaseKey(KeyCode key);
   // Press now, release one frame later: Down in the next frame, Up in the frame after.
   static void TapKey(KeyCode key);
+  // A held key repeating (the keyboard's auto-repeat): one more press for edit boxes
+  // (TextInput::typed), no change to GetKey/GetKeyDown. Ignored unless the key is held.
+  static void RepeatKey(KeyCode key);
+  // Text the keyboard produced (UTF-8), for edit boxes. Invalid sequences and control
+  // characters are dropped (TextInput::Clean); what is left arrives in the next frame.
+  static void TypeText(std::string_view utf8);
 
   // When true (default), a touch also drives mouse button 0 and the mouse position, as phones
   // report it; the desktop front-end turns it off for real mice.

@@ -78,6 +78,14 @@ float KeyAxis(KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
   return (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
 }
 
+TypedInput Typed(KeyCode key) {
+  const auto& h = State().held;
+  return TypedInput{
+      {},
+      key,
+      h[static_cast<int>(KeyCode::LeftControl)] || h[static_cast<int>(KeyCode::RightControl)]};
+}
+
 // The channels touched in one promotion; a handful a frame, so a list searched in order, cleared
 // on construction and keeping the caller's capacity.
 struct ChannelSet {
@@ -132,6 +140,8 @@ void InputSystem::OnFrameBegin() {
   }
   s.down.reset();
   s.up.reset();
+  s.typed.clear();
+  s.claimed.reset();
   s.scroll = glm::vec2(0.0f);
   const glm::vec2 mouseBefore = s.mousePosition;
 
@@ -238,7 +248,17 @@ void InputSystem::OnFrameBegin() {
         if (s.held[e.id] != (e.kind == Kind::KeyDown)) {
           SetKey(e.id, e.kind == Kind::KeyDown);
           changed.insert(ch);
+          if (e.kind == Kind::KeyDown)
+            s.typed.push_back(Typed(static_cast<KeyCode>(e.id)));
         }
+        break;
+      case Kind::KeyRepeat:
+        if (s.held[e.id])
+          s.typed.push_back(Typed(static_cast<KeyCode>(e.id)));
+        break;
+      case Kind::Text:
+        if (!e.text.empty())
+          s.typed.push_back(TypedInput{e.text, KeyCode::None, false});
         break;
     }
   }

@@ -14,15 +14,25 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamed[] = {
-    {"backspace", KeyCode::Backspace},   {"tab", KeyCode::Tab},
-    {"return", KeyCode::Return},         {"enter", KeyCode::Return},
-    {"escape", KeyCode::Escape},         {"space", KeyCode::Space},
-    {"delete", KeyCode::Delete},         {"up", KeyCode::UpArrow},
-    {"down", KeyCode::DownArrow},        {"right", KeyCode::RightArrow},
-    {"left", KeyCode::LeftArrow},        {"right shift", KeyCode::RightShift},
-    {"left shift", KeyCode::LeftShift},  {"right ctrl", KeyCode::RightControl},
-    {"left ctrl", KeyCode::LeftControl}, {"right alt", KeyCode::RightAlt},
+    {"backspace", KeyCode::Backspace},
+    {"tab", KeyCode::Tab},
+    {"return", KeyCode::Return},
+    {"enter", KeyCode::Return},
+    {"escape", KeyCode::Escape},
+    {"space", KeyCode::Space},
+    {"delete", KeyCode::Delete},
+    {"up", KeyCode::UpArrow},
+    {"down", KeyCode::DownArrow},
+    {"right", KeyCode::RightArrow},
+    {"left", KeyCode::LeftArrow},
+    {"right shift", KeyCode::RightShift},
+    {"left shift", KeyCode::LeftShift},
+    {"right ctrl", KeyCode::RightControl},
+    {"left ctrl", KeyCode::LeftControl},
+    {"right alt", KeyCode::RightAlt},
     {"left alt", KeyCode::LeftAlt},
+    {"home", KeyCode::Home},
+    {"end", KeyCode::End},
 };
 
 std::string Lower(std::string_view s) {

@@ -56,6 +56,8 @@ enum class KeyCode : int32_t {
   DownArrow,
   RightArrow,
   LeftArrow,
+  Home = 278,
+  End,
   F1 = 282,
   F2,
   F3,

@@ -190,6 +190,7 @@ void EventSystem::Press(Pointer& p) {
   GameObject* down = HandlerObject<IPointerDownHandler>(hit);
   GameObject* click = HandlerObject<IPointerClickHandler>(hit);
   d.pressTarget = down ? down : click;
+  presses_.push_back(Handle<GameObject>(d.pressTarget ? d.pressTarget.Get() : hit));
   d.dragTarget = HandlerObject<IDragHandler>(hit);
   UpdateHover(p);
   if (down != nullptr)
@@ -262,6 +263,7 @@ void EventSystem::PressObject(GameObject& object, int fingerId) {
   GameObject* down = HandlerObject<IPointerDownHandler>(&object);
   GameObject* click = HandlerObject<IPointerClickHandler>(&object);
   d.pressTarget = down ? down : click;
+  presses_.push_back(Handle<GameObject>(&object));
   if (down != nullptr)
     Execute<IPointerDownHandler>(Handle<GameObject>(down),
                                  [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
@@ -328,12 +330,14 @@ void EventSystem::OnFrameBegin() {
 }
 
 void EventSystem::OnLateUpdate() {
+  presses_.clear();
   LayoutRebuilder::RebuildAll();
 }
 
 void EventSystem::OnSceneUnloading() {
   pointers_.clear();
   hovered_.clear();
+  presses_.clear();
 }
 
 }  // namespace kestrel::platform

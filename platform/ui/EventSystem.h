@@ -65,6 +65,10 @@ class EventSystem : public EngineSystem {
   // The object a finger pressed, nullptr when it pressed no UI or is not down.
   GameObject* PressedObject(int fingerId) const;
 
+  // The objects that took a press (nullptr handles for presses over no UI) since the end of
+  // the last frame, so an edit box can tell that the player pressed somewhere else.
+  const std::vector<Handle<GameObject>>& pressesThisFrame() const { return presses_; }
+
   // Feeds one finger event (what the Input reading does for each touch).
   void ProcessPointer(int fingerId, PointerPhase phase, glm::vec2 screenPosition);
   // Press and release of a control without a finger at its position (keyboard bindings).
@@ -95,6 +99,7 @@ class EventSystem : public EngineSystem {
   Engine* engine_;
   std::map<int, Pointer> pointers_;
   std::map<int, Handle<GameObject>> hovered_;
+  std::vector<Handle<GameObject>> presses_;
 };
 
 }  // namespace kestrel::platform

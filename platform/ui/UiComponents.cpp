@@ -9,6 +9,7 @@
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
@@ -168,6 +169,19 @@ void RegisterUiComponents() {
     f.Field("graphic", &Toggle::graphic)
         .Field("group", &Toggle::group)
         .Custom(Setter("isOn", &Toggle::SetIsOnWithoutNotify));
+  }
+  {
+    auto f = r.Register<InputField>("InputField");
+    RegisterSelectable(f);
+    f.Field("textComponent", &InputField::textComponent)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Enum("contentType", &InputField::contentType,
+              {{"Standard", InputContentType::Standard},
+               {"IntegerNumber", InputContentType::IntegerNumber},
+               {"Alphanumeric", InputContentType::Alphanumeric}})
+        .Field("caretBlinkRate", &InputField::caretBlinkRate)
+        .Custom(Setter("text", &InputField::SetTextWithoutNotify));
   }
   r.Register<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
   r.Register<ScrollRect>("ScrollRect")

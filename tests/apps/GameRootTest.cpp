@@ -243,6 +243,8 @@ TEST_F(GameRootRunTest, ANewPlayerReachesTheMenuWithEveryServiceInPlace) {
   EXPECT_NE(services.analytics, nullptr);
   EXPECT_NE(services.attribution, nullptr);
   EXPECT_NE(services.notifications, nullptr);
+  ASSERT_NE(services.notificationPermission, nullptr);
+  EXPECT_TRUE(services.notificationPermission->IsGranted()) << "asked for by the loading screen";
   EXPECT_NE(PlayerCardManager::Instance(), nullptr);
   EXPECT_NE(services.rewardedVideos, nullptr) << "the video router survives the scene change";
   EXPECT_NE(platform::FindObjectOfType<CheckInternetConnection>(), nullptr)
@@ -255,6 +257,7 @@ TEST_F(GameRootRunTest, ANewPlayerReachesTheMenuWithEveryServiceInPlace) {
   EXPECT_EQ(GameServices::Current().saver, nullptr) << "no service outlives the root";
   EXPECT_EQ(GameServices::Current().backend, nullptr);
   EXPECT_EQ(GameServices::Current().rewardedVideos, nullptr);
+  EXPECT_EQ(GameServices::Current().notificationPermission, nullptr);
 }
 
 TEST_F(GameRootRunTest, QuittingKeepsProgressAndPreferencesForTheNextRun) {

@@ -246,6 +246,32 @@ TEST(LoadingPercentText, RoundsHalfToEvenWithTwoDigits) {
 }
 
 // Launch answers can come after the screen has gone (retries take longer than the bar).
+// The notification permission is asked for once, on the screen's first frame, and only when
+// it is not granted yet; without the service the screen starts as usual.
+TEST_F(LoadingSceneTest, TheFirstFrameAsksForTheNotificationPermissionOnceWhenMissing) {
+  struct Case {
+    const char* name;
+    bool installed, granted;
+    int requests;
+  };
+  for (const Case& c : {Case{"not granted", true, false, 1}, Case{"granted", true, true, 0},
+                        Case{"no service", false, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    platform::RecordingNotificationPermission permission;
+    permission.granted = c.granted;
+    permission.grantOnRequest = false;  // a player who never answers: still one request
+    std::optional<ScopedService<platform::NotificationPermission>> scope;
+    if (c.installed)
+      scope.emplace(&GameServices::Current().notificationPermission, &permission);
+    LoadingSceneCanvas* screen = OpenScreen(2.0f);
+    runtime_.RunFrames(5);
+    EXPECT_EQ(permission.requests, c.requests);
+    EXPECT_TRUE(screen->isFilling);
+    platform::Destroy(&screen->gameObject());
+    runtime_.RunFrame();
+  }
+}
+
 TEST_F(LoadingSceneTest, AnswersAfterTheScreenClosedStillFinishStartUp) {
   ReturningPlayer();
   OpenScene();

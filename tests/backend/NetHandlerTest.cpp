@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <thread>
 
@@ -48,7 +50,7 @@ TEST_F(BackendTest, FirstContactRegistersAGuestAndMigratesTheServerCopy) {
               net_->migrationDailyReady && net_->migrationProfileReady);
   EXPECT_EQ(net_->Products_.size(), 10u);
   EXPECT_EQ(net_->Products_[2], (Product{"gold_pack_3", 8600, 0, 299000, 0}));
-  EXPECT_EQ(net_->striks_.size(), 5u);
+  EXPECT_EQ(net_->striks_.size(), 7u);  // the dev server hands out a week, the panel's length
   EXPECT_EQ(net_->striks_[2], (strik{3, 50, 0}));
   EXPECT_TRUE(infos_->showVideo);
   EXPECT_EQ(infos_->WeeklyCLeaderBoardR1, 5000);
@@ -445,6 +447,40 @@ TEST_F(BackendTest, ScoreQualityNameAndClaimsReachTheServer) {
   EXPECT_EQ(account["dailyIndex"], 1);
   EXPECT_EQ(admin_.Call("GET", "api/leaderboard/weekly/compound", nullptr, Token()).body["me"][3],
             209);
+}
+
+// A new name is the server's to accept: its refusal comes back with its reason and changes
+// nothing there; offline nothing is sent and the caller hears so at once.
+TEST_F(BackendTest, NewPlayerNameIsAcceptedOrRefusedByTheServer) {
+  SignIn();
+  struct Case {
+    std::string name;
+    NameAnswer::Kind kind;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"Sara", NameAnswer::Kind::Accepted, "Sara"},
+      {"bad\u202ename", NameAnswer::Kind::Refused, "Sara"},
+      {std::string(40, 'x'), NameAnswer::Kind::Refused, "Sara"},
+      {"\u0639\u0644\u06cc", NameAnswer::Kind::Accepted, "\u0639\u0644\u06cc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<NameAnswer> answer;
+    net_->SendPlayerName(c.name, [&](const NameAnswer& a) { answer = a; });
+    ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->kind, c.kind);
+    EXPECT_EQ(answer->reason.empty(), c.kind != NameAnswer::Kind::Refused);
+    EXPECT_EQ(admin_.Account(playerId_)["name"], c.stored);
+  }
+  EXPECT_EQ(PlayerPrefs::GetString(PrefsKeys::playerName), "") << "storing is the caller's";
+
+  platform::ScopedNetworkReachability offline(platform::NetworkReachability::NotReachable);
+  std::optional<NameAnswer> answer;
+  net_->SendPlayerName("Offline", [&](const NameAnswer& a) { answer = a; });
+  ASSERT_TRUE(answer.has_value()) << "offline the answer comes at once";
+  EXPECT_EQ(answer->kind, NameAnswer::Kind::NotSent);
+  EXPECT_EQ(transport_.pendingCount(), 0u);
 }
 
 TEST_F(BackendTest, OfflineWritersSaveButSendNothing) {

@@ -23,10 +23,14 @@
 #include "platform/base/Log.h"
 #include "platform/base/PlayerPrefs.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/InputBridge.h"
+#include "platform/input/InputInjector.h"
 #include "platform/net/CurlHttpTransport.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
 #include "state/PrefsKeys.h"
 #include "tests/backend/DevServerProcess.h"
@@ -45,14 +49,7 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
   testing::DevServerProcess server{testing::DevServerProcess::Options{}};
   ASSERT_TRUE(server.ok()) << server.error();
   testing::DevAdmin admin{server.url()};
-  // A week of prizes, as many as the panel has days.
-  Json config = testing::DefaultDevConfig();
-  Json days = Json::array();
-  for (int d = 1; d <= 7; ++d)
-    days.push_back(Json{{"day", d}, {"gold", d % 3 == 0 ? 25 * d : 0}, {"cash", 1000 * d}});
-  config["configs"]["rewards"]["series"]["days"] = days;
-  const testing::DevAdmin::Answer replaced = admin.Call("PUT", "dev/config", config);
-  ASSERT_EQ(replaced.status, 200) << platform::DumpCompact(replaced.body);
+  // The dev server's own series: a week of prizes, as many as the panel has days.
   // Two other pilots on this week's board.
   for (int score : {1800, 950}) {
     const auto [token, id] = admin.NewPlayer();
@@ -117,8 +114,10 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
     GameObject* panel = menu->dailyRewardPanel.Get();
     ASSERT_TRUE(panel != nullptr && panel->activeInHierarchy());
     DailyReward* daily = panel->GetComponent<DailyReward>();
+    ASSERT_EQ(daily->rewards.size(), 7u);
     RewardsList* first = daily->rewards[0].Get();
     EXPECT_EQ(first->Textrewards.Get()->text(), "1,000");
+    EXPECT_EQ(daily->rewards[5].Get()->Textrewards.Get()->text(), "80");  // day 6 pays gold
     ASSERT_TRUE(first->claim.Get()->activeInHierarchy());
     const screen::Picture picture(*app);
     const auto claim = picture.At(Inside(*first->claim.Get(), 0.05f, 0.5f));
@@ -143,6 +142,43 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
     const screen::Picture picture(*app);
     const auto badge = picture.At(Inside(profile->rankImage.Get()->gameObject(), 0.5f, 0.5f));
     EXPECT_GT(badge[0], badge[2]) << "the rank badge is drawn";
+
+    // A new name, typed into the name box as on the desktop, saved with Enter and accepted by
+    // the server.
+    const auto tap = [&](const GameObject& target) {
+      platform::InputInjector::BeginTouch(0, Inside(target, 0.5f, 0.5f));
+      app->RunFrame(1.0f / 60.0f);
+      platform::InputInjector::EndTouch(0);
+      return settle([] { return true; }, 3);
+    };
+    ASSERT_TRUE(tap(*profile->changeNameBtn.Get()));
+    platform::InputField* box = profile->nameInput.Get();
+    ASSERT_TRUE(box != nullptr && box->gameObject().activeInHierarchy());
+    ASSERT_TRUE(tap(box->gameObject()));
+    ASSERT_TRUE(box->isFocused());
+    for (size_t i = platform::CodePointCount(box->text()); i > 0; --i) {
+      app->input().Key(platform::KeyCode::Backspace, true);
+      app->input().Key(platform::KeyCode::Backspace, false);
+      ASSERT_TRUE(settle([] { return true; }, 2));
+    }
+    app->input().Text("\u0639\u0644\u06cc Ali");
+    ASSERT_TRUE(settle([] { return true; }, 30));
+    ASSERT_TRUE(app->SaveScreenshot("menu_rename.png").ok());
+    EXPECT_EQ(box->text(), "\u0639\u0644\u06cc Ali");
+    app->input().Key(platform::KeyCode::Return, true);
+    app->input().Key(platform::KeyCode::Return, false);
+    ASSERT_TRUE(settle(
+        [&] {
+          return transport.pendingCount() == 0 &&
+                 platform::PlayerPrefs::GetString(PrefsKeys::playerName) ==
+                     "\u0639\u0644\u06cc Ali";
+        },
+        3));
+    EXPECT_EQ(profile->nameText.Get()->text(), "\u0639\u0644\u06cc Ali");
+    EXPECT_TRUE(profile->mainPanel.Get()->activeInHierarchy());
+    const std::string token = platform::PlayerPrefs::GetString(PrefsKeys::Token);
+    EXPECT_EQ(admin.Call("GET", "api/account", nullptr, token).body.value("name", ""),
+              "\u0639\u0644\u06cc Ali");
   }
   FrameAction::Queue([&] { menu->Back(); });
   ASSERT_TRUE(settle([] { return true; }, 10));

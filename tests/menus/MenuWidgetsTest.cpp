@@ -7,6 +7,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -75,21 +76,21 @@ TEST_F(MenuWidgetsTest, MenuFVHandlerLeavesOnlyItsOwnScene) {
   EXPECT_NE(platform::Find("Stays"), nullptr);
 }
 
-TEST_F(MenuWidgetsTest, PlaceholderShowsWhileTheEntryIsEmpty) {
+TEST_F(MenuWidgetsTest, PlaceholderFollowsTheEditBoxText) {
   GameObject* field = platform::CreateObject("Field");
-  auto* text = field->AddComponent<platform::Text>();
+  auto* box = field->AddComponent<platform::InputField>();
+  box->SetTextWithoutNotify("Pilot");  // authored: no change event, seen at the start
   GameObject* hint = platform::CreateObject("Hint", &field->transform());
   auto* placeholder = field->AddComponent<PlaceholderController>();
-  placeholder->inputField = Handle<platform::Text>(text);
+  placeholder->inputField = Handle<platform::InputField>(box);
   placeholder->placeholder = Handle<GameObject>(hint);
   runtime.RunFrame();
-  EXPECT_TRUE(hint->activeSelf());
-  text->SetText("Pilot");
-  runtime.RunFrame();
   EXPECT_FALSE(hint->activeSelf());
-  text->SetText("");
-  runtime.RunFrame();
+  // Every change is followed at once, not a frame later.
+  box->SetText("");
   EXPECT_TRUE(hint->activeSelf());
+  box->SetText("Ali");
+  EXPECT_FALSE(hint->activeSelf());
 }
 
 }  // namespace

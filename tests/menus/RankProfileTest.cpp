@@ -5,11 +5,16 @@
 #include "menus/LeaderBoard.h"
 #include "menus/MenuUi.h"
 #include "menus/PanelButton.h"
+#include "menus/PlaceholderController.h"
 #include "menus/ProfilePanel.h"
 #include "menus/RankSystemPanel.h"
 #include "menus/RatePanel.h"
 #include "menus/ScoreBoardRewards.h"
+#include "platform/input/InputInjector.h"
+#include "platform/input/TextInput.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "state/PrefsKeys.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -139,14 +144,152 @@ TEST_F(RankProfileTest, AvatarAndNameChangesAreStoredAndSent) {
   profile->nameInput.Get()->SetText("Falcon");
   EXPECT_TRUE(menu_ui::Click(profile->saveNameBtn));
   EXPECT_TRUE(Shown(profile->mainPanel));
+  ASSERT_TRUE(services.Contains("NetHandler.SendPlayerName(Falcon)"));
+  services.nameAnswer(NameAnswer{NameAnswer::Kind::Accepted, ""});
   EXPECT_EQ(PlayerPrefs::GetString(PrefsKeys::playerName), "Falcon");
   EXPECT_EQ(infos->playername, "Falcon");
   EXPECT_EQ(TextOf(menu->playerNameText), "Falcon");
-  EXPECT_EQ(services.Count("NetHandler.updateuserinfo"), 2);
+  EXPECT_EQ(services.Count("NetHandler.updateuserinfo"), 1);  // the avatar
   // The backend's "none" on a row keeps the authored picture.
   Avatar* a = profile->avatar.Get();
   a->setAvatar(-1);
   EXPECT_EQ(a->shownIndex(), 3);
+}
+
+// The rename box of the real profile panel, typed into as the player does.
+class RenameTest : public RankProfileTest {
+ protected:
+  void SetUp() override {
+    Open([] { PlayerPrefs::SetString(PrefsKeys::playerName, "Old"); });
+    infos->playername = "Old";
+    menu->openProfilePanel();
+    runtime.RunFrame();
+    profile = On<ProfilePanel>(menu->profilePanel);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(menu_ui::Click(profile->changeNameBtn));
+    runtime.RunFrame();
+    box = profile->nameInput.Get();
+    ASSERT_NE(box, nullptr);
+    if (auto* follow = box->gameObject().GetComponent<PlaceholderController>())
+      hint = follow->placeholder.Get();
+    services.Clear();
+  }
+  void Focus() {
+    const glm::vec2 at =
+        box->gameObject().GetComponent<platform::RectTransform>()->GetScreenRect().center();
+    events.ProcessPointer(0, platform::PointerPhase::Began, at);
+    events.ProcessPointer(0, platform::PointerPhase::Ended, at);
+    runtime.RunFrame();
+    ASSERT_TRUE(box->isFocused());
+  }
+  void Tap(platform::KeyCode key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      platform::InputInjector::TapKey(key);
+      runtime.RunFrames(2);
+    }
+  }
+  void Type(const std::string& text) {
+    platform::InputInjector::TypeText(text);
+    runtime.RunFrame();
+  }
+  ProfilePanel* profile = nullptr;
+  platform::InputField* box = nullptr;
+  GameObject* hint = nullptr;
+};
+
+TEST_F(RenameTest, TypedPastedAndPersianNamesGoThroughTheBox) {
+  EXPECT_EQ(box->text(), "Old");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->activeSelf());
+  Focus();
+  // Esc puts the name back and is taken by the box: the name panel stays open.
+  Type("er");
+  platform::InputInjector::TapKey(platform::KeyCode::Escape);
+  runtime.RunFrame();
+  EXPECT_TRUE(platform::TextInput::KeyClaimed(platform::KeyCode::Escape));
+  EXPECT_EQ(box->text(), "Old");
+  EXPECT_TRUE(Shown(profile->changeNamePanel));
+  runtime.RunFrame();
+
+  Focus();
+  Tap(platform::KeyCode::Backspace, 3);
+  EXPECT_EQ(box->text(), "");
+  EXPECT_TRUE(hint->activeSelf());
+  Type("Ali");
+  Tap(platform::KeyCode::Backspace);
+  EXPECT_EQ(box->text(), "Al");
+  // A long paste stops at the box's limit.
+  platform::MemoryClipboard clipboard;
+  platform::ScopedClipboard scope(clipboard);
+  clipboard.SetText("0123456789012345678901234567890123456789");
+  platform::InputInjector::PressKey(platform::KeyCode::LeftControl);
+  Tap(platform::KeyCode::V);
+  platform::InputInjector::ReleaseKey(platform::KeyCode::LeftControl);
+  EXPECT_EQ(box->text(), "Al012345678901234567");
+  EXPECT_EQ(platform::CodePointCount(box->text()), 20u);
+  box->SetText("");
+  Type("علی رضا");
+  EXPECT_EQ(box->text(), "علی رضا");
+  EXPECT_TRUE(services.calls.empty()) << "nothing is sent while typing";
+
+  // Enter saves through the panel; the name is the player's once the server agrees.
+  platform::InputInjector::TapKey(platform::KeyCode::Return);
+  runtime.RunFrame();
+  EXPECT_FALSE(box->isFocused());
+  EXPECT_TRUE(Shown(profile->mainPanel));
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"NetHandler.SendPlayerName(علی رضا)"}));
+  EXPECT_EQ(PlayerPrefs::GetString(PrefsKeys::playerName), "Old");
+  services.nameAnswer(NameAnswer{NameAnswer::Kind::Accepted, ""});
+  EXPECT_EQ(PlayerPrefs::GetString(PrefsKeys::playerName), "علی رضا");
+  EXPECT_EQ(infos->playername, "علی رضا");
+  EXPECT_EQ(TextOf(profile->nameText), "علی رضا");
+  EXPECT_EQ(TextOf(menu->playerNameText), "علی رضا");
+}
+
+TEST_F(RenameTest, TheServersAnswerDecidesWhatIsKept) {
+  struct Case {
+    NameAnswer::Kind answer;
+    std::string kept;
+    bool reopened;
+    int laterSends;
+  };
+  const Case cases[] = {
+      {NameAnswer::Kind::Accepted, "Hawk", false, 0},
+      // Refused: the old name stays, the box comes back with what was typed and why.
+      {NameAnswer::Kind::Refused, "Old", true, 0},
+      // Offline or lost on the way: kept here, saved, sent at the next start.
+      {NameAnswer::Kind::NotSent, "Hawk", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    PlayerPrefs::SetString(PrefsKeys::playerName, "Old");
+    infos->playername = "Old";
+    menu_ui::SetText(profile->nameText, "Old");
+    profile->OpenChangeNamePanel();
+    box->SetText("Hawk");
+    services.Clear();
+    EXPECT_TRUE(menu_ui::Click(profile->saveNameBtn));
+    ASSERT_TRUE(services.nameAnswer);
+    services.nameAnswer(NameAnswer{c.answer, "\"name\" holds the character U+0007"});
+    EXPECT_EQ(PlayerPrefs::GetString(PrefsKeys::playerName), c.kept);
+    EXPECT_EQ(infos->playername, c.kept);
+    EXPECT_EQ(TextOf(profile->nameText), c.kept);
+    EXPECT_EQ(Shown(profile->changeNamePanel), c.reopened);
+    EXPECT_EQ(box->text(), "Hawk");
+    EXPECT_EQ(TextOf(profile->nameRefused), c.reopened ? profile->nameRefusedMessage : "");
+    EXPECT_EQ(services.Count("NetHandler.updateuserinfo"), c.laterSends);
+  }
+  EXPECT_FALSE(profile->nameRefusedMessage.empty());
+}
+
+TEST_F(RenameTest, AnAnswerAfterThePanelWentAwayStillKeepsAnAcceptedName) {
+  box->SetText("Late");
+  EXPECT_TRUE(menu_ui::Click(profile->saveNameBtn));
+  platform::Destroy(menuObject);
+  runtime.RunFrame();
+  services.nameAnswer(NameAnswer{NameAnswer::Kind::Accepted, ""});
+  EXPECT_EQ(PlayerPrefs::GetString(PrefsKeys::playerName), "Late");
+  EXPECT_EQ(infos->playername, "Late");
 }
 
 TEST(LeaderboardRow, NamesAreCutAtTenCodePoints) {

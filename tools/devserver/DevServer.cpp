@@ -304,11 +304,14 @@ void DevServer::PostAccount(const httplib::Request& req, httplib::Response& res)
     Fail(res, 400, "\"name\" " + *problem);
     return;
   }
-  if (!avatar || *avatar < 0 || *avatar > 32767) {
-    Fail(res, 400, "\"avatar\" must be an integer in 0..32767");
+  // -1 is the game's "no avatar chosen" (a new player's); stored as the empty text, which is
+  // how the account answer says none.
+  if (!avatar || *avatar < -1 || *avatar > 32767) {
+    Fail(res, 400, "\"avatar\" must be -1 (none) or an integer in 0..32767");
     return;
   }
-  if (auto s = store_.SetNameAndAvatar(a->id, *name, std::to_string(*avatar)); !s) {
+  const std::string storedAvatar = *avatar < 0 ? std::string() : std::to_string(*avatar);
+  if (auto s = store_.SetNameAndAvatar(a->id, *name, storedAvatar); !s) {
     Fail(res, 500, s.error().message);
     return;
   }

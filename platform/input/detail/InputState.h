@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/input/KeyCode.h"
+#include "platform/input/TextInput.h"
 #include "platform/input/Touch.h"
 
 namespace kestrel::platform::detail {
@@ -25,12 +26,15 @@ struct InputEvent {
     MouseUp,
     Scroll,
     KeyDown,
-    KeyUp
+    KeyUp,
+    KeyRepeat,  // a held key repeating: reaches the typed list only
+    Text        // typed text, in `text` (already cleaned)
   };
   Kind kind;
   int32_t id = 0;  // finger id, mouse button or key code
   glm::vec2 value{0.0f};
   bool hasValue = false;
+  std::string text;
 };
 
 struct TouchRecord {
@@ -47,6 +51,10 @@ struct InputState {
   std::vector<TouchRecord> touches;
 
   std::bitset<kKeyCodeLimit> held, down, up;
+  // Typed text and key presses of this frame for edit boxes, and keys claimed by a control.
+  std::vector<TypedInput> typed;
+  std::bitset<kKeyCodeLimit> claimed;
+  bool textActive = false;
   glm::vec2 mousePosition{0.0f};
   glm::vec2 mouseDelta{0.0f};
   glm::vec2 scroll{0.0f};
@@ -69,6 +77,9 @@ struct InputState {
     queue.clear();
     touches.clear();
     held.reset();
+    typed.clear();
+    claimed.reset();
+    textActive = false;
     down.reset();
     up.reset();
     mouseDelta = scroll = glm::vec2(0.0f);

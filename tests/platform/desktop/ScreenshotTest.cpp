@@ -1,5 +1,6 @@
 // The desktop front-end drawing the demo scene, checked pixel by pixel. Needs a display: CTest
 // runs it under Xvfb with software OpenGL.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,9 +16,11 @@
 #include "platform/desktop/InputBridge.h"
 #include "platform/desktop/TextShaper.h"
 #include "platform/input/InputInjector.h"
+#include "platform/input/TextInput.h"
 #include "platform/present/AudioOutput.h"
 #include "platform/present/RenderQuality.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -262,6 +265,87 @@ TEST_F(ScreenshotTest, BoundKeyClicksTheButton) {
   app->input().Key(KeyCode::Space, false);
   Frames(1);
   EXPECT_EQ(AudioOutput::CountRequests("click"), 1);
+}
+
+void PushText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+
+void PushKey(SDL_Keycode key, bool down, bool repeat = false) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+// The window's own text events reach the box that has the keyboard, and only it: SDL's text
+// input is on exactly while a box is focused, and typing a bound key fires no control.
+TEST_F(ScreenshotTest, SdlTextEventsReachTheFocusedBox) {
+  GameObject* ui = Find("UI");
+  GameObject* box = CreateObject("NameBox", &ui->transform());
+  auto* rt = box->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+  rt->anchoredPosition = {0, -120};
+  rt->sizeDelta = {500, 70};
+  GameObject* labelObject = CreateObject("Label", &box->transform());
+  auto* labelRect = labelObject->AddComponent<RectTransform>();
+  labelRect->anchorMin = {0, 0};
+  labelRect->anchorMax = {1, 1};
+  labelRect->sizeDelta = {0, 0};
+  Text* label = labelObject->AddComponent<Text>();
+  label->fontSize = 40;
+  label->color = Colors::White;
+  label->alignment = TextAnchor::MiddleCenter;
+  // The box takes presses through a graphic of its own.
+  Text* hitArea = box->AddComponent<Text>();
+  hitArea->color = {0, 0, 0, 0};
+  auto* field = box->AddComponent<InputField>();
+  field->textComponent = label;
+  field->caretBlinkRate = 0;
+  app->BindKey(KeyCode::Space, "UI/PressButton");
+  Frames(2);
+  const Rect area = ScreenRectOf("UI/NameBox");
+  const Image before = Capture();
+
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  PushText("early");
+  Frames(1);
+  EXPECT_EQ(field->text(), "");
+
+  InputInjector::BeginTouch(0, area.center());
+  Frames(1);
+  InputInjector::EndTouch(0);
+  Frames(2);
+  ASSERT_TRUE(field->isFocused());
+  EXPECT_TRUE(SDL_IsTextInputActive());
+
+  PushText("Ali");
+  PushKey(SDLK_SPACE, true);
+  PushText(" ");
+  PushKey(SDLK_SPACE, false);
+  PushText("\xff\x01");                  // broken bytes and a control character are dropped
+  PushText("\xd8\xb9\xd9\x84\xdb\x8c");  // Persian "Ali"
+  Frames(2);
+  PushKey(SDLK_BACKSPACE, true);
+  PushKey(SDLK_BACKSPACE, true, true);  // held: the keyboard repeats it
+  PushKey(SDLK_BACKSPACE, false);
+  Frames(2);
+  EXPECT_EQ(field->text(), "Ali \xd8\xb9");
+  EXPECT_EQ(AudioOutput::CountRequests("click"), 0) << "Space typed into the box pressed a button";
+  const Ink typed = BrightIn(Capture(), area, 0.6f);
+  EXPECT_GT(typed.count, BrightIn(before, area, 0.6f).count + 200) << "the typed name is drawn";
+
+  PushKey(SDLK_RETURN, true);
+  PushKey(SDLK_RETURN, false);
+  Frames(2);
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  EXPECT_FALSE(TextInput::active());
 }
 
 // The running app is the render quality the game talks to: the machine is its device, and

@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputInjector.h"
+#include "platform/input/TextInput.h"
 
 namespace kestrel::platform {
 namespace {
@@ -196,6 +197,56 @@ TEST_F(InputTest, ButtonsMapToKeysAndMouse) {
 }
 
 // A later engine (often at the same address) must not see what an earlier one held.
+std::vector<std::string> Describe(const std::vector<TypedInput>& typed) {
+  std::vector<std::string> out;
+  for (const TypedInput& t : typed)
+    out.push_back(t.key == KeyCode::None
+                      ? "text " + t.text
+                      : std::string(t.control ? "ctrl+" : "") + std::string(KeyCodeName(t.key)));
+  return out;
+}
+
+TEST_F(InputTest, TypedTextAndKeyPressesArriveInOrderForOneFrame) {
+  InputInjector::PressKey(KeyCode::LeftControl);
+  runtime.RunFrame();
+  InputInjector::TypeText("Al");
+  InputInjector::PressKey(KeyCode::Backspace);
+  InputInjector::RepeatKey(KeyCode::Backspace);  // held: a second press for edit boxes
+  InputInjector::TypeText("\x07\xfe");           // nothing left once cleaned
+  InputInjector::TypeText("\u0639\u200c");       // Persian letter and non-joiner stay
+  InputInjector::RepeatKey(KeyCode::Delete);     // not held: ignored
+  runtime.RunFrame();
+  EXPECT_EQ(Describe(TextInput::typed()),
+            (std::vector<std::string>{"text Al", "ctrl+backspace", "ctrl+backspace",
+                                      "text \u0639\u200c"}));
+  EXPECT_EQ(Input::GetKeyDown(KeyCode::Backspace), true);
+  runtime.RunFrame();
+  EXPECT_TRUE(TextInput::typed().empty());
+  // Resetting the input drops what was typed but not the edit box's hold on the keyboard.
+  TextInput::SetActive(true);
+  InputInjector::TypeText("x");
+  Input::ResetInputAxes();
+  runtime.RunFrame();
+  EXPECT_TRUE(TextInput::typed().empty());
+  EXPECT_TRUE(TextInput::active());
+  TextInput::SetActive(false);
+}
+
+TEST(TextInputTest, CleanDropsBrokenBytesAndControls) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Ali", "Ali"},
+      {"a\tb\r\nc\x7f\u0085d", "abcd"},                  // C0, DEL, C1
+      {"\xc0\xafx\xed\xa0\x80y\xf4\x90\x80\x80", "xy"},  // overlong, surrogate, > U+10FFFF
+      {"z\xe2\x82", "z"},                                // cut at the end
+      {"\u202eevil\u2066\u2028", "evil"},                // override, isolate, separator
+      {"\u0645\u200d\U0001F600", "\u0645\u200d\U0001F600"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextInput::Clean(c.in), c.out) << c.in;
+}
+
 TEST(InputEngineTest, ANewEngineStartsClean) {
   {
     HeadlessRuntime first{EngineOptions{}, 0.02f};

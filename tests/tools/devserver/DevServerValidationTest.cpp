@@ -108,6 +108,25 @@ TEST_F(DevServerTest, PlayerNamesAreCheckedByCharacter) {
   }
 }
 
+// A new player has chosen no avatar (-1 in the game); their name must still be accepted, and
+// the account then says "none" the way its answers do, with the empty text.
+TEST_F(DevServerTest, AccountAvatarIsNoneOrAnIndex) {
+  const std::string token = NewPlayer();
+  struct Case {
+    int64_t avatar;
+    int status;
+    std::string stored;
+  };
+  for (const Case& c : {Case{-1, 200, ""}, Case{0, 200, "0"}, Case{32767, 200, "32767"},
+                        Case{-2, 400, "32767"}, Case{32768, 400, "32767"}}) {
+    SCOPED_TRACE(c.avatar);
+    EXPECT_EQ(
+        SendJson("POST", "/api/account", Json{{"name", "Ali"}, {"avatar", c.avatar}}, token).status,
+        c.status);
+    EXPECT_EQ(Send("GET", "/api/account", "", token).body.value("avatar", "?"), c.stored);
+  }
+}
+
 TEST_F(DevServerTest, OtherTextsAndNumbersFromClientsAreBounded) {
   const std::string token = NewPlayer();
   const Answer signIn =

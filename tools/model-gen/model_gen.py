@@ -56,6 +56,8 @@ def check(folder):
     with tempfile.TemporaryDirectory() as scratch:
         fresh = set(write_all(scratch))
         present = committed(folder)
+        for name in sorted(HAND_MADE - present):
+            problems.append(f"{name}.glb: listed in HAND_MADE but missing from {folder}")
         for name in sorted(fresh - present):
             problems.append(f"{name}.glb: missing from {folder} (run tools/model-gen/model_gen.py)")
         for name in sorted(present - fresh - HAND_MADE):

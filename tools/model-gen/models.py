@@ -344,7 +344,7 @@ def missile(name, length, radius, body, nose, fins=4, fin_size=None, wings=False
     tube = length - nose_len
     root.add("Body", body, cylinder(radius, tube, "z", (0, 0, -nose_len / 2), segments=8))
     root.add("Nose", nose, cone(radius, nose_len, "z", (0, 0, length / 2 - nose_len / 2), segments=8))
-    span, chord = fin_size or (radius * 2.4, length * 0.16)
+    span, chord = fin_size or (radius * 1.9, length * 0.14)
     fin_parts = []
     for i in range(fins):
         angle = 45 + 360.0 * i / fins
@@ -512,7 +512,7 @@ def pier(name):
     wood, post, dark = (0.45, 0.33, 0.2, 1), (0.3, 0.22, 0.14, 1), (0.2, 0.2, 0.2, 1)
     root.add("Deck", wood, box((6.0, 0.3, 40.0), (0, 0.85, 0)))
     root.add("Beam", post, *[box((6.2, 0.25, 0.3), (0, 0.6, z)) for z in range(-18, 19, 6)])
-    root.add("Post", post, *[cylinder(0.25, 4.0, "y", (x, -1.3, z), segments=8) for x in (-2.8, 2.8) for z in range(-18, 19, 6)])
+    root.add("Post", post, *[cylinder(0.25, 2.0, "y", (x, -0.2, z), segments=8) for x in (-2.8, 2.8) for z in range(-18, 19, 6)])
     root.add("Bollard", dark, *[cylinder(0.18, 0.4, "y", (x, 1.2, z), segments=8) for x in (-2.6, 2.6) for z in (-12, 0, 12)])
     return root
 
@@ -618,7 +618,7 @@ def all_models():
     yield "projectiles/hypersonic_missile", missile("HyperSonicMissile", 2.0, 0.14, (0.93, 0.93, 0.95, 1), DARK,
                                                     fin_size=(0.22, 0.5))
     yield "projectiles/cluster_bomblet", bomblet("ClusterBomblet")
-    yield "projectiles/air_strike_bullet", tracer("AirStrikeBullet", 1.2, 0.07, (1.0, 0.7, 0.3, 1))
+    yield "projectiles/air_strike_bullet", tracer("AirStrikeBullet", 1.2, 0.09, (1.0, 0.7, 0.3, 1))
     yield "projectiles/air_strike_missile", missile("AirStrikeMissile", 2.0, 0.16, (0.9, 0.9, 0.92, 1), (0.7, 0.15, 0.1, 1),
                                                     wings=True)
     yield "projectiles/tank_shell", shell("TankShell")

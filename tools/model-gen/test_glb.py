@@ -5,10 +5,12 @@ import json
 import os
 import struct
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from fit import fit_problems  # noqa: E402
 from glb import Node, box, build_glb, cone, cylinder, inspect_glb, sphere, wedge  # noqa: E402
 
 
@@ -94,6 +96,44 @@ class DamagedFileTest(unittest.TestCase):
             with self.subTest(name):
                 problems, _ = inspect_glb(self.damaged(change))
                 self.assertTrue(any(expected in p for p in problems), problems)
+
+
+class FitTest(unittest.TestCase):
+    """A unit 2 m high standing on y = 0, with a body model and a spinning rotor."""
+
+    def problems(self, body_centre_y, rotor_y=5.0):
+        with tempfile.TemporaryDirectory() as content:
+            os.makedirs(os.path.join(content, "templates"))
+            os.makedirs(os.path.join(content, "weapons"))
+            os.makedirs(os.path.join(content, "models", "units"))
+            for name, centre, size in (("body", (0, body_centre_y, 0), (2, 2, 4)), ("rotor", (0, 0, 0), (9, 0.1, 9))):
+                node = Node(name).add("Paint", (1, 1, 1, 1), box(size, centre))
+                with open(os.path.join(content, "models", "units", name + ".glb"), "wb") as f:
+                    f.write(build_glb(node))
+            unit = {"name": "Unit", "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 4], "center": [0, 1, 0]}}],
+                    "children": [
+                        {"name": "Body", "components": [{"type": "MeshRenderer", "fields": {"model": "units/body"}}]},
+                        {"name": "Rotor", "position": [0, rotor_y, 0], "components": [
+                            {"type": "HeliRotation"}, {"type": "MeshRenderer", "fields": {"model": "units/rotor"}}]}]}
+            with open(os.path.join(content, "templates", "units.json"), "w") as f:
+                json.dump({"templates": [unit]}, f)
+            return fit_problems(content)
+
+    def test_a_model_must_sit_in_its_collider(self):
+        cases = [
+            ("standing on the ground", 1.0, None),
+            ("built centred, so half sunk", 0.0, "less than three quarters"),
+            ("built far above", 3.5, "outside the collider"),
+        ]
+        for name, centre_y, expected in cases:
+            with self.subTest(name):
+                found = self.problems(centre_y)
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertIn(expected, found[0])
+                    self.assertIn("Unit: units/body", found[0])
 
 
 if __name__ == "__main__":

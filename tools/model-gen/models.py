@@ -463,6 +463,13 @@ def wreck_small(name):
     return root
 
 
+def debris(name):
+    root = Node(name)
+    root.add("Plate", CHAR, box((0.45, 0.12, 0.4), (0, -0.12, 0), (8, 20, 12)), box((0.3, 0.35, 0.08), (0.05, 0.05, 0.12), (0, 35, -10)))
+    root.add("Rust", RUST, box((0.2, 0.2, 0.2), (-0.1, 0.1, -0.08), (15, 40, 0)))
+    return root
+
+
 # Map pieces (base on the ground at y = 0) -----------------------------------------------------
 
 
@@ -635,6 +642,7 @@ def all_models():
     yield "wrecks/ship_bow", wreck_ship("WreckShipBow", True)
     yield "wrecks/ship_stern", wreck_ship("WreckShipStern", False)
     yield "wrecks/small_frame", wreck_small("WreckSmallFrame")
+    yield "wrecks/debris", debris("Debris")
 
     yield "maps/rock", rock("Rock")
     yield "maps/house", house("House")

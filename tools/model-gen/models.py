@@ -262,9 +262,17 @@ def quadcopter(name):
     root.add("Arm", arm, box((1.55, 0.06, 0.08), (0, 0.36, 0), (0, 45, 0)), box((1.55, 0.06, 0.08), (0, 0.36, 0), (0, -45, 0)))
     corners = [(x, z) for x in (-0.55, 0.55) for z in (-0.55, 0.55)]
     root.add("Motor", DARK, *[cylinder(0.07, 0.14, "y", (x, 0.43, z), segments=8) for x, z in corners])
-    root.add("Prop", (0.6, 0.62, 0.65, 1), *[cylinder(0.3, 0.02, "y", (x, 0.52, z), segments=12) for x, z in corners])
+    root.add("Guard", (0.3, 0.31, 0.33, 1), *[cylinder(0.06, 0.05, "y", (x, 0.5, z), segments=8) for x, z in corners])
     root.add("Gun", DARK, cylinder(0.04, 0.55, "z", (0, 0.12, 0.52), segments=6), box((0.12, 0.12, 0.25), (0, 0.17, 0.2)))
     root.add("Led", led, sphere(0.05, (0, 0.3, 0.32), segments=6, rings=4))
+    return root
+
+
+def propeller(name, radius):
+    """Two blades round a small hub; its own object so it can spin."""
+    root = Node(name)
+    root.add("Hub", DARK, cylinder(0.04, 0.05, "y", segments=8))
+    root.add("Blade", (0.6, 0.62, 0.65, 1), *blades(2, radius, 0.06, 0.015, 0.0, 10.0))
     return root
 
 
@@ -595,6 +603,7 @@ def all_models():
     yield "units/ship_hull", ship_hull("ShipHull")
     yield "units/ship_turret", ship_turret("ShipTurret")
     yield "units/quadcopter", quadcopter("QuadCopter")
+    yield "units/quadcopter_prop", propeller("QuadCopterProp", 0.3)
     yield "units/torpidor", torpedo("Torpidor")
     yield "units/drons", drone("Drons")
 

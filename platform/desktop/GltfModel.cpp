@@ -559,6 +559,17 @@ Result<GltfModel> GltfModel::Load(const std::filesystem::path& file,
   auto bytes = ReadBytes(file);
   if (!bytes)
     return fail(bytes.error().message);
+  return Parse(*bytes, file, root);
+}
+
+Result<GltfModel> GltfModel::Parse(const std::vector<unsigned char>& data,
+                                   const std::filesystem::path& file,
+                                   const std::filesystem::path& root) {
+  const std::string name = file.string();
+  auto fail = [&](const std::string& what) { return Error{name + ": " + what}; };
+  const std::vector<unsigned char>* bytes = &data;
+  if (bytes->size() > kMaxFileBytes)
+    return fail("is " + std::to_string(bytes->size()) + " bytes, more than a model may have");
   const bool binary = file.extension() == ".glb";
   if (binary)
     if (Status s = CheckGlb(*bytes); !s)

@@ -224,6 +224,29 @@ TEST_F(GltfModelTest, DamagedFilesAreRefusedWithOneLineEach) {
   }
 }
 
+// Damage anywhere in the file: each byte in turn replaced by a few values (digits and
+// brackets turn JSON numbers and structure into other valid-looking text). Nothing crashes or
+// reads out of range, and a refusal is always one line.
+TEST_F(GltfModelTest, AnyDamagedByteIsRefusedOrLoadedSafely) {
+  GltfFixture f = TwoNodeModel();
+  const std::string good = f.Glb();
+  int refused = 0;
+  for (size_t i = 0; i < good.size(); ++i) {
+    for (const char value : {'\xff', '9', '[', '\0'}) {
+      if (good[i] == value)
+        continue;
+      std::vector<unsigned char> bytes(good.begin(), good.end());
+      bytes[i] = static_cast<unsigned char>(value);
+      auto model = GltfModel::Parse(bytes, dir_ / "flip.glb");
+      if (!model.ok()) {
+        ++refused;
+        ASSERT_EQ(model.error().message.find('\n'), std::string::npos) << model.error().message;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
 TEST_F(GltfModelTest, ModelNamesResolveInsideTheModelsFolderOnly) {
   GltfFixture::Write(dir_ / "models" / "units" / "tank.glb", "x");
   GltfFixture::Write(dir_ / "models" / "units" / "tank.gltf", "x");

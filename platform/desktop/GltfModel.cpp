@@ -117,13 +117,12 @@ bool Inside(const FileFence& fence, const std::string& file, std::filesystem::pa
   const std::filesystem::path p = std::filesystem::weakly_canonical(file, ec);
   if (ec)
     return false;
-  auto r = fence.root.begin(), q = p.begin();
-  for (; r != fence.root.end(); ++r, ++q) {
-    if (r->empty())
-      continue;
-    if (q == p.end() || *q != *r)
-      return false;
-  }
+  std::string root = fence.root.string();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const std::string path = p.string();
+  if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0 ||
+      (root != "/" && path[root.size()] != '/'))
+    return false;
   if (out)
     *out = p;
   return true;

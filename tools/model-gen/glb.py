@@ -433,8 +433,10 @@ def inspect_glb(data):
                 count = len(pos) // 3
                 if len(nrm) // 3 != count:
                     problems.append(f"mesh {node['mesh']}: normals and positions differ in count")
+                    continue
                 if len(idx) % 3 or (idx and max(idx) >= count):
                     problems.append(f"mesh {node['mesh']}: indices out of range or not whole triangles")
+                    continue
                 for k in range(0, len(nrm), 3):
                     if abs(math.sqrt(nrm[k] ** 2 + nrm[k + 1] ** 2 + nrm[k + 2] ** 2) - 1) > 1e-3:
                         problems.append(f"mesh {node['mesh']}: a normal is not unit length")

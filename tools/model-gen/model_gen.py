@@ -4,7 +4,8 @@
   model_gen.py              regenerate every model in place
   model_gen.py --out DIR    write them under DIR instead
   model_gen.py --check      fail when a committed model differs from what the generator
-                            writes, is missing, is left over, or does not read back whole
+                            writes, is missing, is left over, does not read back whole, or
+                            does not sit in the collider of the template object drawing it
 
 The output is the same bytes on every run, so a diff of content/models shows exactly which
 models a change to this generator touched. A model replaced by an export from a modelling
@@ -19,10 +20,12 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+from fit import fit_problems  # noqa: E402
 from glb import build_glb, inspect_glb  # noqa: E402
 from models import all_models  # noqa: E402
 
-DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "..", "content", "models"))
+CONTENT = os.path.normpath(os.path.join(HERE, "..", "..", "content"))
+DEFAULT_OUT = os.path.join(CONTENT, "models")
 
 # Models an artist has replaced (relative names without .glb): not generated, only checked.
 HAND_MADE = set()
@@ -56,6 +59,8 @@ def check(folder):
     with tempfile.TemporaryDirectory() as scratch:
         fresh = set(write_all(scratch))
         present = committed(folder)
+        for name in sorted(HAND_MADE - present):
+            problems.append(f"{name}.glb: listed in HAND_MADE but missing from {folder}")
         for name in sorted(fresh - present):
             problems.append(f"{name}.glb: missing from {folder} (run tools/model-gen/model_gen.py)")
         for name in sorted(present - fresh - HAND_MADE):
@@ -68,6 +73,8 @@ def check(folder):
         with open(os.path.join(folder, name + ".glb"), "rb") as f:
             issues, _ = inspect_glb(f.read())
         problems += [f"{name}.glb: {p}" for p in issues]
+    if os.path.abspath(folder) == os.path.abspath(DEFAULT_OUT):
+        problems += fit_problems(CONTENT)
     return problems
 
 

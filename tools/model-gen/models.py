@@ -185,14 +185,14 @@ def helicopter_hull(name, paint, trim, y=0.0, weapons=True, slim=False):
     width = 0.8 if slim else 1.2
     root.add("Hull", paint, sphere(1.0, (0, y + 1.2, 0.7), (width, 1.0, 2.5), segments=12, rings=7),
              cylinder(0.38, 3.4, "z", (0, y + 1.5, -3.0), segments=8, taper=0.45),
-             box((0.14, 1.3, 0.9), (0, y + 2.1, -4.35)), box((1.8, 0.1, 0.5), (0, y + 1.55, -3.9)))
+             box((0.14, 1.1, 0.9), (0, y + 1.95, -4.35)), box((1.8, 0.1, 0.5), (0, y + 1.55, -3.9)))
     root.add("Glass", GLASS, sphere(1.0, (0, y + 1.65, 2.3 if not slim else 1.8), (width * 0.7, 0.55, 1.0 if not slim else 1.6),
                                     segments=10, rings=5))
     root.add("Trim", trim, box((width * 2 + 0.02, 0.25, 1.2), (0, y + 1.2, 0.2)))
     root.add("Skid", DARK, box((0.1, 0.1, 3.4), (-0.95, y + 0.05, 0.4)), box((0.1, 0.1, 3.4), (0.95, y + 0.05, 0.4)),
              box((0.08, 0.5, 0.08), (-0.8, y + 0.3, 1.4)), box((0.08, 0.5, 0.08), (0.8, y + 0.3, 1.4)),
              box((0.08, 0.5, 0.08), (-0.8, y + 0.3, -0.6)), box((0.08, 0.5, 0.08), (0.8, y + 0.3, -0.6)))
-    root.add("TailRotor", DARK, *[b.transformed((0, 0, 90), (0.12, y + 2.2, -4.5)) for b in blades(2, 0.65, 0.15, 0.04)])
+    root.add("TailRotor", DARK, *[b.transformed((0, 0, 90), (0.12, y + 2.0, -4.5)) for b in blades(2, 0.65, 0.15, 0.04)])
     if weapons:
         root.add("Wing", paint, box((3.0, 0.12, 0.8), (0, y + 1.05, 0.1)))
         root.add("Pod", DARK, cylinder(0.2, 1.3, "z", (-1.35, y + 0.85, 0.2), segments=8),
@@ -218,10 +218,10 @@ def carrier_hull(name):
     root.add("Hull", paint, box((3.0, 2.3, 7.0), (0, 1.55, 0.6)),
              sphere(1.0, (0, 1.55, 4.1), (1.5, 1.15, 1.8), segments=12, rings=6),
              prism([(-1.5, -1.15), (1.5, -1.15), (1.0, 1.15), (-1.0, 1.15)], 3.0, "z", (0, 1.9, -4.3), taper=0.55),
-             box((0.18, 2.2, 1.4), (0, 3.2, -5.3)))
+             box((0.18, 1.2, 1.4), (0, 2.45, -5.3)))
     root.add("Glass", GLASS, box((2.2, 0.6, 0.6), (0, 2.0, 5.15)))
-    root.add("Engine", trim, cylinder(0.45, 2.6, "z", (-0.9, 2.95, -0.3), segments=8),
-             cylinder(0.45, 2.6, "z", (0.9, 2.95, -0.3), segments=8), box((1.0, 0.3, 1.0), (0, 2.85, 0)))
+    root.add("Engine", trim, cylinder(0.4, 2.6, "z", (-0.9, 2.75, -0.3), segments=8),
+             cylinder(0.4, 2.6, "z", (0.9, 2.75, -0.3), segments=8), box((1.0, 0.3, 1.0), (0, 2.85, 0)))
     root.add("Wheel", RUBBER, *wheels((-1.3, 1.3), (2.8, -1.2), 0.3, 0.3, 0.25))
     root.add("Door", DARK, box((0.05, 1.4, 1.6), (1.51, 1.3, 1.4)), box((0.05, 1.4, 1.6), (-1.51, 1.3, 1.4)))
     return root
@@ -344,7 +344,7 @@ def missile(name, length, radius, body, nose, fins=4, fin_size=None, wings=False
     tube = length - nose_len
     root.add("Body", body, cylinder(radius, tube, "z", (0, 0, -nose_len / 2), segments=8))
     root.add("Nose", nose, cone(radius, nose_len, "z", (0, 0, length / 2 - nose_len / 2), segments=8))
-    span, chord = fin_size or (radius * 2.4, length * 0.16)
+    span, chord = fin_size or (radius * 1.9, length * 0.14)
     fin_parts = []
     for i in range(fins):
         angle = 45 + 360.0 * i / fins
@@ -512,7 +512,7 @@ def pier(name):
     wood, post, dark = (0.45, 0.33, 0.2, 1), (0.3, 0.22, 0.14, 1), (0.2, 0.2, 0.2, 1)
     root.add("Deck", wood, box((6.0, 0.3, 40.0), (0, 0.85, 0)))
     root.add("Beam", post, *[box((6.2, 0.25, 0.3), (0, 0.6, z)) for z in range(-18, 19, 6)])
-    root.add("Post", post, *[cylinder(0.25, 4.0, "y", (x, -1.3, z), segments=8) for x in (-2.8, 2.8) for z in range(-18, 19, 6)])
+    root.add("Post", post, *[cylinder(0.25, 2.0, "y", (x, -0.2, z), segments=8) for x in (-2.8, 2.8) for z in range(-18, 19, 6)])
     root.add("Bollard", dark, *[cylinder(0.18, 0.4, "y", (x, 1.2, z), segments=8) for x in (-2.6, 2.6) for z in (-12, 0, 12)])
     return root
 
@@ -618,7 +618,7 @@ def all_models():
     yield "projectiles/hypersonic_missile", missile("HyperSonicMissile", 2.0, 0.14, (0.93, 0.93, 0.95, 1), DARK,
                                                     fin_size=(0.22, 0.5))
     yield "projectiles/cluster_bomblet", bomblet("ClusterBomblet")
-    yield "projectiles/air_strike_bullet", tracer("AirStrikeBullet", 1.2, 0.07, (1.0, 0.7, 0.3, 1))
+    yield "projectiles/air_strike_bullet", tracer("AirStrikeBullet", 1.2, 0.09, (1.0, 0.7, 0.3, 1))
     yield "projectiles/air_strike_missile", missile("AirStrikeMissile", 2.0, 0.16, (0.9, 0.9, 0.92, 1), (0.7, 0.15, 0.1, 1),
                                                     wings=True)
     yield "projectiles/tank_shell", shell("TankShell")

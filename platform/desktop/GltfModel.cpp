@@ -117,13 +117,12 @@ bool Inside(const FileFence& fence, const std::string& file, std::filesystem::pa
   const std::filesystem::path p = std::filesystem::weakly_canonical(file, ec);
   if (ec)
     return false;
-  auto r = fence.root.begin(), q = p.begin();
-  for (; r != fence.root.end(); ++r, ++q) {
-    if (r->empty())
-      continue;
-    if (q == p.end() || *q != *r)
-      return false;
-  }
+  std::string root = fence.root.string();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const std::string path = p.string();
+  if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0 ||
+      (root != "/" && path[root.size()] != '/'))
+    return false;
   if (out)
     *out = p;
   return true;
@@ -559,6 +558,17 @@ Result<GltfModel> GltfModel::Load(const std::filesystem::path& file,
   auto bytes = ReadBytes(file);
   if (!bytes)
     return fail(bytes.error().message);
+  return Parse(*bytes, file, root);
+}
+
+Result<GltfModel> GltfModel::Parse(const std::vector<unsigned char>& data,
+                                   const std::filesystem::path& file,
+                                   const std::filesystem::path& root) {
+  const std::string name = file.string();
+  auto fail = [&](const std::string& what) { return Error{name + ": " + what}; };
+  const std::vector<unsigned char>* bytes = &data;
+  if (bytes->size() > kMaxFileBytes)
+    return fail("is " + std::to_string(bytes->size()) + " bytes, more than a model may have");
   const bool binary = file.extension() == ".glb";
   if (binary)
     if (Status s = CheckGlb(*bytes); !s)

@@ -33,6 +33,11 @@ class GltfModel {
   // model folder); empty: the model file's own folder.
   static Result<GltfModel> Load(const std::filesystem::path& file,
                                 const std::filesystem::path& root = {});
+  // The same for a file's bytes already read: `file` gives the name for messages, the format
+  // (by its extension) and the folder the files it names are looked for in.
+  static Result<GltfModel> Parse(const std::vector<unsigned char>& bytes,
+                                 const std::filesystem::path& file,
+                                 const std::filesystem::path& root = {});
 
   const std::vector<ModelPart>& parts() const { return parts_; }
   size_t triangleCount() const;

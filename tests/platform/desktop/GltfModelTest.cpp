@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "GltfFixture.h"
@@ -224,6 +228,29 @@ TEST_F(GltfModelTest, DamagedFilesAreRefusedWithOneLineEach) {
   }
 }
 
+// Damage anywhere in the file: each byte in turn replaced by a few values (digits and
+// brackets turn JSON numbers and structure into other valid-looking text). Nothing crashes or
+// reads out of range, and a refusal is always one line.
+TEST_F(GltfModelTest, AnyDamagedByteIsRefusedOrLoadedSafely) {
+  GltfFixture f = TwoNodeModel();
+  const std::string good = f.Glb();
+  int refused = 0;
+  for (size_t i = 0; i < good.size(); ++i) {
+    for (const char value : {'\xff', '9', '[', '\0'}) {
+      if (good[i] == value)
+        continue;
+      std::vector<unsigned char> bytes(good.begin(), good.end());
+      bytes[i] = static_cast<unsigned char>(value);
+      auto model = GltfModel::Parse(bytes, dir_ / "flip.glb");
+      if (!model.ok()) {
+        ++refused;
+        ASSERT_EQ(model.error().message.find('\n'), std::string::npos) << model.error().message;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
 TEST_F(GltfModelTest, ModelNamesResolveInsideTheModelsFolderOnly) {
   GltfFixture::Write(dir_ / "models" / "units" / "tank.glb", "x");
   GltfFixture::Write(dir_ / "models" / "units" / "tank.gltf", "x");
@@ -314,6 +341,41 @@ TEST(CommittedModels, AllLoad) {
     EXPECT_LT(std::max({size.x, size.y, size.z}), 5000.0f) << p;
   }
   EXPECT_GT(files, 0);
+}
+
+// Every model a MeshRenderer names anywhere in the content (templates, weapons, levels)
+// resolves to a committed file that loads.
+TEST(CommittedModels, EveryNamedModelResolvesAndLoads) {
+  const fs::path content = fs::path(KESTREL_SOURCE_DIR) / "content";
+  std::map<std::string, std::string> named;  // model -> the file naming it
+  std::function<void(const Json&, const std::string&)> walk = [&](const Json& j,
+                                                                  const std::string& file) {
+    if (j.is_object()) {
+      if (j.contains("type") && j["type"] == "MeshRenderer" && j.contains("fields") &&
+          j["fields"].is_object() && j["fields"].contains("model") &&
+          j["fields"]["model"].is_string())
+        named.emplace(j["fields"]["model"].get<std::string>(), file);
+      for (const auto& [key, value] : j.items()) walk(value, file);
+    } else if (j.is_array()) {
+      for (const Json& value : j) walk(value, file);
+    }
+  };
+  for (const auto& entry : fs::recursive_directory_iterator(content)) {
+    if (entry.path().extension() != ".json")
+      continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json doc = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    walk(doc, entry.path().lexically_relative(content).string());
+  }
+  for (const auto& [model, file] : named) {
+    SCOPED_TRACE(model + " (named in " + file + ")");
+    auto path = ResolveModelFile(content, model);
+    ASSERT_TRUE(path.ok()) << path.error().message;
+    auto loaded = GltfModel::Load(*path, content / "models");
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libssl-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev
+  libbullet-dev libtinygltf-dev
   libsdl2-dev libsdl2-ttf-dev libharfbuzz-dev libfribidi-dev libfreetype-dev libnotify-dev
   fonts-noto-core fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri imagemagick

@@ -18,7 +18,11 @@
 #include "platform/base/PlayerPrefs.h"
 #include "platform/base/QuitSignal.h"
 #include "platform/core/Engine.h"
+#include "platform/core/TemplateLibrary.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/GlModelCache.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/TemplateModels.h"
 #include "platform/input/Input.h"
 #include "platform/input/TextInput.h"
 #include "platform/tween/TweenManager.h"
@@ -195,6 +199,7 @@ int RunPlay(const Args& args) {
   desktop.hidden = play.hidden;
   desktop.audio = !recording;
   desktop.engine.randomSeed = play.fight.seed;
+  desktop.contentFolder = play.fight.contentFolder;
   auto created = platform::DesktopApp::Create(desktop);
   if (!created) {
     std::fprintf(stderr, "kestrel play: %s\n", created.error().message.c_str());
@@ -242,6 +247,8 @@ int RunPlay(const Args& args) {
       std::fprintf(stderr, "kestrel play: %s\n", s.error().message.c_str());
     return 1;
   }
+  // Every model the templates name is read now, not in the middle of the first fight.
+  app->renderer().models().Preload(platform::TemplateModels(platform::TemplateLibrary::Instance()));
   if (play.fight.guns) {
     const auto& guns = *play.fight.guns;
     platform::PlayerPrefs::SetInt(PrefsKeys::SmallGunNum, guns[0]);

@@ -14,7 +14,11 @@
 #include "platform/base/DataFolder.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
+#include "platform/core/TemplateLibrary.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/GlModelCache.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/TemplateModels.h"
 #include "platform/tween/TweenManager.h"
 #endif
 
@@ -122,6 +126,7 @@ int ShowReplay(const std::string& file, const std::filesystem::path& content, bo
   desktop.audio = !hidden;
   desktop.personInput = false;
   desktop.engine.randomSeed = r.seed;
+  desktop.contentFolder = content;
   if (hidden) {
     desktop.vsync = false;
     desktop.targetFrameRate = 0;
@@ -138,6 +143,7 @@ int ShowReplay(const std::string& file, const std::filesystem::path& content, bo
     std::fprintf(stderr, "kestrel play: %s\n", s.error().message.c_str());
     return 1;
   }
+  app->renderer().models().Preload(platform::TemplateModels(platform::TemplateLibrary::Instance()));
   if (app->drawableSize() != glm::ivec2(width, height))
     std::fprintf(stderr,
                  "kestrel play: the window is %dx%d, not %dx%d: the replay's touches may miss "

@@ -32,6 +32,8 @@ class TemplateLibrary {
   bool Contains(std::string_view name) const { return Find(name) != nullptr; }
   void Clear();
   size_t size() const { return templates_.size(); }
+  // Every registered template by name, for tools that survey them all.
+  const std::map<std::string, ObjectTemplate, std::less<>>& all() const { return templates_; }
 
   // Reads the templates of one document; every problem becomes one ContentError naming `file`
   // and the JSON path. A template with errors is not registered; the others are. A name that a

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 #include "platform/camera/Screen.h"
 #include "platform/desktop/DesktopNotificationPermission.h"
@@ -13,6 +14,7 @@
 #include "platform/desktop/DesktopTextMeasurer.h"
 #include "platform/desktop/FontLocator.h"
 #include "platform/desktop/GlFunctions.h"
+#include "platform/desktop/GlModelCache.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputBridge.h"
 #include "platform/desktop/PngWriter.h"
@@ -134,6 +136,8 @@ Status DesktopApp::Open() {
   if (!renderer)
     return renderer.error();
   renderer_ = std::move(*renderer);
+  renderer_->models().SetContentFolder(options_.contentFolder.empty() ? ContentFolder({})
+                                                                      : options_.contentFolder);
 
   engine_ = std::make_unique<Engine>(options_.engine);
   events_ = std::make_unique<EventSystem>(*engine_);

@@ -45,6 +45,9 @@ struct DesktopOptions {
   // False: the mouse, the wheel and the keys do not reach the game and minimising does not
   // pause it (a replay feeds its own recorded input); keys still reach onKeyDown.
   bool personInput = true;
+  // Models named by MeshRenderers are read from its models/ folder; empty: the folder
+  // $KESTREL_CONTENT_DIR names (without either, objects with a model draw their primitive).
+  std::filesystem::path contentFolder;
   EngineOptions engine;
 };
 

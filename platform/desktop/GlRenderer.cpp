@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/GlFunctions.h"
+#include "platform/desktop/GlModelCache.h"
 #include "platform/desktop/GlyphAtlas.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/desktop/TextShaper.h"
@@ -217,6 +218,7 @@ struct GlRenderer::Impl {
     GLsizei count = 0;
   };
   std::map<PrimitiveType, Mesh> meshes;
+  GlModelCache models;
   GLuint unlitVao = 0, unlitVbo = 0, uiVao = 0, uiVbo = 0, atlasTexture = 0;
   std::vector<UnlitVertex> unlit;
   std::vector<UiVertex> ui;
@@ -430,9 +432,13 @@ struct GlRenderer::Impl {
     gl::Uniform1f(uFogDensity, std::max(0.0f, owner->fogDensity));
     std::vector<MeshRenderer*> transparent;
     auto drawMesh = [&](MeshRenderer* mr) {
-      PrimitiveType type = mr->model.empty() ? mr->primitive : PrimitiveType::Cube;
+      // A model that cannot be drawn shows the primitive (a cube when there is none).
+      const GlModelCache::Model* shape =
+          mr->model.empty() ? nullptr : models.Find(mr->model, mr->name());
+      const PrimitiveType type =
+          mr->primitive == PrimitiveType::None ? PrimitiveType::Cube : mr->primitive;
       auto it = meshes.find(type);
-      if (it == meshes.end())
+      if (!shape && it == meshes.end())
         return;
       const glm::mat4 model = mr->transform().localToWorldMatrix();
       const glm::mat4 mvp = vp * model;
@@ -446,7 +452,18 @@ struct GlRenderer::Impl {
                              glm::length(glm::vec3(model[2])));
       const bool slab =
           std::min(extent.x, extent.z) >= 40.0f && std::min(extent.x, extent.z) >= 10.0f * extent.y;
-      gl::Uniform1i(uTerrain, type == PrimitiveType::Plane || slab ? 1 : 0);
+      gl::Uniform1i(uTerrain, !shape && (type == PrimitiveType::Plane || slab) ? 1 : 0);
+      if (shape) {
+        for (const GlModelCache::Part& part : shape->parts) {
+          const Color c = mr->color * part.color;
+          gl::Uniform4f(uColor, c.r, c.g, c.b, c.a);
+          gl::BindVertexArray(part.vao);
+          gl::DrawArrays(GL_TRIANGLES, 0, part.count);
+          ++stats->drawCalls;
+        }
+        ++stats->meshes;
+        return;
+      }
       gl::Uniform4f(uColor, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
       gl::BindVertexArray(it->second.vao);
       gl::DrawArrays(GL_TRIANGLES, 0, it->second.count);
@@ -454,7 +471,7 @@ struct GlRenderer::Impl {
       ++stats->drawCalls;
     };
     for (MeshRenderer* mr : FindObjectsOfType<MeshRenderer>()) {
-      if (!mr->enabled() || mr->primitive == PrimitiveType::None)
+      if (!mr->enabled() || (mr->primitive == PrimitiveType::None && mr->model.empty()))
         continue;
       if (mr->color.a < 0.999f)
         transparent.push_back(mr);
@@ -709,6 +726,10 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->owner = this;
 }
 GlRenderer::~GlRenderer() = default;
+
+GlModelCache& GlRenderer::models() {
+  return impl_->models;
+}
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
   auto impl = std::make_unique<Impl>();

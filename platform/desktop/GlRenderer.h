@@ -12,6 +12,7 @@
 
 namespace kestrel::platform {
 
+class GlModelCache;
 class GlyphAtlas;
 class TextShaper;
 struct UiGraphicEntry;
@@ -49,6 +50,8 @@ class GlRenderer {
   // Draws into the bound framebuffer of `size` pixels.
   void Render(glm::ivec2 size, int64_t frame);
   const Stats& stats() const { return stats_; }
+  // The glTF models MeshRenderers name, drawn lit like the primitives.
+  GlModelCache& models();
 
  private:
   struct Impl;

@@ -695,7 +695,8 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
           wave, path,
           {"id", "time_", "comeSooner", "comeSoonerId", "checkLastWave", "CheckId", "enemyItems"});
       Json outWave = Json::object();
-      const std::optional<int32_t> ownId = r.Int(wave, path, "id", true);
+      // -1 is what CheckId says for "no wave": an id below 0 could be taken for that.
+      const std::optional<int32_t> ownId = r.IntIn(wave, path, "id", true, 0, INT32_MAX);
       if (const std::optional<int32_t>& id = ownId) {
         auto [found, inserted] = firstIndexOfId.emplace(*id, w);
         if (!inserted) {
@@ -705,6 +706,10 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
                                     "])");
         }
         outWave["id"] = *id;
+      } else if (const auto raw = wave.find("id");
+                 raw != wave.end() && platform::CheckInt(*raw, {INT32_MIN, -1}).empty()) {
+        // Refused above; the waves that name it are not told a second time that it is missing.
+        firstIndexOfId.emplace(raw->get<int32_t>(), w);
       }
       outWave["time_"] = r.Time(wave, path, "time_").value_or(0.0f);
       const bool comeSooner = r.Bool(wave, path, "comeSooner").value_or(false);

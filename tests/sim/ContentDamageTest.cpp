@@ -145,6 +145,11 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
          c.EditText("templates/units.json", "\"hp\": 100,", "\"hp\": -100,");
        },
        "templates/units.json", "fields.hp: expected a number from 1.0", 1},
+      {"helicopter drag that speeds it up for ever",
+       [](const ContentCopy& c) {
+         c.EditText("templates/gunships.json", "\"verticalDrag\": 2.5", "\"verticalDrag\": -5");
+       },
+       "templates/gunships.json", "fields.verticalDrag: expected a number from 0.0 to 1000.0", 4},
       {"trail that never fades",
        [](const ContentCopy& c) {
          c.EditText("templates/projectiles.json", "\"time\": 0.1,", "\"time\": 1e30,");

@@ -646,9 +646,11 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
   root.children.push_back(std::move(pointsNode));
 
   std::optional<Box> friendlyZone;
+  std::string friendlyTemplate;
   if (auto it = doc.find("friendly"); it != doc.end() && r.Object(*it, "friendly")) {
     r.UnknownFields(*it, "friendly", {"template", "position", "rotation"});
     if (std::optional<std::string> t = r.Template(*it, "friendly", "template", true)) {
+      friendlyTemplate = *t;
       ObjectRecipe node;
       node.templateName = *t;
       node.name = "Friendly";
@@ -782,9 +784,16 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
     if (const ObjectTemplate* m = TemplateLibrary::Instance().Find(*map))
       friendlies += CountTagged(m->root(), "Friendly");
     if (friendlies != 1) {
-      r.Error("friendly",
-              "the map and the level need exactly one object tagged \"Friendly\" (found " +
-                  std::to_string(friendlies) + ")");
+      std::string message =
+          "the map and the level need exactly one object tagged \"Friendly\" (found " +
+          std::to_string(friendlies) + ")";
+      // The usual cause of none is the friendly template's own tag: say where that stands.
+      if (const ObjectTemplate* f = TemplateLibrary::Instance().Find(friendlyTemplate);
+          friendlies == 0 && f != nullptr && f->root().templateName.empty())
+        message += "; template " + Quote(friendlyTemplate) +
+                   (f->source().empty() ? "" : " (" + f->source() + ")") + " is tagged " +
+                   Quote(f->root().tag);
+      r.Error("friendly", message);
     }
   }
 

@@ -64,6 +64,10 @@ std::string CheckWaves(const Json& j) {
       if (wave.contains(key) && !wave[key].is_number_integer())
         return at + "\"" + key + "\" must be an integer";
     }
+    // -1 is CheckId's "no wave", so a wave's own id is 0 or more.
+    if (wave.contains("id") && wave["id"].is_number_integer() &&
+        !platform::CheckInt(wave["id"], {0, INT32_MAX}).empty())
+      return at + "\"id\" must be an integer from 0 to " + std::to_string(INT32_MAX);
     if (wave.contains("time_") && !wave["time_"].is_number())
       return at + "\"time_\" must be a number";
     for (const char* key : {"comeSooner", "checkLastWave"}) {

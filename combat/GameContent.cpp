@@ -66,6 +66,25 @@ constexpr FieldRange kFieldRanges[] = {
     {"SimpleDecalSpawner", "spawnDelay", 0, kHour},
     {"RadarSpinner", "spinSpeed", -100000, 100000},
     {"HpBar", "offset_y", -10000, 10000},
+    // Air support: a negative drag speeds a helicopter up for ever, a lifetime of 1e30 keeps
+    // every bullet or strike in the world, a fly speed of 0 never finishes the strike's path.
+    {"HelicopterPlayerController", "horizontalDrag", 0, 1000},
+    {"HelicopterPlayerController", "verticalDrag", 0, 1000},
+    {"HelicopterPlayerController", "thrustForce", 0, kBig},
+    {"HelicopterPlayerController", "verticalForce", 0, kBig},
+    {"HelicopterPlayerController", "boostMultiplier", 0, 1000},
+    {"HelicopterCombat", "bulletLifetime", 0, kHour},
+    {"HelicopterCombat", "combatDuration", 0, kHour},
+    {"HelicopterCombat", "aiVerticalModeTime", 0, kHour},
+    {"HelicopterCombat", "timePerTarget", 0, kHour},
+    {"HelicopterCombat", "aiMoveSpeed", 0, kBig},
+    {"HelicopterCombat", "aiFlightHeight", -10000, 10000},
+    {"AirCraftController", "flySpeed", 0.01f, kBig},
+    {"AirCraftController", "bulletSpacing", 0, kHour},
+    {"AirCraftController", "bulletLifetime", 0, kHour},
+    {"AirCraftController", "flightAltitude", -10000, 10000},
+    {"SuperWeaponMissile", "effectLifetime", 0, kHour},
+    {"SendHelicopterDamage", "effectLifetime", 0, kHour},
     // Effects and screens: an emission rate or trail time out of scale fills memory with
     // particles or trail points, a negative size or font draws nothing.
     {"ParticleEffect", "startLifetime", 0, kHour},

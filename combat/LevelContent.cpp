@@ -646,9 +646,11 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
   root.children.push_back(std::move(pointsNode));
 
   std::optional<Box> friendlyZone;
+  std::string friendlyTemplate;
   if (auto it = doc.find("friendly"); it != doc.end() && r.Object(*it, "friendly")) {
     r.UnknownFields(*it, "friendly", {"template", "position", "rotation"});
     if (std::optional<std::string> t = r.Template(*it, "friendly", "template", true)) {
+      friendlyTemplate = *t;
       ObjectRecipe node;
       node.templateName = *t;
       node.name = "Friendly";
@@ -695,7 +697,8 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
           wave, path,
           {"id", "time_", "comeSooner", "comeSoonerId", "checkLastWave", "CheckId", "enemyItems"});
       Json outWave = Json::object();
-      const std::optional<int32_t> ownId = r.Int(wave, path, "id", true);
+      // -1 is what CheckId says for "no wave": an id below 0 could be taken for that.
+      const std::optional<int32_t> ownId = r.IntIn(wave, path, "id", true, 0, INT32_MAX);
       if (const std::optional<int32_t>& id = ownId) {
         auto [found, inserted] = firstIndexOfId.emplace(*id, w);
         if (!inserted) {
@@ -705,6 +708,10 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
                                     "])");
         }
         outWave["id"] = *id;
+      } else if (const auto raw = wave.find("id");
+                 raw != wave.end() && platform::CheckInt(*raw, {INT32_MIN, -1}).empty()) {
+        // Refused above; the waves that name it are not told a second time that it is missing.
+        firstIndexOfId.emplace(raw->get<int32_t>(), w);
       }
       outWave["time_"] = r.Time(wave, path, "time_").value_or(0.0f);
       const bool comeSooner = r.Bool(wave, path, "comeSooner").value_or(false);
@@ -777,9 +784,16 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
     if (const ObjectTemplate* m = TemplateLibrary::Instance().Find(*map))
       friendlies += CountTagged(m->root(), "Friendly");
     if (friendlies != 1) {
-      r.Error("friendly",
-              "the map and the level need exactly one object tagged \"Friendly\" (found " +
-                  std::to_string(friendlies) + ")");
+      std::string message =
+          "the map and the level need exactly one object tagged \"Friendly\" (found " +
+          std::to_string(friendlies) + ")";
+      // The usual cause of none is the friendly template's own tag: say where that stands.
+      if (const ObjectTemplate* f = TemplateLibrary::Instance().Find(friendlyTemplate);
+          friendlies == 0 && f != nullptr && f->root().templateName.empty())
+        message += "; template " + Quote(friendlyTemplate) +
+                   (f->source().empty() ? "" : " (" + f->source() + ")") + " is tagged " +
+                   Quote(f->root().tag);
+      r.Error("friendly", message);
     }
   }
 

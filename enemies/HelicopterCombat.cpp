@@ -288,14 +288,17 @@ void HelicopterCombat::AIRotateToward(const glm::vec3& point) {
 }
 
 void HelicopterCombat::PushForce(const glm::vec3& force) {
+  // Per unit of mass, as the hover body's own forces (see HelicopterPlayerController).
   if (platform::Rigidbody* body = Body())
-    body->AddForce(force);
+    body->AddForce(force * body->mass());
 }
 
 void HelicopterCombat::AIMoveToward(const glm::vec3& point) {
+  // Across only, at the flight height: a target on the ground is for the guns to aim at, and
+  // steering at its height would fly the helicopter into it.
   const glm::vec3 own = transform().position();
-  PushForce(NormalizedOrZero(point - own) * aiMoveSpeed +
-            kUp * platform::Clamp((point.y - own.y) * 1.5f, -10.0f, 10.0f));
+  PushForce(NormalizedOrZero(glm::vec3(point.x - own.x, 0.0f, point.z - own.z)) * aiMoveSpeed +
+            kUp * platform::Clamp((aiFlightHeight - own.y) * 1.5f, -10.0f, 10.0f));
 }
 
 void HelicopterCombat::AIHoverAtHeight(float height) {

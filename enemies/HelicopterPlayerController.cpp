@@ -38,7 +38,7 @@ void HelicopterPlayerController::ApplyVertical(float input, bool boost) {
   platform::Rigidbody* body = rb.Get();
   if (body == nullptr || std::abs(input) < 0.01f)
     return;
-  body->AddForce(kUp * input * verticalForce * (boost ? boostMultiplier : 1.0f));
+  body->AddForce(kUp * input * verticalForce * (boost ? boostMultiplier : 1.0f) * body->mass());
 }
 
 void HelicopterPlayerController::FixedUpdate() {
@@ -49,17 +49,21 @@ void HelicopterPlayerController::FixedUpdate() {
   const float forwardInput = 0.0f;
   const float turnInput = 0.0f;
   currentVerticalInput = 0.0f;
-  body->AddForce(kUp * (liftForce - platform::Physics::gravity().y * body->mass()));
+  // The authored forces act per unit of mass: a heavy airframe flies as a light one does,
+  // while the impulse of a blast moves it in proportion to its mass (a gunship of mass 1 was
+  // thrown hundreds of units by one rocket).
+  const float m = body->mass();
+  body->AddForce(kUp * (liftForce - platform::Physics::gravity().y) * m);
   if (std::abs(forwardInput) >= 0.01f)
-    body->AddForce(transform().forward() * forwardInput * thrustForce);
+    body->AddForce(transform().forward() * forwardInput * thrustForce * m);
   ApplyVertical(currentVerticalInput, false);
   if (std::abs(turnInput) > 0.01f && !aiControllingYaw)
     currentYaw += yawSpeed * turnInput * platform::Time::fixedDeltaTime();
   body->SetRotation(glm::quat(glm::radians(glm::vec3(0.0f, currentYaw, 0.0f))));
   const glm::vec3 v = body->velocity();
-  body->AddForce(-glm::vec3(v.x, 0.0f, v.z) * horizontalDrag);
+  body->AddForce(-glm::vec3(v.x, 0.0f, v.z) * horizontalDrag * m);
   if (std::abs(currentVerticalInput) < 0.01f)
-    body->AddForce(kUp * (-v.y * verticalDrag));
+    body->AddForce(kUp * (-v.y * verticalDrag) * m);
   lastVelocity = v;
   lastTurnInput = turnInput;
   lastForwardInput = forwardInput;

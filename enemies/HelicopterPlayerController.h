@@ -13,7 +13,8 @@ namespace kestrel {
 
 // The hover body of the helicopters: lift against gravity, thrust, vertical push and drag as
 // forces on its rigid body, its yaw held as a number and applied without pitch or roll. The
-// visible model bobs and leans with the motion. `HelicopterCombat` steers it.
+// forces are authored per unit of the body's mass, so the mass only says how hard a blast
+// throws it. The visible model bobs and leans with the motion. `HelicopterCombat` steers it.
 class HelicopterPlayerController : public platform::Component {
  public:
   platform::Handle<platform::GameObject> model;

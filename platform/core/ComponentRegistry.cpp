@@ -82,6 +82,20 @@ glm::vec4 ReadNumberArray(const Json& j, size_t count) {
   return v;
 }
 
+std::vector<std::string> ObjectPathsIn(const Json& j) {
+  std::vector<std::string> out;
+  const auto add = [&out](const Json& e) {
+    if (e.is_string() && !e.get_ref<const std::string&>().empty())
+      out.push_back(e.get<std::string>());
+  };
+  if (j.is_array()) {
+    for (const Json& e : j) add(e);
+  } else {
+    add(j);
+  }
+  return out;
+}
+
 }  // namespace detail
 
 glm::quat FieldCodec<glm::quat>::Read(const Json& j, const InstantiationContext&) {

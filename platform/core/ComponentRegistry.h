@@ -49,6 +49,9 @@ struct FieldBinding {
   std::function<void(Component&, const Json&, const InstantiationContext&)> apply;
   // Template names the value refers to, so loaders can report unknown ones.
   std::function<std::vector<std::string>(const Json&)> templateRefs;
+  // Object paths (see InstantiationContext) the value names inside the tree being built, so
+  // loaders can report a path that names no object. Unset for fields that name no object.
+  std::function<std::vector<std::string>(const Json&)> objectPaths;
 };
 
 struct ComponentType {
@@ -58,6 +61,21 @@ struct ComponentType {
   std::vector<FieldBinding> fields;
   const FieldBinding* FindField(std::string_view field) const;
 };
+
+namespace detail {
+std::string CheckNumberArray(const Json& j, size_t count);
+glm::vec4 ReadNumberArray(const Json& j, size_t count);
+
+// Whether a field of type V is read as object paths: a handle, or a list of handles.
+template <class V>
+struct NamesObjects : std::false_type {};
+template <class C>
+struct NamesObjects<Handle<C>> : std::true_type {};
+template <class V, class A>
+struct NamesObjects<std::vector<V, A>> : NamesObjects<V> {};
+// The non-empty paths of a path value or of a list of them ("" names no object on purpose).
+std::vector<std::string> ObjectPathsIn(const Json& j);
+}  // namespace detail
 
 // Reading one kind of field value. Specialized below for the types authored data uses.
 template <class V, class = void>
@@ -108,6 +126,8 @@ class FieldList {
       static_cast<T&>(c).*member = FieldCodec<V>::Read(j, ctx);
     };
     b.templateRefs = [](const Json& j) { return FieldCodec<V>::TemplateRefs(j); };
+    if constexpr (detail::NamesObjects<V>::value)
+      b.objectPaths = &detail::ObjectPathsIn;
     type_->fields.push_back(std::move(b));
     return *this;
   }
@@ -134,11 +154,6 @@ FieldList<T> ComponentRegistry::Register(std::string name) {
 }
 
 // ---- codecs ---------------------------------------------------------------------------------
-
-namespace detail {
-std::string CheckNumberArray(const Json& j, size_t count);
-glm::vec4 ReadNumberArray(const Json& j, size_t count);
-}  // namespace detail
 
 template <>
 struct FieldCodec<bool> {

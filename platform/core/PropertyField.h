@@ -19,6 +19,8 @@ FieldBinding PropertyField(std::string name, Setter set) {
     set(static_cast<T&>(c), FieldCodec<V>::Read(j, ctx));
   };
   b.templateRefs = [](const Json&) { return std::vector<std::string>{}; };
+  if constexpr (NamesObjects<V>::value)
+    b.objectPaths = &ObjectPathsIn;
   return b;
 }
 

@@ -226,6 +226,62 @@ ContentErrors TemplateLibrary::LoadFolder(const std::filesystem::path& folder) {
   return errors;
 }
 
+namespace {
+
+// Embedding deeper than the builder follows is reported when instantiating; paths are not
+// followed further than that either.
+constexpr int kMaxEmbedFollow = 16;
+
+enum class PathLookup { Found, Missing, Unknown };
+
+// The children that the object built from `node` has while its fields are set: those of an
+// embedded template first, then the node's own (the order in which the builder creates them).
+// Unknown when that cannot be told from the recipe: an embedded template that is missing (and
+// reported as such) or code that builds components, which may add children of its own.
+PathLookup CollectChildren(const TemplateLibrary& library, const ObjectRecipe& node,
+                           std::vector<const ObjectRecipe*>& out, int depth = 0) {
+  for (const ComponentRecipe& c : node.components) {
+    if (c.build)
+      return PathLookup::Unknown;
+  }
+  if (!node.templateName.empty()) {
+    const ObjectTemplate* embedded = library.Find(node.templateName);
+    if (embedded == nullptr || depth >= kMaxEmbedFollow)
+      return PathLookup::Unknown;
+    if (CollectChildren(library, embedded->root(), out, depth + 1) == PathLookup::Unknown)
+      return PathLookup::Unknown;
+  }
+  for (const ObjectRecipe& child : node.children) out.push_back(&child);
+  return PathLookup::Found;
+}
+
+// Follows an object path the way InstantiationContext::ResolvePath does at build time.
+PathLookup LookUpPath(const TemplateLibrary& library, const ObjectRecipe& root,
+                      std::string_view path) {
+  if (path == ".")
+    return PathLookup::Found;
+  const ObjectRecipe* at = &root;
+  std::vector<const ObjectRecipe*> children;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    children.clear();
+    if (CollectChildren(library, *at, children) == PathLookup::Unknown)
+      return PathLookup::Unknown;
+    const auto next = std::find_if(children.begin(), children.end(),
+                                   [part](const ObjectRecipe* c) { return c->name == part; });
+    if (next == children.end())
+      return PathLookup::Missing;
+    at = *next;
+    if (slash == std::string_view::npos)
+      break;
+    path.remove_prefix(slash + 1);
+  }
+  return PathLookup::Found;
+}
+
+}  // namespace
+
 ContentErrors TemplateLibrary::CheckReferences() const {
   ContentErrors errors;
   std::function<void(const ObjectRecipe&, const ObjectTemplate&, const std::string&)> visit =
@@ -248,6 +304,18 @@ ContentErrors TemplateLibrary::CheckReferences() const {
                 errors.push_back({owner.source(),
                                   path + ".components[" + std::to_string(i) + "].fields." + key,
                                   "no template is named \"" + ref + "\""});
+              }
+            }
+            if (!field->objectPaths)
+              continue;
+            // A path that names nothing leaves the field empty, which the component then
+            // takes for "not wanted" and goes quietly without its fire point, effect, ...
+            for (const std::string& objectPath : field->objectPaths(value)) {
+              if (LookUpPath(*this, owner.root(), objectPath) == PathLookup::Missing) {
+                errors.push_back({owner.source(),
+                                  path + ".components[" + std::to_string(i) + "].fields." + key,
+                                  "object path \"" + objectPath +
+                                      "\" names no object of template \"" + owner.name() + "\""});
               }
             }
           }

@@ -167,6 +167,11 @@ TEST_F(LevelContentTest, EachProblemIsOneLineWithFileAndPath) {
       {"path naming nothing",
        [](Json& d) { d["enemyWaves"][0]["enemyItems"][0]["Path"] = "river"; },
        f + "enemyWaves[0].enemyItems[0].Path: no path is named \"river\""},
+      {"wave id below zero, CheckId's \"no wave\"", [](Json& d) { d["enemyWaves"][1]["id"] = -5; },
+       f + "enemyWaves[1].id: expected an integer of at least 0 (got -5)"},
+      {"friendly template tagged otherwise", [](Json& d) { d["friendly"]["template"] = "Prop"; },
+       f + "friendly: the map and the level need exactly one object tagged \"Friendly\" (found "
+           "0); template \"Prop\" (test.json) is tagged \"Untagged\""},
       {"two friendly units", [](Json& d) { d["map"] = "MapWithFriendly"; },
        f + "friendly: the map and the level need exactly one object tagged \"Friendly\" (found 2)"},
       // Numbers that would break a fight rather than shape it.

@@ -94,6 +94,11 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
          c.Edit("levels/level06.json", [](Json& d) { d["enemyWaves"][0]["time_"] = 1e9; });
        },
        "levels/level06.json", "past the longest level"},
+      {"wave id below zero",
+       [](const ContentCopy& c) {
+         c.Edit("levels/level02.json", [](Json& d) { d["enemyWaves"][2]["id"] = -5; });
+       },
+       "levels/level02.json", "enemyWaves[2].id: expected an integer of at least 0 (got -5)"},
       {"mission id used twice",
        [](const ContentCopy& c) {
          c.Edit("levels/levels.json", [](Json& d) {
@@ -127,11 +132,24 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
                     "\"bulletTemplate\": \"EnemyBulet\"");
        },
        "templates/units.json", "fields.bulletTemplate: no template is named \"EnemyBulet\""},
+      {"object path naming no child",
+       [](const ContentCopy& c) {
+         c.EditText("weapons/air.json", "\"firePoint\": \"Model/FirePoint\"",
+                    "\"firePoint\": \"Model/FirePont\"");
+       },
+       "weapons/air.json",
+       "fields.firePoint: object path \"Model/FirePont\" names no object of template "
+       "\"SupportHelicopter\""},
       {"unit that cannot be killed",
        [](const ContentCopy& c) {
          c.EditText("templates/units.json", "\"hp\": 100,", "\"hp\": -100,");
        },
        "templates/units.json", "fields.hp: expected a number from 1.0", 1},
+      {"helicopter drag that speeds it up for ever",
+       [](const ContentCopy& c) {
+         c.EditText("templates/gunships.json", "\"verticalDrag\": 2.5", "\"verticalDrag\": -5");
+       },
+       "templates/gunships.json", "fields.verticalDrag: expected a number from 0.0 to 1000.0", 4},
       {"trail that never fades",
        [](const ContentCopy& c) {
          c.EditText("templates/projectiles.json", "\"time\": 0.1,", "\"time\": 1e30,");

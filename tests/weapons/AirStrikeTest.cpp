@@ -9,6 +9,7 @@
 #include "tests/weapons/CombatFixture.h"
 #include "weapons/AirCraftController.h"
 #include "weapons/AircraftCustomTarget.h"
+#include "weapons/MissileManager.h"
 #include "weapons/SuperWeaponMissile.h"
 
 namespace kestrel::testing {
@@ -166,6 +167,44 @@ TEST_F(AirStrikeTest, AnAircraftTheCameraNeverSeesEndsTwoSecondsAfterFifteen) {
   EXPECT_TRUE(aircraft->activeSelf());
   RunSeconds(0.3f);
   EXPECT_FALSE(aircraft->activeSelf()) << "gone before its path is done";
+}
+
+// What the strike's shots leave behind clears away: the launch and impact effects go back to
+// the pool after the shot's `effectLifetime`, the explosion goes after 5 s and the shot itself
+// just after the blast. The aircraft's bullet and the marker strike's missile share the
+// projectile; both are checked with their shipped templates.
+TEST_F(AirStrikeTest, TheShotsEffectsClearAwayAfterTheirLifetimes) {
+  for (const char* recipe : {"AirStrikeBullet", "AirStrikeMissile"}) {
+    SCOPED_TRACE(recipe);
+    PoolManager* pool = PoolManager::Instance();
+    GameObject* go = platform::Instantiate(recipe, {0, 30, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(go, nullptr);
+    const platform::Handle<GameObject> shot(go);
+    auto* missile = go->GetComponent<SuperWeaponMissile>();
+    missile->effectLifetime = 2.0f;  // apart from the explosion's 5 s
+    missile->speed = 0.0f;
+    std::vector<platform::TemplateRef> pooled = {missile->destroySFX};
+    if (!missile->fireSFX.empty())
+      pooled.push_back(missile->fireSFX);
+    runtime.RunFrame();  // Start: the launch effect
+    missile->Explode({0, 0, 0});
+    std::vector<size_t> idle;  // with the effects taken out
+    for (const auto& t : pooled) idle.push_back(pool->IdleCount(t));
+    const size_t blasts = platform::FindObjectsOfType<MissileManager>().size();
+    EXPECT_GE(blasts, 1u) << "the explosion effect is up";
+    RunSeconds(0.2f);
+    EXPECT_EQ(shot.Get(), nullptr) << "the shot goes just after its blast";
+    RunSeconds(1.7f);  // 1.9 s
+    for (size_t i = 0; i < pooled.size(); ++i)
+      EXPECT_EQ(pool->IdleCount(pooled[i]), idle[i]) << pooled[i].name << " still showing";
+    RunSeconds(0.2f);  // 2.1 s
+    for (size_t i = 0; i < pooled.size(); ++i)
+      EXPECT_EQ(pool->IdleCount(pooled[i]), idle[i] + 1) << pooled[i].name << " back in the pool";
+    EXPECT_EQ(platform::FindObjectsOfType<MissileManager>().size(), blasts);
+    RunSeconds(3.0f);  // 5.1 s
+    EXPECT_EQ(platform::FindObjectsOfType<MissileManager>().size(), blasts - 1)
+        << "the explosion effect is gone";
+  }
 }
 
 class AirStrikeMarkerTest : public AirStrikeTest {

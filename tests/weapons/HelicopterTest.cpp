@@ -226,6 +226,69 @@ TEST_F(GunshipTest, ABulletWithoutItsDamagedPartWarnsAndKeepsItsOwnDamage) {
   EXPECT_NE(warnings[0].find("EnemyBullet"), std::string::npos) << warnings[0];
 }
 
+// Flying to a unit on the ground, either helicopter stays at its flight height and leaves the
+// height difference to its guns' aim.
+TEST_F(GunshipTest, BothHelicoptersHoldTheirFlightHeightWhileFlyingToAGroundTarget) {
+  struct Case {
+    const char* recipe;
+    const char* moving;  // its status while it flies to the target
+    float from;          // far enough for a long flight at its speed
+  };
+  const Case cases[] = {{"SupportHelicopter", "Moving to target", 200.0f},
+                        {"AttackGunship", "Approaching offensive target", 450.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recipe);
+    GameObject* target = Mark({0, 0, 5});  // on the ground beside the friendly unit
+    HelicopterCombat* h = c.recipe == std::string("AttackGunship")
+                              ? Gunship({0, 15, c.from}, {})
+                              : Heli(c.recipe, {0, 15, c.from});
+    h->combatDuration = 100.0f;  // the support helicopter would leave before it got there
+    const platform::Handle<GameObject> heli(&h->gameObject());
+    RunSeconds(10.0f);  // the climb on arrival, and settling back
+    int moving = 0;
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 3000 && h->aiState == c.moving; ++i) {
+      const float y = heli->transform().position().y;
+      lowest = std::min(lowest, y);
+      highest = std::max(highest, y);
+      ++moving;
+      runtime.RunFrame();
+    }
+    EXPECT_GT(moving, 200) << "it flew to the target for a while; now " << h->aiState;
+    EXPECT_GE(lowest, 14.0f);
+    EXPECT_LE(highest, 16.0f);
+    EXPECT_LT(glm::distance(heli->transform().position() * glm::vec3(1, 0, 1),
+                            target->transform().position()),
+              60.0f)
+        << "and it got there";
+    platform::Destroy(heli.Get());
+    platform::Destroy(target);
+    runtime.RunFrame();
+  }
+}
+
+// The player's biggest blast right beside a hovering gunship moves it a few units; a gunship of
+// mass 1 was thrown hundreds of units away or into the ground.
+TEST_F(GunshipTest, ABlastBesideItPushesTheGunshipAsideWithoutThrowingItAway) {
+  HelicopterCombat* g = Gunship({0, 15, 15}, {});  // within hover range: it fires and holds
+  RunSeconds(10.0f);
+  auto* body = g->gameObject().GetComponent<platform::Rigidbody>();
+  const glm::vec3 before = body->position();
+  for (const glm::vec3& side : {glm::vec3(3, -2, 0), glm::vec3(0, 3, 0)}) {
+    body->AddExplosionForce(1200.0f, body->position() + side, 10.0f, 0.0f,
+                            platform::ForceMode::Impulse);
+    float lowest = 1e9f, farthest = 0.0f;
+    for (int i = 0; i < 250; ++i) {  // 5 s
+      runtime.RunFrame();
+      lowest = std::min(lowest, body->position().y);
+      farthest = std::max(farthest, glm::distance(body->position(), before));
+    }
+    EXPECT_LT(farthest, 10.0f);
+    EXPECT_GT(lowest, 8.0f);
+    EXPECT_LT(glm::distance(body->position(), before), 3.0f) << "and it comes back";
+  }
+}
+
 TEST_F(HelicopterTest, TheHitZoneHandsShotsToTheGunshipAndReportsEachKillOnce) {
   Enemy* gunship = AddEnemy(EnemyType::Gunship, {0, 15, 40}, 100.0f);
   gunship->helicopter = true;

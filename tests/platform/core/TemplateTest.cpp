@@ -20,6 +20,7 @@ class Unit : public Component {
   glm::vec3 offset{0};
   Kind kind = Kind::Soldier;
   Handle<GameObject> firePoint;
+  std::vector<Handle<GameObject>> waypoints;
   TemplateRef bullet;
   std::vector<float> stages;
   // What Awake saw: authored values and the whole tree exist before it runs.
@@ -42,6 +43,7 @@ class TemplateTest : public ::testing::Test {
         .Field("offset", &Unit::offset)
         .Enum("kind", &Unit::kind, {{"Soldier", Kind::Soldier}, {"Tank", Kind::Tank}})
         .Field("firePoint", &Unit::firePoint)
+        .Field("waypoints", &Unit::waypoints)
         .Field("bullet", &Unit::bullet)
         .Field("stages", &Unit::stages);
     TemplateLibrary::Instance().Clear();
@@ -177,6 +179,69 @@ Json Chain(int depth) {
   }
   node["name"] = "Chain";
   return Json{{"templates", Json::array({std::move(node)})}};
+}
+
+// The reference check follows a path as the builder does (embedded templates included), so it
+// reports exactly the paths that would leave the field empty once instantiated.
+TEST_F(TemplateTest, ObjectPathsThatNameNoObjectAreReportedAsTheBuilderResolvesThem) {
+  struct Case {
+    const char* field;
+    Json value;
+    bool names;  // every path names an object of the built tree
+  };
+  const Case cases[] = {
+      {"firePoint", "Turret/Muzzle", true},
+      {"firePoint", "", true},  // no object, on purpose
+      {"firePoint", ".", true},
+      {"firePoint", "Turret/Muzle", false},
+      {"firePoint", "Muzzle", false},             // only from the root
+      {"firePoint", "Lead/Turret/Muzzle", true},  // inside an embedded template
+      {"firePoint", "Lead/Escort", true},         // the embedding node's own child
+      {"waypoints", Json::array({"Turret", "", "Lead"}), true},
+      {"waypoints", Json::array({"Turret", "Gone"}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
+    TemplateLibrary::Instance().Clear();
+    Json doc = Json::parse(R"({ "templates": [
+      { "name": "Tank", "children": [ { "name": "Turret",
+                                        "children": [ { "name": "Muzzle" } ] } ] },
+      { "name": "Column", "components": [ { "type": "Unit", "fields": {} } ],
+        "children": [ { "name": "Turret", "children": [ { "name": "Muzzle" } ] },
+                      { "template": "Tank", "name": "Lead",
+                        "children": [ { "name": "Escort" } ] } ] } ] })");
+    doc["templates"][1]["components"][0]["fields"][c.field] = c.value;
+    ASSERT_TRUE(TemplateLibrary::Instance().LoadDocument(doc, "column.json").empty());
+    const ContentErrors errors = TemplateLibrary::Instance().CheckReferences();
+    Unit* unit = Instantiate("Column", {}, glm::quat(1, 0, 0, 0))->GetComponent<Unit>();
+    size_t resolved = unit->firePoint ? 1 : 0;
+    for (const auto& w : unit->waypoints) resolved += w ? 1 : 0;
+    const size_t named = detail::ObjectPathsIn(c.value).size();
+    if (c.names) {
+      EXPECT_TRUE(errors.empty()) << errors[0].ToString();
+      EXPECT_EQ(resolved, named);
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].file, "column.json");
+      EXPECT_EQ(errors[0].jsonPath,
+                std::string("template \"Column\".components[0].fields.") + c.field);
+      EXPECT_NE(errors[0].message.find("names no object of template \"Column\""), std::string::npos)
+          << errors[0].message;
+      EXPECT_LT(resolved, named);
+    }
+  }
+}
+
+// A path through an embedded template that is missing is not reported again: the missing
+// template is the problem, and it has its own message.
+TEST_F(TemplateTest, PathThroughAMissingEmbeddedTemplateGivesOnlyThatMessage) {
+  const char* doc = R"({ "templates": [
+    { "name": "Column", "components": [ { "type": "Unit", "fields": { "firePoint": "Lead/Turret" } } ],
+      "children": [ { "template": "Tank", "name": "Lead" } ] } ] })";
+  ASSERT_TRUE(TemplateLibrary::Instance().LoadDocument(Json::parse(doc), "column.json").empty());
+  const ContentErrors errors = TemplateLibrary::Instance().CheckReferences();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message, "no template is named \"Tank\"");
 }
 
 TEST_F(TemplateTest, ChildrenDeeperThanTheLimitAreRefusedWithoutRecursing) {

@@ -51,7 +51,7 @@ struct FieldBinding {
   std::function<std::vector<std::string>(const Json&)> templateRefs;
   // Object paths (see InstantiationContext) the value names inside the tree being built, so
   // loaders can report a path that names no object. Unset for fields that name no object.
-  std::function<std::vector<std::string>(const Json&)> objectPaths;
+  std::function<std::vector<std::string>(const Json&)> objectPaths = nullptr;
 };
 
 struct ComponentType {

@@ -240,9 +240,17 @@ float VehicleController::Avoidance() const {
   const glm::vec3 origin = self.position() + glm::vec3(0.0f, 0.5f, 0.0f);
   const glm::vec3 forward = self.forward();
   const glm::vec3 right = self.right();
+  // Only what the vehicle could run into: other ground units pass through it (the collision
+  // matrix), and a trigger zone is no obstacle.
+  const int own = gameObject().layer();
+  int32_t mask = 0;
+  for (int layer = 0; layer < 32; ++layer) {
+    if (!platform::Physics::GetIgnoreLayerCollision(own, layer))
+      mask |= int32_t(1u << layer);
+  }
   auto blocked = [&](const glm::vec3& from) {
-    for (const platform::RaycastHit& hit :
-         platform::Physics::RaycastAll(from, forward, sensorLength)) {
+    for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(
+             from, forward, sensorLength, mask, platform::QueryTriggerInteraction::Ignore)) {
       if (hit.collider == nullptr || hit.collider->CompareTag("Waypoint"))
         continue;
       if (hit.collider->GetComponentInParent<VehicleController>() == this)

@@ -17,8 +17,8 @@ struct GoldenFight {
 
 inline constexpr GoldenFight kGoldenFights[] = {
     {1, 2, {1, 0, 0}, "df7b629937211b88c818898dc7fc6618ba9c79e38ccd64706ed3d0e7c5826568"},
-    {2, 1, {15, 15, 10}, "a9072892468adaca77648f545f7c547538d4089354f1170cc9ae10fb7356cc07"},
-    {3, 3, {5, 3, 2}, "e5a4d057c06a545f0fb0afbfa4de787acc4aa35db5b015200d228cfd8af8f9b6"},
+    {2, 1, {15, 15, 10}, "d28aeca54c1cc8161820806c45757c4e03d9b9b199a9008e65b424014e14a75f"},
+    {3, 3, {5, 3, 2}, "f749b074e2ed1e3f87f8e236dbba3acba45b7007fb2d6ea031e6102fe173b1f8"},
 };
 
 }  // namespace kestrel::golden

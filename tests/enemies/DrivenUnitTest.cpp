@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "enemies/SkidmarkSystem.h"
+#include "enemies/SoldierSpawnerAndController.h"
 #include "enemies/VehicleController.h"
 #include "platform/base/Json.h"
 #include "platform/core/Time.h"
@@ -170,6 +172,35 @@ TEST_F(DrivenUnit, OnlyASolidObstacleInTheWaySteersTheVehicleAside) {
   wall("Wall", false);
   runtime.RunFrame();
   EXPECT_LT(driver->lastInput().steer, -0.4f) << "the centre ray and both side rays see it";
+}
+
+// Each shipped map has a skid-mark system and soldier spawners whose scenery soldiers appear,
+// run ahead, blow up and come again, without ever becoming units of the fight.
+TEST_F(EnemyFixture, TheMapsHaveSkidMarksAndSceneryRunningSoldiers) {
+  for (const char* map : {"MapDesert", "MapValley", "MapHarbor"}) {
+    SCOPED_TRACE(map);
+    GameObject* root = platform::Instantiate(map, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->GetComponentInChildren<SkidmarkSystem>(), nullptr);
+    const auto spawners = root->GetComponentsInChildren<SoldierSpawnerAndController>();
+    ASSERT_GE(spawners.size(), 1u);
+    SoldierSpawnerAndController* spawner = spawners.front();
+    ASSERT_TRUE(RunUntil([&] { return spawner->isRunning; }, 6.0f));
+    GameObject* soldier = spawner->currentSoldier.Get();
+    ASSERT_NE(soldier, nullptr);
+    const platform::Handle<GameObject> soldierHandle(soldier);
+    EXPECT_EQ(soldier->GetComponentInChildren<Enemy>(), nullptr);
+    EXPECT_EQ(soldier->GetComponentInChildren<platform::Collider>(), nullptr);
+    const glm::vec3 from = soldier->transform().position();
+    RunSeconds(1.0f);
+    EXPECT_NEAR(glm::distance(soldier->transform().position(), from), spawner->moveSpeed, 0.2f);
+    ASSERT_TRUE(RunUntil([&] { return !spawner->isRunning; }, 7.0f));
+    EXPECT_NE(spawner->CurrentExplo.Get(), nullptr) << "it blows up";
+    RunSeconds(5.5f);
+    EXPECT_EQ(soldierHandle.Get(), nullptr) << "and is cleared away";
+    platform::Destroy(root);
+    runtime.RunFrame();
+  }
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ struct GoldenFight {
 };
 
 inline constexpr GoldenFight kGoldenFights[] = {
-    {1, 2, {1, 0, 0}, "df7b629937211b88c818898dc7fc6618ba9c79e38ccd64706ed3d0e7c5826568"},
-    {2, 1, {15, 15, 10}, "d28aeca54c1cc8161820806c45757c4e03d9b9b199a9008e65b424014e14a75f"},
-    {3, 3, {5, 3, 2}, "f749b074e2ed1e3f87f8e236dbba3acba45b7007fb2d6ea031e6102fe173b1f8"},
+    {1, 2, {1, 0, 0}, "258da9f3be92b30f307559abea5a6d1bfc8cc0c284c4dd43fe8c003544bed40d"},
+    {2, 1, {15, 15, 10}, "8a06447efb1706cf9a2aa2f1c383ade62476a818e9e31859be63ff5d1771e275"},
+    {3, 3, {5, 3, 2}, "511155cde7368f83d90c766d88825e5f213a3e776dbd2b0227764fdf98d919f0"},
 };
 
 }  // namespace kestrel::golden

@@ -253,7 +253,9 @@ void HelicopterCombat::RunOffensiveFirePhase() {
   AIRotateToward(at);
   if (glm::distance(at, transform().position()) > offensiveHoverDist) {
     aiState = "Approaching offensive target";
-    AIMoveToward(at);
+    // At flight height: the target stands on the ground, and steering at it would take the
+    // gunship down into the ground, out of every weapon's reach.
+    AIMoveToward(glm::vec3(at.x, std::max(at.y, aiFlightHeight), at.z));
   } else {
     aiState = "Firing on offensive target";
     AIHoverAtHeight(aiFlightHeight);

@@ -44,6 +44,7 @@ void RegisterHelicopterComponents() {
       .Field("yawSpeed", &HelicopterPlayerController::yawSpeed)
       .Field("horizontalDrag", &HelicopterPlayerController::horizontalDrag)
       .Field("verticalDrag", &HelicopterPlayerController::verticalDrag)
+      .Field("maxSpeed", &HelicopterPlayerController::maxSpeed)
       .Field("maxPitch", &HelicopterPlayerController::maxPitch)
       .Field("maxRoll", &HelicopterPlayerController::maxRoll)
       .Field("tiltSpeed", &HelicopterPlayerController::tiltSpeed)

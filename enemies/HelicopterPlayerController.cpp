@@ -60,7 +60,11 @@ void HelicopterPlayerController::FixedUpdate() {
   if (std::abs(turnInput) > 0.01f && !aiControllingYaw)
     currentYaw += yawSpeed * turnInput * platform::Time::fixedDeltaTime();
   body->SetRotation(glm::quat(glm::radians(glm::vec3(0.0f, currentYaw, 0.0f))));
-  const glm::vec3 v = body->velocity();
+  glm::vec3 v = body->velocity();
+  if (maxSpeed > 0.0f && glm::dot(v, v) > maxSpeed * maxSpeed) {
+    v *= maxSpeed / glm::length(v);
+    body->SetVelocity(v);
+  }
   body->AddForce(-glm::vec3(v.x, 0.0f, v.z) * horizontalDrag * m);
   if (std::abs(currentVerticalInput) < 0.01f)
     body->AddForce(kUp * (-v.y * verticalDrag) * m);

@@ -27,6 +27,9 @@ class HelicopterPlayerController : public platform::Component {
   float yawSpeed = 80.0f;
   float horizontalDrag = 2.0f;
   float verticalDrag = 3.0f;
+  // Top speed of the body, whatever pushes it: a light hover body struck by a heavy shot would
+  // otherwise be flung hundreds of units a second, through the ground and out of every reach.
+  float maxSpeed = 40.0f;
   float maxPitch = 25.0f;
   float maxRoll = 15.0f;
   float tiltSpeed = 6.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -107,8 +108,10 @@ void VehicleController::ActiveBooster() {
 void VehicleController::BuildWheel(int32_t w, GameObject* model, const char* baseName) {
   if (model == nullptr)
     return;
-  GameObject* container =
-      platform::CreateObject(std::string(baseName) + "_Container", &transform());
+  // Built in place: a vehicle arriving mid-fight must not allocate for its parts' names.
+  char name[40];
+  std::snprintf(name, sizeof name, "%s_Container", baseName);
+  GameObject* container = platform::CreateObject(name, &transform());
   container->SetLayer(kWheelLayer);
   container->transform().SetPosition(model->transform().position());
   container->transform().SetRotation(transform().rotation());
@@ -119,8 +122,8 @@ void VehicleController::BuildWheel(int32_t w, GameObject* model, const char* bas
   collider->mass = 20.0f;
   collider->wheelDampingRate = 0.25f;
 
-  GameObject* shown =
-      platform::CreateObject(std::string(baseName) + "_Visual", &container->transform());
+  std::snprintf(name, sizeof name, "%s_Visual", baseName);
+  GameObject* shown = platform::CreateObject(name, &container->transform());
   shown->transform().SetLocalPosition(glm::vec3(0.0f));
   shown->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
   shown->transform().SetLocalScale(model->transform().localScale());
@@ -240,9 +243,17 @@ float VehicleController::Avoidance() const {
   const glm::vec3 origin = self.position() + glm::vec3(0.0f, 0.5f, 0.0f);
   const glm::vec3 forward = self.forward();
   const glm::vec3 right = self.right();
+  // Only what the vehicle could run into: other ground units pass through it (the collision
+  // matrix), and a trigger zone is no obstacle.
+  const int own = gameObject().layer();
+  int32_t mask = 0;
+  for (int layer = 0; layer < 32; ++layer) {
+    if (!platform::Physics::GetIgnoreLayerCollision(own, layer))
+      mask |= int32_t(1u << layer);
+  }
   auto blocked = [&](const glm::vec3& from) {
-    for (const platform::RaycastHit& hit :
-         platform::Physics::RaycastAll(from, forward, sensorLength)) {
+    for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(
+             from, forward, sensorLength, mask, platform::QueryTriggerInteraction::Ignore)) {
       if (hit.collider == nullptr || hit.collider->CompareTag("Waypoint"))
         continue;
       if (hit.collider->GetComponentInParent<VehicleController>() == this)

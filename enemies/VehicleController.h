@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "enemies/DrivenVehicle.h"
+#include "platform/base/BlockHeap.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/input/KeyCode.h"
@@ -67,7 +68,10 @@ class VehicleController : public platform::Component, public DrivenVehicle {
   platform::KeyCode accelerateKey = platform::KeyCode::W;
   platform::KeyCode brakeKey = platform::KeyCode::S;
   platform::KeyCode handbrakeKey = platform::KeyCode::Space;
-  std::vector<platform::Handle<platform::GameObject>> waypoints;
+  // Vehicles arrive all fight long; their routes live in the block heap with them.
+  std::vector<platform::Handle<platform::GameObject>,
+              platform::BlockAllocator<platform::Handle<platform::GameObject>>>
+      waypoints;
   float waypointReachDistance = 5.0f;
   float aiTargetSpeed = 60.0f;
   float brakingDistance = 10.0f;

@@ -134,8 +134,8 @@ void Engine::FreeId(ObjectId id) {
 
 // ---- objects -----------------------------------------------------------------------------
 
-GameObject* Engine::CreateObject(std::string name, Transform* parent) {
-  auto owned = std::make_unique<GameObject>(std::move(name));
+GameObject* Engine::CreateObject(std::string_view name, Transform* parent) {
+  auto owned = std::make_unique<GameObject>(name);
   GameObject* go = owned.get();
   AllocateId(*go);
   Scene* scene = parent ? parent->gameObject().scene_ : activeScene_.get();
@@ -896,8 +896,8 @@ GameObject* Instantiate(std::string_view templateName, const glm::vec3& position
   }
   return Engine::Current().Instantiate(*t, position, rotation, parent);
 }
-GameObject* CreateObject(std::string name, Transform* parent) {
-  return Engine::Current().CreateObject(std::move(name), parent);
+GameObject* CreateObject(std::string_view name, Transform* parent) {
+  return Engine::Current().CreateObject(name, parent);
 }
 void Destroy(GameObject* object, float delay) {
   Engine::Current().Destroy(object, delay);

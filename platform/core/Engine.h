@@ -66,7 +66,7 @@ class Engine {
   void Step(float unscaledDeltaTime);
 
   // Objects.
-  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject* CreateObject(std::string_view name, Transform* parent = nullptr);
   GameObject* Instantiate(const ObjectTemplate& recipe, const glm::vec3& position,
                           const glm::quat& rotation, Transform* parent = nullptr);
   GameObject* Instantiate(const ObjectTemplate& recipe, Transform* parent = nullptr);
@@ -260,7 +260,7 @@ GameObject* Instantiate(const ObjectTemplate& recipe, Transform* parent = nullpt
 // By registered template name; nullptr (with an error logged) when no such template exists.
 GameObject* Instantiate(std::string_view templateName, const glm::vec3& position,
                         const glm::quat& rotation, Transform* parent = nullptr);
-GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+GameObject* CreateObject(std::string_view name, Transform* parent = nullptr);
 void Destroy(GameObject* object, float delay = 0.0f);
 void Destroy(Component* component, float delay = 0.0f);
 void DontDestroyOnLoad(GameObject* object);

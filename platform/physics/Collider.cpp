@@ -116,7 +116,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
   } else if (state_->inCompound && state_->body != nullptr) {
     const detail::BodyState& b = *state_->body;
     pose = b.rb->getWorldTransform();
-    if (b.compound && state_->childIndex >= 0)
+    if (b.usesCompound() && state_->childIndex >= 0)
       pose = pose * b.compound->getChildTransform(state_->childIndex);
   } else {
     return false;

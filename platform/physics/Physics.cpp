@@ -380,7 +380,7 @@ struct RayWalk : btBroadphaseRayCallback {
       return true;
     }
     auto* b = static_cast<const BodyState*>(o->getUserPointer());
-    if (!b->compound) {
+    if (!b->usesCompound()) {
       Test(o, o->getCollisionShape(), tr, b->solids[0]->collider);
       return true;
     }
@@ -499,7 +499,7 @@ void Overlap(PhysicsWorld::Impl& impl, btCollisionObject& probe, const btVector3
     }
     auto* b = static_cast<BodyState*>(o->getUserPointer());
     const btTransform& tr = o->getWorldTransform();
-    if (!b->compound) {
+    if (!b->usesCompound()) {
       Collider* c = b->solids[0]->collider;
       if (filter.Accept(*c) &&
           ShapeTouches(impl.world, o->getCollisionShape(), tr, center, radius, probe))

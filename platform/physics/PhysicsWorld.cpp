@@ -883,7 +883,7 @@ Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIn
     auto* b = static_cast<const BodyState*>(o->getUserPointer());
     if (b->solids.empty())
       return nullptr;
-    if (b->compound && childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
+    if (b->usesCompound() && childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
       return b->solids[childIndex]->collider;
     return b->solids[0]->collider;
   }

@@ -38,13 +38,15 @@ class EnemyFixture : public ::testing::Test {
   }
   static void TearDownTestSuite() { platform::SetLogEcho(true); }
 
-  // The scene: the game manager, the friendly unit (its body and its trigger zone) at the origin,
-  // the marker canvas and a level controller whose waves the test fills before the first frame
+  // The scene: the game manager, the maps' flat ground for the driven units' wheels, the
+  // friendly unit (its body and its trigger zone) at the origin, the marker canvas and a level
+  // controller whose waves the test fills before the first frame
   // (its Start runs then).
   void Build(int32_t currentlevel = 5) {
     platform::Instantiate("GameManager", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     manager = GameManager::instance();
     manager->currentlevel = currentlevel;
+    ground = platform::Instantiate("Ground", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     friendly = platform::Instantiate("Friendly", glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     canvas = platform::CreateObject("HPBarCanvas");
     levelObject = platform::CreateObject("Level");
@@ -119,6 +121,7 @@ class EnemyFixture : public ::testing::Test {
   platform::TweenManager tweens{runtime.engine()};
 
   GameManager* manager = nullptr;
+  platform::GameObject* ground = nullptr;
   platform::GameObject* friendly = nullptr;
   platform::GameObject* canvas = nullptr;
   platform::GameObject* levelObject = nullptr;

@@ -5,6 +5,7 @@
 #include "enemies/DrivenVehicle.h"
 #include "enemies/Enemy.h"
 #include "enemies/SSMS.h"
+#include "enemies/VehicleController.h"
 #include "platform/base/MathUtil.h"
 #include "platform/core/Time.h"
 #include "tests/enemies/EnemyFixture.h"
@@ -57,6 +58,11 @@ TEST_P(UnitAttack, StartsAtTheShootingPointAndHitsTheFriendlyUnit) {
   const platform::Handle<Enemy> handle(unit);
   const glm::vec3 shootingPoint(0, c.height, c.to);
 
+  // Path walkers begin on the point; a missile truck as soon as it is within its trigger
+  // distance of it; other driven units once their driver has stopped them within its reach.
+  float near = std::string(c.unit) == "TruckSSMS" ? 3.0f : 0.5f;
+  if (const auto* driver = unit->GetComponent<VehicleController>())
+    near = std::max(near, driver->waypointReachDistance + 0.5f);
   glm::vec3 startedAt(1e9f);
   ASSERT_TRUE(RunUntil(
       [&] {
@@ -66,9 +72,6 @@ TEST_P(UnitAttack, StartsAtTheShootingPointAndHitsTheFriendlyUnit) {
         return e == nullptr || e->hasStartedShooting;
       },
       30.0f));
-  // Path walkers begin on the point; a missile truck as soon as it is within its trigger
-  // distance of it.
-  const float near = std::string(c.unit) == "TruckSSMS" ? 3.0f : 0.5f;
   EXPECT_LE(glm::distance(startedAt, shootingPoint), near)
       << "the attack began away from the shooting point";
 
@@ -181,9 +184,9 @@ TEST_F(EnemyFixture, DroneFiresLikeAGunshipWhenDrivenAndLikeASoldierWhenWalking)
   EXPECT_EQ(walkingUnit->gunStartPos.Get(), walkingUnit->gunMachine.Get());
 }
 
-// A wheeled driver stops within its reach distance of the last point (5), further than the
-// unit's own trigger distance (2): a route ending on the shooting point still starts the attack
-// there, and only then.
+// A wheeled driver may stop further from the last point than the unit's own trigger distance
+// (2): a route ending on the shooting point still starts the attack there, and only then. (A
+// boat, which has no driver of its own, stands in for the driven kinds.)
 class ParkedDriver : public platform::Component, public DrivenVehicle {
  public:
   bool arrived = false;
@@ -195,7 +198,7 @@ TEST_F(EnemyFixture, ADriverStoppedAtTheEndOfARouteOnTheShootingPointStartsTheAt
   Build();
   GameObject* ends = Path("EndsThere", {{-10, 0, 60}, {-10, 0, 30}});
   GameObject* passes = Path("PassesIt", {{10, 0, 60}, {10, 0, 30}, {10, 0, 10}});
-  AddWave(1, {Item("Tank01", ends, 1), Item("Tank01", passes, 1)});
+  AddWave(1, {Item("Boat", ends, 1), Item("Boat", passes, 1)});
   runtime.RunFrame();
   Enemy* units[2];
   ParkedDriver* drivers[2];
@@ -206,7 +209,7 @@ TEST_F(EnemyFixture, ADriverStoppedAtTheEndOfARouteOnTheShootingPointStartsTheAt
   }
   runtime.RunFrame();
   for (int i = 0; i < 2; ++i) {
-    // 4 short of the shooting point, where the driver's brakes hold the tank.
+    // 4 short of the shooting point, where the driver's brakes hold it.
     units[i]->transform().SetPosition({i == 0 ? -10.0f : 10.0f, 0, 34});
     ASSERT_FALSE(units[i]->activeStaticMove);
   }

@@ -16,9 +16,9 @@ struct GoldenFight {
 };
 
 inline constexpr GoldenFight kGoldenFights[] = {
-    {1, 2, {1, 0, 0}, "df7b629937211b88c818898dc7fc6618ba9c79e38ccd64706ed3d0e7c5826568"},
-    {2, 1, {15, 15, 10}, "a9072892468adaca77648f545f7c547538d4089354f1170cc9ae10fb7356cc07"},
-    {3, 3, {5, 3, 2}, "e5a4d057c06a545f0fb0afbfa4de787acc4aa35db5b015200d228cfd8af8f9b6"},
+    {1, 2, {1, 0, 0}, "258da9f3be92b30f307559abea5a6d1bfc8cc0c284c4dd43fe8c003544bed40d"},
+    {2, 1, {15, 15, 10}, "8a06447efb1706cf9a2aa2f1c383ade62476a818e9e31859be63ff5d1771e275"},
+    {3, 3, {5, 3, 2}, "511155cde7368f83d90c766d88825e5f213a3e776dbd2b0227764fdf98d919f0"},
 };
 
 }  // namespace kestrel::golden

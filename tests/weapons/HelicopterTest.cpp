@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,25 @@ TEST_F(GunshipTest, WithoutAPathGoesStraightToTheFirePhase) {
   runtime.RunFrame();
   runtime.RunFrame();
   EXPECT_EQ(g->aiState, "Approaching offensive target");
+}
+
+// It closes in on the friendly unit (on the ground) at its flight height, not down into the
+// ground; and a heavy hit on its light body does not fling it away.
+TEST_F(GunshipTest, ApproachesAtItsFlightHeightAndIsNotFlungByAHit) {
+  HelicopterCombat* g = Gunship({0, 15, 60}, {});
+  auto* body = g->gameObject().GetComponent<platform::Rigidbody>();
+  float lowest = 1e9f;
+  for (int i = 0; i < 150; ++i) {  // 3 s
+    runtime.RunFrame();
+    lowest = std::min(lowest, g->transform().position().y);
+  }
+  EXPECT_EQ(g->aiState, "Approaching offensive target");
+  EXPECT_GT(lowest, 0.8f * g->aiFlightHeight);
+
+  body->SetVelocity({300, -400, 900});
+  runtime.RunFrame();
+  const float limit = g->gameObject().GetComponent<HelicopterPlayerController>()->maxSpeed;
+  EXPECT_LE(glm::length(body->velocity()), limit * 1.05f);
 }
 
 TEST_F(GunshipTest, ABulletWithoutItsDamagedPartWarnsAndKeepsItsOwnDamage) {

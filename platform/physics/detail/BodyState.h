@@ -30,6 +30,8 @@ struct BodyState {
   size_t slot = 0;
 
   std::unique_ptr<btRigidBody> rb;
+  // Kept across rebuilds and reuse even when the body now stands on one centred shape: ask
+  // usesCompound() before reading children from it.
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> placeholder;  // for a body without solid colliders
   bool shapeless = true;
@@ -54,6 +56,8 @@ struct BodyState {
   // `rb` is left from an earlier enable and is made anew on the next rebuild.
   bool freshBody = false;
   int layer = 0;
+
+  bool usesCompound() const { return compound && rb && rb->getCollisionShape() == compound.get(); }
 };
 
 }  // namespace kestrel::platform::detail

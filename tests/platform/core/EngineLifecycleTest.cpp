@@ -44,6 +44,22 @@ class EngineTest : public ::testing::Test {
   Engine& engine = runtime.engine();
 };
 
+TEST_F(EngineTest, NamesOfEveryLengthReadBackAndLongOnesAreShared) {
+  const std::string longName = "RL_Wheel_Container";  // past the string's own buffer
+  GameObject* a = CreateObject(longName);
+  GameObject* b = CreateObject(longName);
+  GameObject* c = CreateObject("Wheel");
+  EXPECT_EQ(a->name(), longName);
+  EXPECT_EQ(&a->name(), &b->name()) << "one copy for every object of that name";
+  EXPECT_EQ(c->name(), "Wheel");
+  c->SetName("a much longer name than before");
+  EXPECT_EQ(c->name(), "a much longer name than before");
+  a->SetName("short");
+  EXPECT_EQ(a->name(), "short");
+  EXPECT_EQ(b->name(), longName) << "renaming one leaves the others";
+  EXPECT_EQ(Find(longName), b);
+}
+
 TEST_F(EngineTest, FirstFrameRunsCallbacksInOrder) {
   GameObject* go = engine.CreateObject("a");
   go->AddComponent<Recorder>();

@@ -145,5 +145,27 @@ TEST_F(ReuseTest, ComponentsDestroyedWhileDisabledLeaveNothingBehind) {
   (void)ground;
 }
 
+TEST_F(ReuseTest, ABodyOnOneCentredShapeAfterAnOffsetOneIsFoundByQueries) {
+  // A body whose centre of mass is set off its box stands on a compound; its state, recycled
+  // when it goes, keeps that compound for the next body, which here needs none.
+  GameObject* offset = Box("Offset", {0, 0, 0}, {2, 2, 2});
+  offset->AddComponent<Rigidbody>()->SetCenterOfMass({0, -0.5f, 0});
+  Body(offset)->SetUseGravity(false);
+  runtime.RunFrame();
+  Destroy(offset);
+  runtime.RunFrame();
+
+  GameObject* plain = Box("Plain", {5, 0, 0}, {2, 2, 2});
+  plain->AddComponent<Rigidbody>()->SetUseGravity(false);
+  runtime.RunFrame();
+  const std::vector<Collider*> touching = Physics::OverlapSphere({5, 0, 0}, 0.5f);
+  ASSERT_EQ(touching.size(), 1u);
+  EXPECT_EQ(touching[0], plain->GetComponent<Collider>());
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit, 10.0f));
+  EXPECT_EQ(hit.collider, plain->GetComponent<Collider>());
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace kestrel::platform::testing

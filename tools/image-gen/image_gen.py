@@ -125,6 +125,7 @@ def grey(v, a=1.0):
 WHITE = grey(1.0)
 DARK = grey(0.12)
 OUTLINE = grey(0.08, 0.9)
+MARK = grey(0.55)
 
 
 # ---- pictures -------------------------------------------------------------------------------
@@ -138,7 +139,8 @@ def star(n=64):
 
 
 def button(symbol):
-    # A light disc with a darker rim and a dark symbol: the image's colour tints the disc.
+    # A light disc with a darker rim and a mid-grey symbol: the image's colour tints the disc,
+    # and a white caption on top still reads.
     c = Canvas(96, 96)
     circle(c, 48, 48, 46, grey(0.7))
     circle(c, 48, 48, 41, WHITE)
@@ -147,57 +149,57 @@ def button(symbol):
 
 
 def sym_fire(c):
-    ring(c, 48, 48, 18, 23, DARK)
+    ring(c, 48, 48, 18, 23, MARK)
     for a in range(0, 360, 90):
         t = math.radians(a)
         line(c, 48 + 12 * math.cos(t), 48 + 12 * math.sin(t), 48 + 32 * math.cos(t),
-             48 + 32 * math.sin(t), 5, DARK)
-    circle(c, 48, 48, 4, DARK)
+             48 + 32 * math.sin(t), 5, MARK)
+    circle(c, 48, 48, 4, MARK)
 
 
 def sym_rocket(c):
-    polygon(c, [(48, 14), (58, 30), (58, 62), (38, 62), (38, 30)], DARK)
-    polygon(c, [(38, 50), (28, 70), (38, 64)], DARK)
-    polygon(c, [(58, 50), (68, 70), (58, 64)], DARK)
-    polygon(c, [(42, 66), (54, 66), (48, 82)], grey(0.45))
+    polygon(c, [(48, 14), (58, 30), (58, 62), (38, 62), (38, 30)], MARK)
+    polygon(c, [(38, 50), (28, 70), (38, 64)], MARK)
+    polygon(c, [(58, 50), (68, 70), (58, 64)], MARK)
+    polygon(c, [(42, 66), (54, 66), (48, 82)], grey(0.7))
 
 
 def sym_missile(c):
-    line(c, 24, 72, 66, 30, 10, DARK)
-    polygon(c, [(62, 24), (76, 20), (72, 34)], DARK)
-    polygon(c, [(22, 62), (20, 78), (34, 74)], DARK)
-    ring(c, 70, 70, 8, 12, grey(0.35))
+    line(c, 24, 72, 66, 30, 10, MARK)
+    polygon(c, [(62, 24), (76, 20), (72, 34)], MARK)
+    polygon(c, [(22, 62), (20, 78), (34, 74)], MARK)
+    ring(c, 70, 70, 8, 12, grey(0.62))
 
 
 def sym_zoom_in(c):
-    ring(c, 42, 42, 16, 22, DARK)
-    line(c, 56, 56, 74, 74, 9, DARK)
-    rect(c, 32, 39, 52, 45, DARK)
-    rect(c, 39, 32, 45, 52, DARK)
+    ring(c, 42, 42, 16, 22, MARK)
+    line(c, 56, 56, 74, 74, 9, MARK)
+    rect(c, 32, 39, 52, 45, MARK)
+    rect(c, 39, 32, 45, 52, MARK)
 
 
 def sym_zoom_out(c):
-    ring(c, 42, 42, 16, 22, DARK)
-    line(c, 56, 56, 74, 74, 9, DARK)
-    rect(c, 32, 39, 52, 45, DARK)
+    ring(c, 42, 42, 16, 22, MARK)
+    line(c, 56, 56, 74, 74, 9, MARK)
+    rect(c, 32, 39, 52, 45, MARK)
 
 
 def sym_pause(c):
-    rounded(c, 32, 28, 43, 68, 3, DARK)
-    rounded(c, 53, 28, 64, 68, 3, DARK)
+    rounded(c, 32, 28, 43, 68, 3, MARK)
+    rounded(c, 53, 28, 64, 68, 3, MARK)
 
 
 def sym_play(c):
-    polygon(c, [(36, 26), (72, 48), (36, 70)], DARK)
+    polygon(c, [(36, 26), (72, 48), (36, 70)], MARK)
 
 
 def sym_support(c):
     # A helicopter seen from the side: body, tail, rotor.
-    rounded(c, 28, 40, 62, 60, 10, DARK)
-    line(c, 58, 48, 80, 42, 6, DARK)
-    rect(c, 22, 32, 74, 35, DARK)
-    rect(c, 44, 34, 48, 41, DARK)
-    rect(c, 32, 64, 62, 67, DARK)
+    rounded(c, 28, 40, 62, 60, 10, MARK)
+    line(c, 58, 48, 80, 42, 6, MARK)
+    rect(c, 22, 32, 74, 35, MARK)
+    rect(c, 44, 34, 48, 41, MARK)
+    rect(c, 32, 64, 62, 67, MARK)
 
 
 def cash(n=64):

@@ -69,9 +69,11 @@ void Tiled(const Rect& r, const SpriteShape& s, std::vector<ImageVertex>& out) {
   if (tile.x <= 0 || tile.y <= 0 || r.width <= 0 || r.height <= 0)
     return;
   // Too many tiles: larger ones, in the picture's proportions.
-  const float count = std::ceil(r.width / tile.x) * std::ceil(r.height / tile.y);
-  if (count > kMaxImageTiles)
-    tile *= std::sqrt(count / kMaxImageTiles) * 1.01f;
+  auto count = [&] { return std::ceil(r.width / tile.x) * std::ceil(r.height / tile.y); };
+  if (count() > kMaxImageTiles)
+    tile *= std::sqrt(count() / kMaxImageTiles);
+  // Cut tiles round the count up; grow until it fits.
+  while (count() > kMaxImageTiles) tile *= 1.05f;
   // Tiles start at the bottom-left corner; the last ones are cut, with their texture.
   for (float y = r.y; y < r.y + r.height - 1e-4f; y += tile.y) {
     const float h = std::min(tile.y, r.y + r.height - y);

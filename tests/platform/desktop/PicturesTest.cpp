@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/desktop/ImageGeometry.h"
 #include "platform/desktop/PngImage.h"
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SpriteLibrary.h"
@@ -182,6 +183,86 @@ TEST(SpriteLibrary, ShippedBordersLoadAndFitTheirPictures) {
     EXPECT_TRUE(s->border.has_value()) << name;
   }
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+// The local bounds of the triangles an image draws, and their texture bounds.
+struct Bounds {
+  glm::vec2 lo{1e9f}, hi{-1e9f}, uvLo{1e9f}, uvHi{-1e9f};
+};
+Bounds BoundsOf(const std::vector<ImageVertex>& v) {
+  Bounds b;
+  for (const ImageVertex& p : v) {
+    b.lo = glm::min(b.lo, p.pos);
+    b.hi = glm::max(b.hi, p.pos);
+    b.uvLo = glm::min(b.uvLo, p.uv);
+    b.uvHi = glm::max(b.uvHi, p.uv);
+  }
+  return b;
+}
+
+TEST(ImageGeometry, TiledRepeatsThePictureAtItsPixelSizeAndCutsTheLastTiles) {
+  Image image;
+  image.type = ImageType::Tiled;
+  const SpriteShape tile{{16, 16}, std::nullopt};
+  std::vector<ImageVertex> v;
+  BuildImageGeometry(image, Rect{0, 0, 40, 20}, &tile, v);
+  // 3 x 2 tiles, the right column half a tile wide and the top row a quarter tall.
+  ASSERT_EQ(v.size(), 6u * 6u);
+  const Bounds b = BoundsOf(v);
+  EXPECT_EQ(b.lo, glm::vec2(0, 0));
+  EXPECT_EQ(b.hi, glm::vec2(40, 20));
+  const ImageVertex& corner = *std::max_element(
+      v.begin(), v.end(), [](auto& a, auto& c) { return a.pos.x + a.pos.y < c.pos.x + c.pos.y; });
+  EXPECT_FLOAT_EQ(corner.uv.x, 0.5f);
+  EXPECT_FLOAT_EQ(corner.uv.y, 0.75f);
+
+  // A one-pixel sprite over a large panel stays within the tile limit.
+  const SpriteShape dot{{1, 1}, std::nullopt};
+  v.clear();
+  BuildImageGeometry(image, Rect{0, 0, 2000, 1000}, &dot, v);
+  EXPECT_LE(v.size(), 6u * kMaxImageTiles);
+  EXPECT_EQ(BoundsOf(v).hi, glm::vec2(2000, 1000));
+}
+
+TEST(ImageGeometry, SlicedBordersShrinkTogetherInARectangleTooSmallForThem) {
+  Image image;
+  image.type = ImageType::Sliced;
+  const SpriteShape frame{{32, 32}, std::array<int, 4>{8, 4, 8, 12}};
+  std::vector<ImageVertex> v;
+  BuildImageGeometry(image, Rect{0, 0, 8, 100}, &frame, v);
+  // Left and right borders share the 8 units evenly; nothing is drawn inverted.
+  for (size_t i = 0; i < v.size(); i += 3) {
+    const glm::vec2 a = v[i + 1].pos - v[i].pos, c = v[i + 2].pos - v[i].pos;
+    EXPECT_GE(a.x * c.y - a.y * c.x, 0.0f);
+  }
+  const Bounds b = BoundsOf(v);
+  EXPECT_EQ(b.hi, glm::vec2(8, 100));
+  bool middleColumn = false;
+  for (const ImageVertex& p : v)
+    middleColumn = middleColumn || (p.pos.x > 4.01f && p.pos.x < 7.99f);
+  EXPECT_FALSE(middleColumn);
+
+  // No border: drawn simple.
+  const SpriteShape plain{{32, 32}, std::nullopt};
+  v.clear();
+  BuildImageGeometry(image, Rect{0, 0, 50, 50}, &plain, v);
+  EXPECT_EQ(v.size(), 6u);
+}
+
+TEST(ImageGeometry, PreserveAspectCentresTheSpriteInsideTheRectangle) {
+  Image image;
+  image.preserveAspect = true;
+  const SpriteShape wide{{64, 32}, std::nullopt};
+  std::vector<ImageVertex> v;
+  BuildImageGeometry(image, Rect{-50, -50, 100, 100}, &wide, v);
+  Bounds b = BoundsOf(v);
+  EXPECT_EQ(b.lo, glm::vec2(-50, -25));
+  EXPECT_EQ(b.hi, glm::vec2(50, 25));
+  // Without a sprite there is no aspect to keep.
+  v.clear();
+  BuildImageGeometry(image, Rect{-50, -50, 100, 100}, nullptr, v);
+  b = BoundsOf(v);
+  EXPECT_EQ(b.lo, glm::vec2(-50, -50));
 }
 
 }  // namespace

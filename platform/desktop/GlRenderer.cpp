@@ -685,8 +685,9 @@ struct GlRenderer::Impl {
       const float u0 = s->flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
       const float vb = s->flipY ? 0.0f : 1.0f, vt = 1.0f - vb;
       const glm::vec4 col(s->color.r, s->color.g, s->color.b, s->color.a);
-      const WorldPictureVertex bl{c - r - u, {u0, vb}, col, 1}, br{c + r - u, {u1, vb}, col, 1},
-          tr{c + r + u, {u1, vt}, col, 1}, tl{c - r + u, {u0, vt}, col, 1};
+      const WorldPictureVertex bl{c - r - u, tex->Map({u0, vb}), col, 1},
+          br{c + r - u, tex->Map({u1, vb}), col, 1}, tr{c + r + u, tex->Map({u1, vt}), col, 1},
+          tl{c - r + u, tex->Map({u0, vt}), col, 1};
       world.insert(world.end(), {bl, br, tr, bl, tr, tl});
     }
     for (const WorldCanvasGraphics& canvas : worldCanvases) {
@@ -732,7 +733,7 @@ struct GlRenderer::Impl {
     }
     UseSprite(tex->id);
     for (const ImageVertex& v : imageScratch)
-      ui.push_back({glm::vec2(m * glm::vec3(v.pos, 1.0f)), v.uv, color, 1.0f});
+      ui.push_back({glm::vec2(m * glm::vec3(v.pos, 1.0f)), tex->Map(v.uv), color, 1.0f});
     ++stats->sprites;
   }
 

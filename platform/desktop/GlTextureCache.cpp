@@ -125,6 +125,7 @@ const GlTextureCache::Texture* GlTextureCache::Get(std::string_view sprite) {
   }
   t.shape.size = {w, h};
   t.shape.border = s->border;
+  library_.DropPixels(sprite);
   return &textures_.emplace(std::string(sprite), t).first->second;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/SpriteLibrary.h"
 
 #include <system_error>
+#include <vector>
 
 #include "platform/base/ContentFile.h"
 #include "platform/base/ContentReader.h"
@@ -91,14 +92,22 @@ ContentErrors SpriteLibrary::Open(const std::filesystem::path& folder) {
   return errors;
 }
 
+void SpriteLibrary::DropPixels(std::string_view name) {
+  if (auto it = loaded_.find(name); it != loaded_.end() && it->second)
+    std::vector<uint8_t>().swap(it->second->image.rgba);
+}
+
 const Sprite* SpriteLibrary::Find(std::string_view name) {
   if (auto it = loaded_.find(name); it != loaded_.end())
     return it->second ? &*it->second : nullptr;
   std::optional<Sprite> sprite;
   if (std::string why = CheckName(name); !why.empty()) {
-    // The name may hold anything; the line shows only what is safe to print.
+    // The name may come from a server answer and hold anything: the line shows a bounded,
+    // printable part of it.
     std::string shown;
-    for (char c : name) shown += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    for (char c : name.substr(0, 80)) shown += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    if (name.size() > 80)
+      shown += "...";
     LogWarning("sprite \"" + shown + "\" not drawn: " + why);
   } else if (Result<PngImage> image = LoadPngFile(PathFor(folder_, name)); !image) {
     LogWarning("sprite \"" + std::string(name) + "\" drawn flat: " + image.error().message);

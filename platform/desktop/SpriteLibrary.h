@@ -35,6 +35,9 @@ class SpriteLibrary {
 
   // The sprite, loaded on first use; nullptr when it has no usable picture.
   const Sprite* Find(std::string_view name);
+  // Frees a loaded sprite's pixels once they live elsewhere (a GL texture); its size and
+  // border stay.
+  void DropPixels(std::string_view name);
 
   // Whether `name` may name a picture: relative, no "..", no NUL, no backslash, not empty.
   // The reason it may not, or "".

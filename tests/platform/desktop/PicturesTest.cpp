@@ -141,6 +141,14 @@ TEST(SpriteLibrary, LoadsEachFileOnceAndWarnsOncePerBadSprite) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "broken.png: damaged PNG header"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "absent.png: cannot open"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"../escape\" not drawn: sprite name leaves"));
+
+  // A name from outside may be long and hold control characters: the line stays short and
+  // printable.
+  log.Clear();
+  EXPECT_EQ(library.Find("\x1b[2J" + std::string(500, 'x') + "/../y"), nullptr);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_LT(log.lines()[0].text.size(), 200u);
+  EXPECT_EQ(log.lines()[0].text.find('\x1b'), std::string::npos);
 }
 
 TEST(SpriteLibrary, BordersComeFromImagesJsonAndAreCheckedAgainstThePicture) {

@@ -19,6 +19,7 @@
 #include "platform/base/QuitSignal.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/GlRenderer.h"
 #include "platform/input/Input.h"
 #include "platform/tween/TweenManager.h"
 #include "sim/Autopilot.h"
@@ -200,6 +201,7 @@ int RunPlay(const Args& args) {
     return 1;
   }
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
+  app->renderer().SetImageFolder(std::filesystem::path(play.fight.contentFolder) / "images");
   platform::TweenManager tweens(app->engine());
   // Store, support and review pages open in the system browser once the player confirms.
   ConfirmingPageOpener pages(app->pages());

@@ -15,6 +15,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/GlRenderer.h"
 #include "platform/tween/TweenManager.h"
 #endif
 
@@ -132,6 +133,7 @@ int ShowReplay(const std::string& file, const std::filesystem::path& content, bo
     return 1;
   }
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
+  app->renderer().SetImageFolder(content / "images");
   platform::TweenManager tweens(app->engine());
   platform::ScopedTempDataFolder privateFolder;  // a replay never touches the player's progress
   if (platform::Status s = PrepareFight(app->engine(), ReplayOptions(r, content)); !s) {

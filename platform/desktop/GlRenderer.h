@@ -53,7 +53,8 @@ class GlRenderer {
   RenderPreset preset;
 
   // Sprites are `<folder>/<name>.png` (by default the content tree's images folder, honouring
-  // $KESTREL_CONTENT_DIR); changing it drops the textures uploaded so far.
+  // $KESTREL_CONTENT_DIR); changing it drops the textures uploaded so far, naming the same
+  // folder again keeps them.
   void SetImageFolder(const std::filesystem::path& folder);
   const std::filesystem::path& imageFolder() const;
 

@@ -90,6 +90,10 @@ bool GlTextureCache::Place(int w, int h, Page*& page, glm::ivec2& at) {
 }
 
 void GlTextureCache::Open(const std::filesystem::path& folder) {
+  // The same folder again keeps what is uploaded (and says its problems only once).
+  if (opened_ && folder == library_.folder())
+    return;
+  opened_ = true;
   Release();
   for (const ContentError& e : library_.Open(folder)) LogWarning(e.ToString());
 }

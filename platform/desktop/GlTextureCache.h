@@ -34,7 +34,8 @@ class GlTextureCache {
   GlTextureCache(const GlTextureCache&) = delete;
   GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-  // Pictures from now on come from `folder` (its images.json problems are logged as warnings).
+  // Pictures from now on come from `folder` (its images.json problems are logged as warnings);
+  // asking for the folder in use again changes nothing.
   void Open(const std::filesystem::path& folder);
   const std::filesystem::path& folder() const { return library_.folder(); }
 
@@ -58,6 +59,7 @@ class GlTextureCache {
   std::vector<Page> pages_;
   std::vector<unsigned> ownTextures_;
   int own_ = 0;
+  bool opened_ = false;
 };
 
 }  // namespace kestrel::platform

@@ -478,6 +478,54 @@ UNIT_ICONS = {
 }
 
 
+# Card art, one per card family: a light symbol the card's colour tints.
+def card_art(symbol):
+    c = Canvas(96, 96)
+    symbol(c)
+    return c
+
+
+LIGHT = grey(0.95)
+
+
+def art_drone(c):
+    rounded(c, 30, 40, 66, 56, 8, LIGHT)
+    for x in (16, 80):
+        line(c, 48, 48, x, 30, 5, LIGHT)
+        rect(c, x - 14, 26, x + 14, 30, grey(0.75))
+    line(c, 40, 56, 34, 70, 4, LIGHT)
+    line(c, 56, 56, 62, 70, 4, LIGHT)
+
+
+def art_shooter(c):
+    rounded(c, 12, 40, 70, 52, 4, LIGHT)
+    rect(c, 68, 43, 88, 49, LIGHT)
+    polygon(c, [(22, 52), (34, 52), (30, 74), (18, 74)], LIGHT)
+    rounded(c, 40, 52, 54, 62, 3, grey(0.75))
+
+
+def art_rocket(c):
+    line(c, 20, 76, 70, 26, 12, LIGHT)
+    polygon(c, [(64, 20), (82, 14), (76, 32)], LIGHT)
+    polygon(c, [(14, 66), (12, 84), (30, 82)], grey(0.75))
+
+
+def art_missile(c):
+    rounded(c, 40, 8, 56, 80, 8, LIGHT)
+    polygon(c, [(40, 64), (26, 86), (40, 80)], grey(0.75))
+    polygon(c, [(56, 64), (70, 86), (56, 80)], grey(0.75))
+
+
+def art_superweapon(c):
+    polygon(c, star_points(48, 48, 40, 16, n=8), LIGHT)
+    circle(c, 48, 48, 12, grey(0.75))
+
+
+def art_reinforcement(c):
+    rounded(c, 38, 14, 58, 82, 4, LIGHT)
+    rounded(c, 14, 38, 82, 58, 4, LIGHT)
+
+
 def pictures():
     out = {
         "star": star(),
@@ -506,6 +554,10 @@ def pictures():
         "hud/btn_play": button(sym_play),
         "hud/btn_support": button(sym_support),
     }
+    for family, symbol in (("drone", art_drone), ("shooter", art_shooter), ("rocket", art_rocket),
+                           ("missile", art_missile), ("superweapon", art_superweapon),
+                           ("reinforcement", art_reinforcement)):
+        out["cards/" + family] = card_art(symbol)
     for name, draw in UNIT_ICONS.items():
         out[name] = unit_icon(draw)
     for i in range(8):

@@ -609,7 +609,7 @@ struct GlRenderer::Impl {
       gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(unlit.size()));
       ++stats->drawCalls;
     }
-    DrawWorldPictures(vp, pictured);
+    DrawWorldPictures(vp, eye, pictured);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
   }
@@ -662,10 +662,19 @@ struct GlRenderer::Impl {
 
   // Textured world sprites and world-space canvases, depth-tested against the scene but
   // writing no depth, so a canvas's layers and overlapping sprites blend in drawing order.
-  void DrawWorldPictures(const glm::mat4& vp, const std::vector<SpriteRenderer*>& pictured) {
+  void DrawWorldPictures(const glm::mat4& vp, glm::vec3 eye,
+                         std::vector<SpriteRenderer*>& pictured) {
     CollectWorldCanvasGraphics(worldCanvases);
     if (pictured.empty() && worldCanvases.empty())
       return;
+    // Far ones first: they write no depth, so a nearer bar or decal must be drawn over them.
+    auto distance = [&](glm::vec3 p) { return glm::dot(p - eye, p - eye); };
+    std::stable_sort(pictured.begin(), pictured.end(), [&](SpriteRenderer* a, SpriteRenderer* b) {
+      return distance(a->transform().position()) > distance(b->transform().position());
+    });
+    std::stable_sort(worldCanvases.begin(), worldCanvases.end(), [&](const auto& a, const auto& b) {
+      return distance(glm::vec3(a.toWorld[3])) > distance(glm::vec3(b.toWorld[3]));
+    });
     worldPass = true;
     batchSprite = 0;
     world.clear();

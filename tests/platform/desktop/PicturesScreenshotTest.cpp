@@ -218,6 +218,15 @@ TEST_F(PicturesScreenshotTest, WorldSpaceBarsShowOverUnitsAndHideBehindCover) {
   wall->transform().SetPosition({2.5f, 2, -3});
   wall->transform().SetLocalScale({2.5f, 4, 0.2f});
   wall->GetComponent<MeshRenderer>()->color = {0.2f, 0.4f, 0.9f, 1};
+  // A broad sign far behind the open unit's bar, made after it: the nearer bar stays on top.
+  const glm::vec3 barPoint = open->transform().position() + glm::vec3(-0.5f, 0, 0);
+  GameObject* sign = CreateObject("Sign");
+  sign->transform().SetPosition(eye->transform().position() +
+                                (barPoint - eye->transform().position()) * 1.6f);
+  sign->transform().SetLocalScale(glm::vec3(0.02f));
+  sign->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+  sign->AddComponent<RectTransform>()->sizeDelta = {200, 60};
+  sign->AddComponent<Image>()->color = {0, 0.8f, 0.9f, 1};
   // A textured decal on the ground in front of the open unit.
   GameObject* decal = CreateObject("Decal");
   decal->transform().SetPosition({-2.5f, 0.6f, -1.2f});
@@ -240,7 +249,7 @@ TEST_F(PicturesScreenshotTest, WorldSpaceBarsShowOverUnitsAndHideBehindCover) {
   // The decal's picture, top-left red and bottom-right white.
   EXPECT_TRUE(Near(shot.At(screenAt(decal, {-0.25f, 0.25f, 0})), kRed, 60));
   EXPECT_TRUE(Near(shot.At(screenAt(decal, {0.25f, -0.25f, 0})), kWhite, 60));
-  EXPECT_EQ(app->renderer().stats().worldGraphics, 4);
+  EXPECT_EQ(app->renderer().stats().worldGraphics, 5);
 }
 
 }  // namespace

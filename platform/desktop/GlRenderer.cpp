@@ -26,7 +26,6 @@
 #include "platform/present/SpriteRenderer.h"
 #include "platform/present/TrailRenderer.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageFill.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiGraphics.h"
@@ -713,7 +712,6 @@ struct GlRenderer::Impl {
       }
     }
     FlushWorld();
-    gl::UseProgram(worldProgram);
     worldPass = false;
     batchSprite = 0;
     worldMatrix = glm::mat4(1.0f);

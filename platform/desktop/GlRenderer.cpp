@@ -689,7 +689,14 @@ struct GlRenderer::Impl {
       const Transform& t = s->transform();
       const glm::vec3 scale = t.lossyScale();
       const glm::vec2 half = s->size * 0.5f * glm::vec2(scale.x, scale.y);
-      const glm::vec3 r = t.right() * half.x, u = t.up() * half.y, c = t.position();
+      const glm::vec3 r = t.right() * half.x, u = t.up() * half.y;
+      // Decals lie on the surface they mark: drawn a hair towards the eye, they do not flicker
+      // in and out of it.
+      const glm::vec3 toEye = eye - t.position();
+      const float away = glm::length(toEye);
+      const glm::vec3 c = away > 1e-4f
+                              ? t.position() + toEye / away * std::min(0.05f, 0.002f * away + 0.01f)
+                              : t.position();
       const float u0 = s->flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
       const float vb = s->flipY ? 0.0f : 1.0f, vt = 1.0f - vb;
       const glm::vec4 col(s->color.r, s->color.g, s->color.b, s->color.a);

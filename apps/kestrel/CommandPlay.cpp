@@ -206,6 +206,7 @@ int RunPlay(const Args& args) {
     return 1;
   }
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
+  app->renderer().SetImageFolder(std::filesystem::path(play.fight.contentFolder) / "images");
   platform::TweenManager tweens(app->engine());
   // Store, support and review pages open in the system browser once the player confirms.
   ConfirmingPageOpener pages(app->pages());

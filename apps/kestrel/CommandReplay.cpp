@@ -137,6 +137,7 @@ int ShowReplay(const std::string& file, const std::filesystem::path& content, bo
     return 1;
   }
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
+  app->renderer().SetImageFolder(content / "images");
   platform::TweenManager tweens(app->engine());
   platform::ScopedTempDataFolder privateFolder;  // a replay never touches the player's progress
   if (platform::Status s = PrepareFight(app->engine(), ReplayOptions(r, content)); !s) {

@@ -12,11 +12,13 @@
 #include "platform/core/HeadlessRuntime.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/FontLocator.h"
+#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/TextShaper.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiGraphics.h"
 
 using namespace kestrel::platform;
@@ -109,5 +111,51 @@ void BM_DemoFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// A picture-heavy panel: `range(0)` images under one canvas, each with one of the shipped
+// sprites in turn (so neighbours rarely share a texture) and a label on every fourth; reports
+// the renderer's draw calls per frame.
+void BM_PictureFrame(benchmark::State& state) {
+  DesktopOptions options;
+  options.hidden = true;
+  options.vsync = false;
+  options.targetFrameRate = 0;
+  options.audio = false;
+  auto app = DesktopApp::Create(options);
+  if (!app) {
+    state.SkipWithError(app.error().message.c_str());
+    return;
+  }
+  const char* sprites[] = {"star",         "panel",     "card_frame", "icon_tank01",
+                           "icon_soldier", "gold",      "cash",       "energy",
+                           "hud/btn_fire", "icon_boat", "avatar_0",   "rank_badge_3"};
+  GameObject* root = CreateObject("UI");
+  root->AddComponent<Canvas>()->referenceResolution = {1280, 720};
+  for (int i = 0; i < state.range(0); ++i) {
+    auto* rt =
+        CreateObject("e" + std::to_string(i), &root->transform())->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->anchoredPosition = {40.0f + (i % 20) * 60, 40.0f + (i / 20) * 60};
+    rt->sizeDelta = {56, 56};
+    auto* image = rt->gameObject().AddComponent<Image>();
+    image->sprite = sprites[i % std::size(sprites)];
+    image->type = image->sprite == "panel" || image->sprite == "card_frame" ? ImageType::Sliced
+                                                                            : ImageType::Simple;
+    if (i % 4 == 0) {
+      auto* label = CreateObject("t", &rt->transform())->AddComponent<RectTransform>();
+      label->StretchToParent();
+      label->gameObject().AddComponent<Text>()->SetText(std::to_string(i));
+    }
+  }
+  for (int i = 0; i < 10; ++i) (*app)->RunFrame();
+  for (auto _ : state) (*app)->RunFrame();
+  const GlRenderer::Stats& stats = (*app)->renderer().stats();
+  state.counters["drawCalls"] = stats.drawCalls;
+  state.counters["sprites"] = stats.sprites;
+  state.counters["textures"] = stats.textures;
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PictureFrame)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,15 +6,19 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/base/ContentFile.h"
 #include "platform/base/Log.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/GlFunctions.h"
 #include "platform/desktop/GlModelCache.h"
+#include "platform/desktop/GlTextureCache.h"
 #include "platform/desktop/GlyphAtlas.h"
+#include "platform/desktop/ImageGeometry.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/desktop/TextShaper.h"
+#include "platform/desktop/WorldCanvasGraphics.h"
 #include "platform/present/Light.h"
 #include "platform/present/LineRenderer.h"
 #include "platform/present/MeshRenderer.h"
@@ -23,7 +27,6 @@
 #include "platform/present/SpriteRenderer.h"
 #include "platform/present/TrailRenderer.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageFill.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiGraphics.h"
@@ -129,26 +132,64 @@ const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out float vTextured;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vTextured = aTextured;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 })";
 
+// Pictures in the scene (textured sprites, world-space canvases): the UI's vertices in the
+// world, drawn with the UI's fragment shader.
+const char* kWorldPictureVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
+uniform mat4 uVp;
+out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vTextured = aTextured;
+  gl_Position = uVp * vec4(aPos, 1.0);
+})";
+
+// Glyphs and flat shapes take their coverage from the glyph atlas's red channel; sprite
+// images are the sprite's pixels tinted by the vertex colour.
 const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in float vTextured;
 uniform sampler2D uAtlas;
+uniform sampler2D uSprite;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); })";
+void main() {
+  if (vTextured > 0.5)
+    fragColor = vColor * texture(uSprite, vUv);
+  else
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+})";
 
 struct UiVertex {
   glm::vec2 pos;
   glm::vec2 uv;
   glm::vec4 color;
+  float textured = 0;  // 1: uv is in the batch's sprite texture, else in the glyph atlas
+};
+
+struct WorldPictureVertex {
+  glm::vec3 pos;
+  glm::vec2 uv;
+  glm::vec4 color;
+  float textured = 0;
 };
 
 struct UnlitVertex {
@@ -222,6 +263,18 @@ struct GlRenderer::Impl {
   GLuint unlitVao = 0, unlitVbo = 0, uiVao = 0, uiVbo = 0, atlasTexture = 0;
   std::vector<UnlitVertex> unlit;
   std::vector<UiVertex> ui;
+  // Pictures: the sprites' textures, the texture the batch being built samples (0 for none
+  // yet), and the scene's pictures pass (world sprites, world-space canvases).
+  GlTextureCache textures;
+  GLuint batchSprite = 0;
+  glm::ivec2 uiSize{0, 0};
+  bool worldPass = false;
+  glm::mat4 worldMatrix{1.0f};  // the world-space canvas being built, canvas units -> world
+  std::vector<WorldPictureVertex> world;
+  std::vector<ImageVertex> imageScratch;
+  std::vector<WorldCanvasGraphics> worldCanvases;
+  GLuint worldProgram = 0, worldVao = 0, worldVbo = 0;
+  GLint uWorldVp = -1, uWorldAtlas = -1, uWorldSprite = -1, uSprite = -1;
   Stats* stats = nullptr;
   const RenderPreset* detail = nullptr;
   // The smaller target the 3D scene is drawn into below full resolution.
@@ -278,7 +331,11 @@ struct GlRenderer::Impl {
     }
     if (skyVao)
       gl::DeleteVertexArrays(1, &skyVao);
-    for (GLuint p : {meshProgram, unlitProgram, uiProgram, skyProgram}) {
+    if (worldVbo) {
+      gl::DeleteBuffers(1, &worldVbo);
+      gl::DeleteVertexArrays(1, &worldVao);
+    }
+    for (GLuint p : {meshProgram, unlitProgram, uiProgram, skyProgram, worldProgram}) {
       if (p)
         gl::DeleteProgram(p);
     }
@@ -324,6 +381,24 @@ struct GlRenderer::Impl {
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                             reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                            reinterpret_cast<void*>(offsetof(UiVertex, textured)));
+    gl::GenVertexArrays(1, &worldVao);
+    gl::GenBuffers(1, &worldVbo);
+    gl::BindVertexArray(worldVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, worldVbo);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldPictureVertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldPictureVertex),
+                            reinterpret_cast<void*>(offsetof(WorldPictureVertex, uv)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldPictureVertex),
+                            reinterpret_cast<void*>(offsetof(WorldPictureVertex, color)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(WorldPictureVertex),
+                            reinterpret_cast<void*>(offsetof(WorldPictureVertex, textured)));
     gl::BindVertexArray(0);
     gl::GenTextures(1, &atlasTexture);
     gl::BindTexture(GL_TEXTURE_2D, atlasTexture);
@@ -486,9 +561,14 @@ struct GlRenderer::Impl {
     // Unlit: sprites, lines, trails, particles.
     unlit.clear();
     const glm::vec3 camRight = cam->transform().right(), camUp = cam->transform().up();
+    std::vector<SpriteRenderer*> pictured;
     for (SpriteRenderer* s : FindObjectsOfType<SpriteRenderer>()) {
       if (!s->enabled())
         continue;
+      if (!s->sprite.empty() && textures.Get(s->sprite) != nullptr) {
+        pictured.push_back(s);
+        continue;
+      }
       const Transform& t = s->transform();
       const glm::vec3 scale = t.lossyScale();
       Billboard(t.position(), t.right(), t.up(), s->size * 0.5f * glm::vec2(scale.x, scale.y),
@@ -545,8 +625,120 @@ struct GlRenderer::Impl {
       gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(unlit.size()));
       ++stats->drawCalls;
     }
+    DrawWorldPictures(vp, eye, pictured);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
+  }
+
+  // ---- pictures --------------------------------------------------------------------------
+
+  // The batch being built samples `texture` from now on; a batch that samples another one is
+  // drawn first.
+  void UseSprite(GLuint texture) {
+    if (texture == batchSprite)
+      return;
+    if (batchSprite != 0) {
+      if (worldPass)
+        FlushWorld();
+      else
+        FlushUi(uiSize);
+    }
+    batchSprite = texture;
+  }
+
+  // The UI vertices built for the world-space canvas in hand, moved into the world batch.
+  void MoveUiToWorld() {
+    for (const UiVertex& v : ui)
+      world.push_back(
+          {glm::vec3(worldMatrix * glm::vec4(v.pos, 0.0f, 1.0f)), v.uv, v.color, v.textured});
+    ui.clear();
+  }
+
+  void FlushWorld() {
+    MoveUiToWorld();
+    if (world.empty())
+      return;
+    UploadAtlas();
+    gl::UseProgram(worldProgram);
+    gl::Uniform1i(uWorldAtlas, 0);
+    gl::Uniform1i(uWorldSprite, 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, batchSprite != 0 ? batchSprite : atlasTexture);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, atlasTexture);
+    gl::BindVertexArray(worldVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, worldVbo);
+    gl::BufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(world.size() * sizeof(WorldPictureVertex)), world.data(),
+                   GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(world.size()));
+    ++stats->drawCalls;
+    world.clear();
+  }
+
+  // Textured world sprites and world-space canvases, depth-tested against the scene but
+  // writing no depth, so a canvas's layers and overlapping sprites blend in drawing order.
+  void DrawWorldPictures(const glm::mat4& vp, glm::vec3 eye,
+                         std::vector<SpriteRenderer*>& pictured) {
+    CollectWorldCanvasGraphics(worldCanvases);
+    if (pictured.empty() && worldCanvases.empty())
+      return;
+    // Far ones first: they write no depth, so a nearer bar or decal must be drawn over them.
+    auto distance = [&](glm::vec3 p) { return glm::dot(p - eye, p - eye); };
+    std::stable_sort(pictured.begin(), pictured.end(), [&](SpriteRenderer* a, SpriteRenderer* b) {
+      return distance(a->transform().position()) > distance(b->transform().position());
+    });
+    std::stable_sort(worldCanvases.begin(), worldCanvases.end(), [&](const auto& a, const auto& b) {
+      return distance(glm::vec3(a.toWorld[3])) > distance(glm::vec3(b.toWorld[3]));
+    });
+    worldPass = true;
+    batchSprite = 0;
+    world.clear();
+    ui.clear();
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(worldProgram);
+    gl::UniformMatrix4fv(uWorldVp, 1, GL_FALSE, glm::value_ptr(vp));
+    for (SpriteRenderer* s : pictured) {
+      const GlTextureCache::Texture* tex = textures.Get(s->sprite);
+      UseSprite(tex->id);
+      const Transform& t = s->transform();
+      const glm::vec3 scale = t.lossyScale();
+      const glm::vec2 half = s->size * 0.5f * glm::vec2(scale.x, scale.y);
+      const glm::vec3 r = t.right() * half.x, u = t.up() * half.y;
+      // Decals lie on the surface they mark: drawn a hair towards the eye, they do not flicker
+      // in and out of it.
+      const glm::vec3 toEye = eye - t.position();
+      const float away = glm::length(toEye);
+      const glm::vec3 c = away > 1e-4f
+                              ? t.position() + toEye / away * std::min(0.05f, 0.002f * away + 0.01f)
+                              : t.position();
+      const float u0 = s->flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
+      const float vb = s->flipY ? 0.0f : 1.0f, vt = 1.0f - vb;
+      const glm::vec4 col(s->color.r, s->color.g, s->color.b, s->color.a);
+      const WorldPictureVertex bl{c - r - u, tex->Map({u0, vb}), col, 1},
+          br{c + r - u, tex->Map({u1, vb}), col, 1}, tr{c + r + u, tex->Map({u1, vt}), col, 1},
+          tl{c - r + u, tex->Map({u0, vt}), col, 1};
+      world.insert(world.end(), {bl, br, tr, bl, tr, tl});
+    }
+    for (const WorldCanvasGraphics& canvas : worldCanvases) {
+      MoveUiToWorld();
+      worldMatrix = canvas.toWorld;
+      for (const UiGraphicEntry& e : canvas.entries) {
+        if (e.color.a <= 0.001f)
+          continue;
+        if (const auto* image = dynamic_cast<const Image*>(e.graphic))
+          AddImage(*image, e.frame.rect, e.frame.toScreen, e.color);
+        else if (const auto* text = dynamic_cast<const Text*>(e.graphic))
+          AddText(*text, e.frame.rect, e.frame.toScreen, e.color);
+        ++stats->worldGraphics;
+      }
+    }
+    FlushWorld();
+    worldPass = false;
+    batchSprite = 0;
+    worldMatrix = glm::mat4(1.0f);
   }
 
   // ---- UI ------------------------------------------------------------------------------
@@ -556,30 +748,30 @@ struct GlRenderer::Impl {
     ui.insert(ui.end(), {{a, w, col}, {b, w, col}, {c, w, col}});
   }
 
-  void AddImage(const Image& image, const RectTransform& rt, Color color) {
-    const glm::mat3 m = rt.localToScreenMatrix();
-    const Rect r = rt.rect();
-    auto map = [&](glm::vec2 unit) {
-      const glm::vec2 local{r.x + unit.x * r.width, r.y + unit.y * r.height};
-      return glm::vec2(m * glm::vec3(local, 1.0f));
-    };
-    if (image.type == ImageType::Filled) {
-      const std::vector<glm::vec2> tris = ImageFillTriangles(
-          image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount());
-      for (size_t i = 0; i + 2 < tris.size(); i += 3)
-        Tri(map(tris[i]), map(tris[i + 1]), map(tris[i + 2]), color);
-    } else {
-      Tri(map({0, 0}), map({1, 0}), map({1, 1}), color);
-      Tri(map({0, 0}), map({1, 1}), map({0, 1}), color);
+  // `r` is the image's local rectangle and `m` maps it to the batch's space (screen pixels,
+  // or a world-space canvas's own units). With a sprite the picture is drawn tinted by `color`;
+  // without one (none named, or its file missing or damaged) the shape is flat `color`.
+  void AddImage(const Image& image, const Rect& r, const glm::mat3& m, Color color) {
+    const GlTextureCache::Texture* tex =
+        image.sprite.empty() ? nullptr : textures.Get(image.sprite);
+    imageScratch.clear();
+    BuildImageGeometry(image, r, tex != nullptr ? &tex->shape : nullptr, imageScratch);
+    if (tex == nullptr) {
+      const glm::vec2 w = atlas.whiteTexel();
+      for (const ImageVertex& v : imageScratch)
+        ui.push_back({glm::vec2(m * glm::vec3(v.pos, 1.0f)), w, color, 0.0f});
+      return;
     }
+    UseSprite(tex->id);
+    for (const ImageVertex& v : imageScratch)
+      ui.push_back({glm::vec2(m * glm::vec3(v.pos, 1.0f)), tex->Map(v.uv), color, 1.0f});
+    ++stats->sprites;
   }
 
-  void AddText(const Text& text, const RectTransform& rt, Color color) {
-    const glm::mat3 m = rt.localToScreenMatrix();
+  void AddText(const Text& text, const Rect& r, const glm::mat3& m, Color color) {
     const float k = std::sqrt(std::fabs(glm::determinant(glm::mat2(m))));
     if (k <= 1e-4f || text.shownCharacterCount() == 0)
       return;
-    const Rect r = rt.rect();
     TextLayoutRequest rq;
     rq.runs = text.runs();
     rq.pixelSize = std::max(1.0f, std::round(text.fontSize * k));
@@ -637,6 +829,9 @@ struct GlRenderer::Impl {
     gl::UseProgram(uiProgram);
     gl::Uniform2f(uScreen, static_cast<float>(size.x), static_cast<float>(size.y));
     gl::Uniform1i(uAtlas, 0);
+    gl::Uniform1i(uSprite, 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, batchSprite != 0 ? batchSprite : atlasTexture);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, atlasTexture);
     gl::BindVertexArray(uiVao);
@@ -651,6 +846,8 @@ struct GlRenderer::Impl {
   // True when the batch could be built without the atlas starting over.
   bool BuildUi(const std::vector<UiGraphicEntry>& entries, glm::ivec2 size) {
     const uint64_t generation = atlas.generation();
+    uiSize = size;
+    batchSprite = 0;
     std::optional<Rect> clip;
     gl::Disable(GL_SCISSOR_TEST);
     for (const UiGraphicEntry& e : entries) {
@@ -671,9 +868,9 @@ struct GlRenderer::Impl {
       }
       const RectTransform* rt = e.graphic->rectTransform();
       if (const auto* image = dynamic_cast<const Image*>(e.graphic))
-        AddImage(*image, *rt, e.color);
+        AddImage(*image, rt->rect(), rt->localToScreenMatrix(), e.color);
       else if (const auto* text = dynamic_cast<const Text*>(e.graphic))
-        AddText(*text, *rt, e.color);
+        AddText(*text, rt->rect(), rt->localToScreenMatrix(), e.color);
       ++stats->uiGraphics;
       if (atlas.generation() != generation) {
         ui.clear();
@@ -746,6 +943,13 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
   auto sky = Compile(kSkyVertex, kSkyFragment);
   if (!sky)
     return sky.error();
+  auto pictures = Compile(kWorldPictureVertex, kUiFragment);
+  if (!pictures)
+    return pictures.error();
+  impl->worldProgram = *pictures;
+  impl->uWorldVp = gl::GetUniformLocation(*pictures, "uVp");
+  impl->uWorldAtlas = gl::GetUniformLocation(*pictures, "uAtlas");
+  impl->uWorldSprite = gl::GetUniformLocation(*pictures, "uSprite");
   impl->skyProgram = *sky;
   gl::GenVertexArrays(1, &impl->skyVao);
   impl->uInverseVp = gl::GetUniformLocation(*sky, "uInverseVp");
@@ -769,8 +973,18 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
   impl->uVp = gl::GetUniformLocation(*unlit, "uVp");
   impl->uScreen = gl::GetUniformLocation(*ui, "uScreen");
   impl->uAtlas = gl::GetUniformLocation(*ui, "uAtlas");
+  impl->uSprite = gl::GetUniformLocation(*ui, "uSprite");
   impl->BuildMeshes();
+  impl->textures.Open(ContentFolder(KESTREL_DESKTOP_CONTENT_DIR) / "images");
   return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+void GlRenderer::SetImageFolder(const std::filesystem::path& folder) {
+  impl_->textures.Open(folder);
+}
+
+const std::filesystem::path& GlRenderer::imageFolder() const {
+  return impl_->textures.folder();
 }
 
 void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
@@ -817,6 +1031,7 @@ void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
   impl_->DrawEffects(size, frame);
   gl::Disable(GL_BLEND);
   stats_.sceneSize = sceneSize;
+  stats_.textures = impl_->textures.uploaded();
 }
 
 }  // namespace kestrel::platform

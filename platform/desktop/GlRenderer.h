@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,9 +20,11 @@ struct UiGraphicEntry;
 
 // Draws the running scene with OpenGL 3.3 core: every active MeshRenderer from the main
 // camera over a sky gradient (flat-shaded primitives lit by the first directional light with
-// sky and ground ambient light, planes shaded as ground, distance fog), sprites, lines, trails
-// and particles unlit, then every overlay canvas (images with their fills, shaped texts),
-// then the screen effects that are on. Needs a current GL context.
+// sky and ground ambient light, planes shaded as ground, distance fog), lines, trails and
+// particles unlit, sprites with their pictures and world-space canvases (health bars over
+// units) depth-tested in the scene, then every overlay canvas (images with their sprites, fills,
+// slices and tiles; shaped texts), then the screen effects that are on. Needs a current GL
+// context.
 class GlRenderer {
  public:
   struct Stats {
@@ -29,6 +32,9 @@ class GlRenderer {
     int uiGraphics = 0;
     int glyphs = 0;
     int drawCalls = 0;
+    int sprites = 0;             // images drawn with their sprite's picture
+    int worldGraphics = 0;       // graphics of world-space canvases, drawn in the scene
+    int textures = 0;            // sprite textures uploaded so far
     glm::ivec2 sceneSize{0, 0};  // pixels the 3D scene was drawn at
   };
 
@@ -46,6 +52,12 @@ class GlRenderer {
   // The render-quality preset in force: the resolution the 3D scene is drawn at, how many
   // particles and whether screen effects are drawn.
   RenderPreset preset;
+
+  // Sprites are `<folder>/<name>.png` (by default the content tree's images folder, honouring
+  // $KESTREL_CONTENT_DIR); changing it drops the textures uploaded so far, naming the same
+  // folder again keeps them.
+  void SetImageFolder(const std::filesystem::path& folder);
+  const std::filesystem::path& imageFolder() const;
 
   // Draws into the bound framebuffer of `size` pixels.
   void Render(glm::ivec2 size, int64_t frame);

@@ -22,8 +22,9 @@ enum class CanvasScaleMode {
 // draw in `sortingOrder` (higher on top); inside one canvas, later siblings draw over earlier
 // ones and children over their parents.
 //
-// Only overlay canvases are drawn and hit-tested; the other modes exist so content that names
-// them loads and components can warn about them.
+// Overlay canvases are drawn over the scene and hit-tested. World-space canvases are drawn in
+// the scene (by a front-end that draws one) at their object's transform, their rectangle its
+// RectTransform's, and take no presses; screen-space-camera canvases are not drawn.
 class Canvas : public Component {
  public:
   Canvas();

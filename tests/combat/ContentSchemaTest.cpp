@@ -114,5 +114,70 @@ TEST(ContentSchemaTest, EveryShippedFileUsesOnlyKeysItsSchemaLists) {
   }
 }
 
+// Every picture a content document names: the sprite of an Image or SpriteRenderer, a unit's
+// "uiIcon", a card's icons, and the sprite lists of the avatar and rank components. (Other
+// components' "sprite" fields name objects, not pictures.)
+void NamedPictures(const Json& doc, std::vector<std::string>& out, int depth = 0) {
+  if (depth > 64)
+    return;
+  if (doc.is_object()) {
+    const Json* fields = doc.contains("fields") ? &doc["fields"] : nullptr;
+    if (fields != nullptr && fields->is_object() && doc.contains("type") &&
+        doc["type"].is_string()) {
+      const std::string type = doc["type"].get<std::string>();
+      if ((type == "Image" || type == "SpriteRenderer") && fields->contains("sprite") &&
+          (*fields)["sprite"].is_string())
+        out.push_back((*fields)["sprite"].get<std::string>());
+    }
+    for (const auto& [key, value] : doc.items()) {
+      if ((key == "uiIcon" || key == "SmallIcon" || key == "MainIcon" || key == "inGameIcon") &&
+          value.is_string())
+        out.push_back(value.get<std::string>());
+      else if ((key == "sprites" || key == "rankSprites") && value.is_array()) {
+        for (const Json& name : value)
+          if (name.is_string())
+            out.push_back(name.get<std::string>());
+      }
+      NamedPictures(value, out, depth + 1);
+    }
+  } else if (doc.is_array()) {
+    for (const Json& element : doc) NamedPictures(element, out, depth + 1);
+  }
+}
+
+std::vector<std::string> MissingPictures(const Json& doc, const std::filesystem::path& images) {
+  std::vector<std::string> named, missing;
+  NamedPictures(doc, named);
+  for (const std::string& name : named) {
+    if (!name.empty() && !std::filesystem::is_regular_file(images / (name + ".png")))
+      missing.push_back(name);
+  }
+  return missing;
+}
+
+TEST(ContentSchemaTest, EveryPictureContentNamesHasItsFile) {
+  const Json sample = Json::parse(R"({"templates": [{"name": "T", "components": [
+      {"type": "Image", "fields": {"sprite": "star"}},
+      {"type": "CardTile", "fields": {"sprite": "Active/Icon"}},
+      {"type": "SpriteRenderer", "fields": {"sprite": "no_such_decal"}},
+      {"type": "Avatar", "fields": {"sprites": ["avatar_0", "no_such_avatar"]}}]}],
+      "units": [{"uiIcon": "no_such_icon"}]})");
+  EXPECT_EQ(MissingPictures(sample, kContent / "images"),
+            (std::vector<std::string>{"no_such_decal", "no_such_avatar", "no_such_icon"}));
+
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kContent)) {
+    const std::filesystem::path& file = entry.path();
+    if (!entry.is_regular_file() || file.extension() != ".json" ||
+        file.parent_path().filename() == "schema")
+      continue;
+    ++files;
+    for (const std::string& name : MissingPictures(Load(file), kContent / "images"))
+      ADD_FAILURE() << std::filesystem::relative(file, kContent).string() << " names the picture \""
+                    << name << "\" but content/images/" << name << ".png is not there";
+  }
+  EXPECT_GT(files, 10);
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -23,9 +23,9 @@ namespace {
 using screen::Difference;
 using screen::Rgb;
 
-// Near the lower-left corner of a UI element, clear of its caption.
-Rgb InsideCornerOf(const screen::Picture& picture, platform::GameObject* ui) {
-  return picture.At(screen::Inside(*ui, 0.12f, 0.12f));
+// Inside a round button's face, clear of its caption and its symbol.
+Rgb InsideFaceOf(const screen::Picture& picture, platform::GameObject* ui) {
+  return picture.At(screen::Inside(*ui, 0.3f, 0.3f));
 }
 
 TEST(FightScreenshotTest, ShowsTheHudAndTheUnits) {
@@ -48,7 +48,7 @@ TEST(FightScreenshotTest, ShowsTheHudAndTheUnits) {
   GameMenuHandler* hud = GameMenuHandler::instance();
   ASSERT_NE(hud, nullptr);
   ASSERT_TRUE(hud->MainGame.Get()->activeInHierarchy()) << "the autopilot pressed play";
-  const Rgb fire = InsideCornerOf(picture, hud->bulletBtn.Get());
+  const Rgb fire = InsideFaceOf(picture, hud->bulletBtn.Get());
   EXPECT_GT(fire.r, 150);
   EXPECT_LT(fire.g, 110) << "the red fire button";
   const platform::Rect bar =

@@ -49,6 +49,8 @@ const GlModelCache::Model* GlModelCache::Find(const std::string& name, std::stri
   auto loaded = GltfModel::Load(*file, folder_ / "models");
   if (!loaded)
     return refuse(loaded.error().message);
+  // The model draws, but without what these say was left out.
+  for (const std::string& note : loaded->notes()) LogWarning("desktop: " + note);
   Model model;
   model.boundsMin = loaded->boundsMin();
   model.boundsMax = loaded->boundsMax();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "platform/base/Log.h"
 #include "platform/desktop/GlFunctions.h"

@@ -115,11 +115,11 @@ def truck_cab(node, paint, z_front):
 
 def truck_soldier(name):
     root = Node(name)
-    olive, canvas = (0.33, 0.37, 0.24, 1), (0.55, 0.5, 0.35, 1)
-    truck_cab(root, olive, 3.5)
+    cab, canvas = (0.55, 0.45, 0.3, 1), (0.3, 0.38, 0.25, 1)
+    truck_cab(root, cab, 3.5)
     root.add("Chassis", DARK, box((2.0, 0.35, 7.0), (0, 0.75, 0)))
     root.add("Wheel", RUBBER, *wheels((-1.08, 1.08), (2.4, -1.3, -2.6), 0.5, 0.5, 0.4))
-    root.add("Bed", olive, box((2.6, 0.3, 4.6), (0, 1.1, -1.2)),
+    root.add("Bed", cab, box((2.6, 0.3, 4.6), (0, 1.1, -1.2)),
              box((0.08, 0.5, 4.6), (-1.26, 1.5, -1.2)), box((0.08, 0.5, 4.6), (1.26, 1.5, -1.2)))
     root.add("Canvas", canvas, prism([(-1.3, 0), (1.3, 0), (1.3, 0.9), (0.85, 1.6), (-0.85, 1.6), (-1.3, 0.9)],
                                      4.4, "z", (0, 1.35, -1.25)))
@@ -143,12 +143,12 @@ def truck_fuel(name):
 
 def truck_ssms_body(name):
     root = Node(name)
-    paint = (0.42, 0.4, 0.3, 1)
+    paint = (0.36, 0.4, 0.42, 1)
     truck_cab(root, paint, 4.5)
     root.add("Chassis", DARK, box((2.2, 0.45, 9.0), (0, 0.8, 0)))
     root.add("Wheel", RUBBER, *wheels((-1.18, 1.18), (3.2, 1.6, -1.6, -3.2), 0.55, 0.55, 0.45))
     root.add("Deck", paint, box((2.8, 0.3, 5.8), (0, 1.2, -1.4)))
-    root.add("Equipment", (0.3, 0.32, 0.25, 1), box((2.4, 0.8, 1.0), (0, 1.75, 2.0)),
+    root.add("Equipment", (0.26, 0.29, 0.31, 1), box((2.4, 0.8, 1.0), (0, 1.75, 2.0)),
              box((0.5, 0.5, 2.0), (-1.1, 1.6, -3.2)), box((0.5, 0.5, 2.0), (1.1, 1.6, -3.2)))
     return root
 
@@ -156,7 +156,7 @@ def truck_ssms_body(name):
 def truck_ssms_rack(name):
     """The raised launcher in the rack's space; the tubes' mouths sit around the Tube point."""
     root = Node(name)
-    paint, tube = (0.42, 0.4, 0.3, 1), (0.32, 0.34, 0.26, 1)
+    paint, tube = (0.36, 0.4, 0.42, 1), (0.28, 0.3, 0.32, 1)
     pitch = (-60, 0, 0)
     forward = apply(rotation(pitch), (0, 0, 1))
     length = 2.4
@@ -214,7 +214,7 @@ def rotor(name, count, length, hub=0.25):
 
 def carrier_hull(name):
     root = Node(name)
-    paint, trim = (0.36, 0.4, 0.3, 1), (0.25, 0.28, 0.2, 1)
+    paint, trim = (0.22, 0.33, 0.33, 1), (0.15, 0.22, 0.22, 1)
     root.add("Hull", paint, box((3.0, 2.3, 7.0), (0, 1.55, 0.6)),
              sphere(1.0, (0, 1.55, 4.1), (1.5, 1.15, 1.8), segments=12, rings=6),
              prism([(-1.5, -1.15), (1.5, -1.15), (1.0, 1.15), (-1.0, 1.15)], 3.0, "z", (0, 1.9, -4.3), taper=0.55),
@@ -262,9 +262,17 @@ def quadcopter(name):
     root.add("Arm", arm, box((1.55, 0.06, 0.08), (0, 0.36, 0), (0, 45, 0)), box((1.55, 0.06, 0.08), (0, 0.36, 0), (0, -45, 0)))
     corners = [(x, z) for x in (-0.55, 0.55) for z in (-0.55, 0.55)]
     root.add("Motor", DARK, *[cylinder(0.07, 0.14, "y", (x, 0.43, z), segments=8) for x, z in corners])
-    root.add("Prop", (0.6, 0.62, 0.65, 1), *[cylinder(0.3, 0.02, "y", (x, 0.52, z), segments=12) for x, z in corners])
+    root.add("Guard", (0.3, 0.31, 0.33, 1), *[cylinder(0.06, 0.05, "y", (x, 0.5, z), segments=8) for x, z in corners])
     root.add("Gun", DARK, cylinder(0.04, 0.55, "z", (0, 0.12, 0.52), segments=6), box((0.12, 0.12, 0.25), (0, 0.17, 0.2)))
     root.add("Led", led, sphere(0.05, (0, 0.3, 0.32), segments=6, rings=4))
+    return root
+
+
+def propeller(name, radius):
+    """Two blades round a small hub; its own object so it can spin."""
+    root = Node(name)
+    root.add("Hub", DARK, cylinder(0.04, 0.05, "y", segments=8))
+    root.add("Blade", (0.6, 0.62, 0.65, 1), *blades(2, radius, 0.06, 0.015, 0.0, 10.0))
     return root
 
 
@@ -292,7 +300,7 @@ def torpedo(name):
 
 def boat_hull(name):
     root = Node(name)
-    hull, deck, cabin = (0.3, 0.32, 0.38, 1), (0.45, 0.45, 0.42, 1), (0.75, 0.75, 0.72, 1)
+    hull, deck, cabin = (0.16, 0.2, 0.28, 1), (0.45, 0.45, 0.42, 1), (0.75, 0.75, 0.72, 1)
     root.add("Hull", hull, box((3.0, 1.0, 5.6), (0, 0.5, -1.2)),
              prism([(-1.5, 0.0), (1.5, 0.0), (0.0, 2.4)], 1.0, "y", (0, 0.5, 1.6)))
     root.add("Deck", deck, box((2.9, 0.1, 5.5), (0, 1.05, -1.2)))
@@ -463,6 +471,13 @@ def wreck_small(name):
     return root
 
 
+def debris(name):
+    root = Node(name)
+    root.add("Plate", CHAR, box((0.45, 0.12, 0.4), (0, -0.12, 0), (8, 20, 12)), box((0.3, 0.35, 0.08), (0.05, 0.05, 0.12), (0, 35, -10)))
+    root.add("Rust", RUST, box((0.2, 0.2, 0.2), (-0.1, 0.1, -0.08), (15, 40, 0)))
+    return root
+
+
 # Map pieces (base on the ground at y = 0) -----------------------------------------------------
 
 
@@ -588,6 +603,7 @@ def all_models():
     yield "units/ship_hull", ship_hull("ShipHull")
     yield "units/ship_turret", ship_turret("ShipTurret")
     yield "units/quadcopter", quadcopter("QuadCopter")
+    yield "units/quadcopter_prop", propeller("QuadCopterProp", 0.3)
     yield "units/torpidor", torpedo("Torpidor")
     yield "units/drons", drone("Drons")
 
@@ -635,6 +651,7 @@ def all_models():
     yield "wrecks/ship_bow", wreck_ship("WreckShipBow", True)
     yield "wrecks/ship_stern", wreck_ship("WreckShipStern", False)
     yield "wrecks/small_frame", wreck_small("WreckSmallFrame")
+    yield "wrecks/debris", debris("Debris")
 
     yield "maps/rock", rock("Rock")
     yield "maps/house", house("House")

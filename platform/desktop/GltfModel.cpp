@@ -25,7 +25,6 @@ constexpr int kMaxNodeDepth = 64;
 
 constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 constexpr uint32_t kChunkJson = 0x4E4F534A;
-constexpr uint32_t kChunkBin = 0x004E4942;
 
 uint32_t ReadU32(const std::vector<unsigned char>& bytes, size_t at) {
   uint32_t v = 0;
@@ -93,11 +92,9 @@ Status CheckGlb(const std::vector<unsigned char>& bytes) {
       return Error{"truncated: chunk at byte " + std::to_string(at) + " holds " +
                    std::to_string(length) + " bytes, " + std::to_string(total - at - 8) +
                    " are left"};
+    // Chunks after the first of a type the reader does not know are allowed, and skipped.
     if (first && type != kChunkJson)
       return Error{"the first chunk is not JSON"};
-    if (!first && type != kChunkBin && type != kChunkJson) {
-      // Unknown chunks are allowed and skipped.
-    }
     first = false;
     at += 8 + length;
   }
@@ -205,8 +202,9 @@ std::optional<glm::ivec2> ImageSize(const unsigned char* b, size_t n) {
 
 // Images are decoded (PNG and JPEG up to kMaxTextureSide pixels a side); one that cannot be
 // leaves its texture out with a note, and the model still loads in its base colours.
-bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std::string* warn,
-                 int width, int height, const unsigned char* bytes, int size, void* user) {
+bool DecodeImage(tinygltf::Image* image, const int index, std::string* /*err*/,
+                 std::string* /*warn*/, int width, int height, const unsigned char* bytes, int size,
+                 void* user) {
   auto* notes = static_cast<std::vector<std::string>*>(user);
   const std::string name = "image " + std::to_string(index);
   const auto stated = size > 0 ? ImageSize(bytes, static_cast<size_t>(size)) : std::nullopt;
@@ -227,8 +225,6 @@ bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std:
     image->image.clear();
     notes->push_back(name + " could not be decoded; its texture is left out");
   }
-  (void)err;
-  (void)warn;
   return true;
 }
 

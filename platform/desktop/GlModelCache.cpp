@@ -3,12 +3,26 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "platform/base/Log.h"
 #include "platform/desktop/GlFunctions.h"
 #include "platform/desktop/GltfModel.h"
 
 namespace kestrel::platform {
+
+namespace {
+
+// Names come from content: a control character must not break the log line.
+std::string Printable(std::string_view text) {
+  std::string out(text.substr(0, 200));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      c = '?';
+  return out;
+}
+
+}  // namespace
 
 GlModelCache::~GlModelCache() {
   Release();
@@ -38,17 +52,19 @@ const GlModelCache::Model* GlModelCache::Find(const std::string& name, std::stri
     return it->second ? &*it->second : nullptr;
   std::optional<Model>& entry = entries_[name];
   auto refuse = [&](const std::string& why) {
-    LogWarning("desktop: " + why + " (for " + std::string(who) + ", drawn as its primitive)");
+    LogWarning("desktop: " + why + " (for " + Printable(who) + ", drawn as its primitive)");
     return nullptr;
   };
   if (folder_.empty())
-    return refuse("model \"" + name + "\" cannot be found: no content folder is set");
+    return refuse("model \"" + Printable(name) + "\" cannot be found: no content folder is set");
   auto file = ResolveModelFile(folder_, name);
   if (!file)
     return refuse(file.error().message);
   auto loaded = GltfModel::Load(*file, folder_ / "models");
   if (!loaded)
     return refuse(loaded.error().message);
+  // The model draws, but without what these say was left out.
+  for (const std::string& note : loaded->notes()) LogWarning("desktop: " + note);
   Model model;
   model.boundsMin = loaded->boundsMin();
   model.boundsMax = loaded->boundsMax();

@@ -25,7 +25,6 @@ constexpr int kMaxNodeDepth = 64;
 
 constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 constexpr uint32_t kChunkJson = 0x4E4F534A;
-constexpr uint32_t kChunkBin = 0x004E4942;
 
 uint32_t ReadU32(const std::vector<unsigned char>& bytes, size_t at) {
   uint32_t v = 0;
@@ -93,11 +92,9 @@ Status CheckGlb(const std::vector<unsigned char>& bytes) {
       return Error{"truncated: chunk at byte " + std::to_string(at) + " holds " +
                    std::to_string(length) + " bytes, " + std::to_string(total - at - 8) +
                    " are left"};
+    // Chunks after the first of a type the reader does not know are allowed, and skipped.
     if (first && type != kChunkJson)
       return Error{"the first chunk is not JSON"};
-    if (!first && type != kChunkBin && type != kChunkJson) {
-      // Unknown chunks are allowed and skipped.
-    }
     first = false;
     at += 8 + length;
   }
@@ -172,10 +169,62 @@ bool FenceWrite(std::string*, const std::string&, const std::vector<unsigned cha
   return false;
 }
 
-// Textures are not drawn: their bytes are neither decoded nor kept, so a broken image costs
-// nothing.
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
-               const unsigned char*, int, void*) {
+constexpr int kMaxTextureSide = 4096;
+
+// The pixel size a PNG or JPEG header states, read before decoding so a hostile file cannot
+// make the decoder allocate gigabytes; nothing for any other format.
+std::optional<glm::ivec2> ImageSize(const unsigned char* b, size_t n) {
+  auto be16 = [&](size_t at) { return (b[at] << 8) | b[at + 1]; };
+  auto be32 = [&](size_t at) {
+    return static_cast<int64_t>((uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) |
+                                (uint32_t(b[at + 2]) << 8) | b[at + 3]);
+  };
+  if (n >= 24 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0 &&
+      std::memcmp(b + 12, "IHDR", 4) == 0) {
+    const int64_t w = be32(16), h = be32(20);
+    if (w > 0 && h > 0 && w <= kMaxTextureSide * 16 && h <= kMaxTextureSide * 16)
+      return glm::ivec2(static_cast<int>(w), static_cast<int>(h));
+    return glm::ivec2(kMaxTextureSide * 16);
+  }
+  if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+    size_t at = 2;
+    while (at + 9 < n) {
+      if (b[at] != 0xFF)
+        return std::nullopt;
+      const int marker = b[at + 1];
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+        return glm::ivec2(be16(at + 7), be16(at + 5));
+      at += 2 + static_cast<size_t>(be16(at + 2));
+    }
+  }
+  return std::nullopt;
+}
+
+// Images are decoded (PNG and JPEG up to kMaxTextureSide pixels a side); one that cannot be
+// leaves its texture out with a note, and the model still loads in its base colours.
+bool DecodeImage(tinygltf::Image* image, const int index, std::string* /*err*/,
+                 std::string* /*warn*/, int width, int height, const unsigned char* bytes, int size,
+                 void* user) {
+  auto* notes = static_cast<std::vector<std::string>*>(user);
+  const std::string name = "image " + std::to_string(index);
+  const auto stated = size > 0 ? ImageSize(bytes, static_cast<size_t>(size)) : std::nullopt;
+  if (!stated) {
+    notes->push_back(name + " is not a PNG or JPEG picture; its texture is left out");
+    return true;
+  }
+  if (stated->x > kMaxTextureSide || stated->y > kMaxTextureSide || stated->x <= 0 ||
+      stated->y <= 0) {
+    notes->push_back(name + " is " + std::to_string(stated->x) + "x" + std::to_string(stated->y) +
+                     " pixels, more than " + std::to_string(kMaxTextureSide) +
+                     " a side; its texture is left out");
+    return true;
+  }
+  std::string decodeErr, decodeWarn;
+  if (!tinygltf::LoadImageData(image, index, &decodeErr, &decodeWarn, width, height, bytes, size,
+                               nullptr)) {
+    image->image.clear();
+    notes->push_back(name + " could not be decoded; its texture is left out");
+  }
   return true;
 }
 
@@ -276,6 +325,9 @@ class GltfReader {
     for (auto& [key, part] : parts_)
       if (!part.vertices.empty())
         out.parts_.push_back(std::move(part));
+    GroupTexturedFaces();
+    for (ModelPart& part : texturedParts_) out.parts_.push_back(std::move(part));
+    out.notes_ = std::move(notes_);
     bool first = true;
     for (const ModelPart& p : out.parts_) {
       for (const ModelVertex& v : p.vertices) {
@@ -488,6 +540,8 @@ class GltfReader {
       vertexTotal_ += order.size();
 
       Color color{1, 1, 1, 1};
+      const Texture* texture = nullptr;
+      std::optional<View> uvs;
       if (prim.material >= 0) {
         if (prim.material >= static_cast<int>(m_.materials.size()))
           return Bad(use + " names material " + std::to_string(prim.material) + ", but there are " +
@@ -499,9 +553,30 @@ class GltfReader {
           return Bad("material " + std::to_string(prim.material) +
                      " baseColorFactor is not four numbers");
         for (int i = 0; i < 4; ++i) color[i] = std::clamp(static_cast<float>(f[i]), 0.0f, 1.0f);
+        texture = BaseTexture(prim.material);
+        if (texture) {
+          auto uv = prim.attributes.find("TEXCOORD_0");
+          if (uv == prim.attributes.end()) {
+            Note(use + " has a base colour texture but no TEXCOORD_0; it is left out");
+            texture = nullptr;
+          } else {
+            auto view =
+                Accessor(uv->second, TINYGLTF_TYPE_VEC2,
+                         {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                         use + " TEXCOORD_0");
+            if (!view)
+              return view.error();
+            if (view->count != positions->count)
+              return Bad(use + " has " + std::to_string(view->count) + " texture coordinates for " +
+                         std::to_string(positions->count) + " positions");
+            uvs = *view;
+          }
+        }
       }
-      ModelPart& part = PartFor(color);
-      part.vertices.reserve(part.vertices.size() + order.size());
+      ModelPart* flat = texture ? nullptr : &PartFor(color);
+      if (flat)
+        flat->vertices.reserve(flat->vertices.size() + order.size());
       for (size_t t = 0; t < order.size(); t += 3) {
         ModelVertex tri[3];
         for (int k = 0; k < 3; ++k) {
@@ -526,10 +601,130 @@ class GltfReader {
           const float len = glm::length(v.normal);
           v.normal = std::isfinite(len) && len > 1e-6f ? v.normal / len : face;
         }
-        part.vertices.insert(part.vertices.end(), tri, tri + 3);
+        if (flat) {
+          flat->vertices.insert(flat->vertices.end(), tri, tri + 3);
+        } else {
+          // Low-poly models colour faces from a palette texture: each face takes the texel
+          // under its middle, and faces of like colour are drawn together.
+          glm::vec2 mid(0);
+          for (int k = 0; k < 3; ++k) mid += UvAt(*uvs, order[t + k]) / 3.0f;
+          textured_.push_back({color * texture->At(mid), {tri[0], tri[1], tri[2]}});
+        }
       }
     }
     return {};
+  }
+
+  struct Texture {
+    const tinygltf::Image* image = nullptr;
+    Color At(glm::vec2 uv) const {
+      if (!std::isfinite(uv.x) || !std::isfinite(uv.y))
+        return {1, 1, 1, 1};
+      const int w = image->width, h = image->height;
+      const int x = std::clamp(static_cast<int>((uv.x - std::floor(uv.x)) * w), 0, w - 1);
+      const int y = std::clamp(static_cast<int>((uv.y - std::floor(uv.y)) * h), 0, h - 1);
+      const size_t at = (static_cast<size_t>(y) * w + x) * image->component;
+      if (image->component < 3) {
+        const float g = Channel(at, 0);
+        return {g, g, g, image->component == 2 ? Channel(at, 1) : 1.0f};
+      }
+      return {Channel(at, 0), Channel(at, 1), Channel(at, 2),
+              image->component == 4 ? Channel(at, 3) : 1.0f};
+    }
+    // Channel `i` of the pixel whose first channel is element `at` (8 or 16 bits).
+    float Channel(size_t at, int i) const {
+      if (image->bits == 16) {
+        const size_t byte = (at + i) * 2;
+        return (image->image[byte] | (image->image[byte + 1] << 8)) / 65535.0f;
+      }
+      return image->image[at + i] / 255.0f;
+    }
+  };
+
+  // The base colour texture of a material, when it and its picture are usable.
+  const Texture* BaseTexture(int material) {
+    const tinygltf::TextureInfo& info =
+        m_.materials[material].pbrMetallicRoughness.baseColorTexture;
+    if (info.index < 0)
+      return nullptr;
+    const std::string where = "material " + std::to_string(material);
+    if (info.index >= static_cast<int>(m_.textures.size())) {
+      Note(where + " names texture " + std::to_string(info.index) + ", which is missing");
+      return nullptr;
+    }
+    if (info.texCoord != 0) {
+      Note(where + " maps its texture with TEXCOORD_" + std::to_string(info.texCoord) +
+           "; only TEXCOORD_0 is read");
+      return nullptr;
+    }
+    const int source = m_.textures[info.index].source;
+    if (source < 0 || source >= static_cast<int>(m_.images.size())) {
+      Note("texture " + std::to_string(info.index) + " names image " + std::to_string(source) +
+           ", which is missing");
+      return nullptr;
+    }
+    const tinygltf::Image& image = m_.images[source];
+    if (image.image.empty())
+      return nullptr;  // already noted when it would not decode
+    const size_t bytes = image.bits == 8 || image.bits == 16 ? image.bits / 8 : 0;
+    if (image.width <= 0 || image.height <= 0 || image.component < 1 || image.component > 4 ||
+        bytes == 0 ||
+        image.image.size() !=
+            static_cast<size_t>(image.width) * image.height * image.component * bytes) {
+      Note("image " + std::to_string(source) + " decoded to an unexpected layout; it is left out");
+      return nullptr;
+    }
+    auto [it, added] = textures_.try_emplace(source);
+    it->second.image = &image;
+    return &it->second;
+  }
+
+  static glm::vec2 UvAt(const View& v, size_t i) {
+    const unsigned char* p = v.data + v.stride * i;
+    switch (v.componentType) {
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return glm::vec2(p[0], p[1]) / 255.0f;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        uint16_t s[2];
+        std::memcpy(s, p, sizeof s);
+        return glm::vec2(s[0], s[1]) / 65535.0f;
+      }
+      default: {
+        float f[2];
+        std::memcpy(f, p, sizeof f);
+        return {f[0], f[1]};
+      }
+    }
+  }
+
+  void Note(std::string text) {
+    if (std::find(notes_.begin(), notes_.end(), text) == notes_.end())
+      notes_.push_back(std::move(text));
+  }
+
+  // Textured faces by colour: finer steps while that keeps the draw calls few.
+  void GroupTexturedFaces() {
+    if (textured_.empty())
+      return;
+    for (int steps : {32, 16, 8, 4, 2}) {
+      std::map<std::tuple<int, int, int, int>, std::vector<const TexturedFace*>> groups;
+      for (const TexturedFace& f : textured_) {
+        auto q = [&](float v) { return static_cast<int>(std::lround(v * (steps - 1))); };
+        groups[{q(f.color.r), q(f.color.g), q(f.color.b), q(f.color.a)}].push_back(&f);
+      }
+      if (groups.size() > kMaxTexturedParts && steps > 2)
+        continue;
+      for (auto& [key, faces] : groups) {
+        Color sum{0};
+        for (const TexturedFace* f : faces) sum += f->color;
+        ModelPart part;
+        part.baseColor = sum / static_cast<float>(faces.size());
+        for (const TexturedFace* f : faces)
+          part.vertices.insert(part.vertices.end(), f->tri, f->tri + 3);
+        texturedParts_.push_back(std::move(part));
+      }
+      return;
+    }
   }
 
   ModelPart& PartFor(Color c) {
@@ -539,8 +734,18 @@ class GltfReader {
     return part;
   }
 
+  struct TexturedFace {
+    Color color;
+    ModelVertex tri[3];
+  };
+  static constexpr size_t kMaxTexturedParts = 24;
+
   const tinygltf::Model& m_;
   std::vector<bool> onPath_;
+  std::map<int, Texture> textures_;
+  std::vector<TexturedFace> textured_;
+  std::vector<ModelPart> texturedParts_;
+  std::vector<std::string> notes_;
   std::map<std::tuple<float, float, float, float>, ModelPart> parts_;
   size_t vertexTotal_ = 0;
 };
@@ -581,7 +786,8 @@ Result<GltfModel> GltfModel::Parse(const std::vector<unsigned char>& data,
     return fail("its folder cannot be found: " + ec.message());
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&FenceFileExists, &FenceExpand, &FenceRead, &FenceWrite, &fence});
-  loader.SetImageLoader(&SkipImage, nullptr);
+  std::vector<std::string> notes;
+  loader.SetImageLoader(&DecodeImage, &notes);
   tinygltf::Model model;
   std::string err, warn;
   const std::string baseDir = file.parent_path().string();
@@ -609,6 +815,8 @@ Result<GltfModel> GltfModel::Parse(const std::vector<unsigned char>& data,
   GltfReader reader(model);
   if (Status s = reader.Read(out); !s)
     return fail(s.error().message);
+  out.notes_.insert(out.notes_.begin(), notes.begin(), notes.end());
+  for (std::string& note : out.notes_) note = name + ": " + note;
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +25,11 @@ struct ModelPart {
 
 // A glTF 2.0 model (.glb or .gltf) read into plain data the renderer uploads as it stands:
 // the default scene's node tree flattened into model space (metres, +Y up, front along +Z),
-// one part per base colour. Every index, accessor, buffer view and buffer is checked against
-// what it points into before anything is read, so a damaged file is refused with one line
-// naming the file and what is wrong, never read out of range.
+// one part per base colour. A base colour texture colours each face with the texel under its
+// middle (what a low-poly palette texture means), faces of like colour sharing a part. Every index,
+// accessor, buffer view and buffer is checked against what it points into before anything is read,
+// so a damaged file is refused with one line naming the file and what is wrong, never read out of
+// range.
 class GltfModel {
  public:
   // Files that a .gltf names (buffers, images) are read only from inside `root` (the content's
@@ -44,10 +47,14 @@ class GltfModel {
   // Model-space box around every vertex (both zero for an empty model).
   glm::vec3 boundsMin() const { return boundsMin_; }
   glm::vec3 boundsMax() const { return boundsMax_; }
+  // What was left out of a model that still loads (a texture that would not decode), one
+  // line each naming the file.
+  const std::vector<std::string>& notes() const { return notes_; }
 
  private:
   std::vector<ModelPart> parts_;
   glm::vec3 boundsMin_{0}, boundsMax_{0};
+  std::vector<std::string> notes_;
   friend class GltfReader;
 };
 

@@ -93,6 +93,40 @@ class GltfFixture {
     return prim;
   }
 
+  // A base colour texture from an encoded picture held in the buffer; returns the texture.
+  int AddTexture(const std::string& encoded, const char* mimeType = "image/png") {
+    const int view = AddView(encoded.data(), encoded.size());
+    if (!doc.contains("images"))
+      doc["images"] = Json::array(), doc["textures"] = Json::array();
+    doc["images"].push_back({{"bufferView", view}, {"mimeType", mimeType}});
+    doc["textures"].push_back({{"source", doc["images"].size() - 1}});
+    return static_cast<int>(doc["textures"].size()) - 1;
+  }
+
+  int AddTexturedMaterial(glm::vec4 factor, int texture) {
+    const int m = AddMaterial(factor);
+    doc["materials"][m]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", texture}};
+    return m;
+  }
+
+  // Per-vertex texture coordinates for a primitive BoxPrimitive built: each face's four
+  // corners get `faceUv(axis, sign)`.
+  void AddBoxUvs(Json& primitive, glm::vec2 (*faceUv)(int axis, float sign)) {
+    std::vector<float> uv;
+    for (int axis = 0; axis < 3; ++axis)
+      for (float sign : {-1.0f, 1.0f})
+        for (int corner = 0; corner < 4; ++corner) {
+          const glm::vec2 p = faceUv(axis, sign);
+          uv.insert(uv.end(), {p.x, p.y});
+        }
+    const int view = AddView(uv.data(), uv.size() * sizeof(float));
+    doc["accessors"].push_back({{"bufferView", view},
+                                {"componentType", 5126},
+                                {"count", uv.size() / 2},
+                                {"type", "VEC2"}});
+    primitive["attributes"]["TEXCOORD_0"] = static_cast<int>(doc["accessors"].size()) - 1;
+  }
+
   int AddMesh(Json primitives) {
     doc["meshes"].push_back({{"primitives", std::move(primitives)}});
     return static_cast<int>(doc["meshes"].size()) - 1;

@@ -15,6 +15,7 @@
 #include "GltfFixture.h"
 #include "platform/core/TemplateLibrary.h"
 #include "platform/desktop/GltfModel.h"
+#include "platform/desktop/PngWriter.h"
 #include "platform/desktop/TemplateModels.h"
 
 namespace kestrel::platform {
@@ -102,6 +103,51 @@ TEST_F(GltfModelTest, AMirroringNodeKeepsNormalsOutward) {
   EXPECT_EQ(model->parts()[0].baseColor, Color(1, 1, 1, 1));
   for (const ModelVertex& v : model->parts()[0].vertices)
     EXPECT_GT(glm::dot(v.normal, v.position), 0);
+}
+
+// A palette texture colours each face with the texel under it, times the factor; a picture
+// that will not decode leaves the texture out with one note, and the model still loads.
+TEST_F(GltfModelTest, ABaseColourTextureColoursTheFaces) {
+  const uint8_t palette[2 * 1 * 3] = {255, 0, 0, 0, 255, 0};  // red, green
+  struct Case {
+    const char* name;
+    std::string picture;
+    size_t parts;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"palette", EncodePng(palette, 2, 1, 3), 2, nullptr},
+      {"garbage", "not a picture at all", 1, "image 0 is not a PNG or JPEG picture"},
+      {"cut-off png", EncodePng(palette, 2, 1, 3).substr(0, 40), 1, "image 0 could not be decoded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GltfFixture f;
+    const int material = f.AddTexturedMaterial({1, 1, 0.5f, 1}, f.AddTexture(c.picture));
+    Json box = f.BoxPrimitive({0, 0, 0}, {1, 1, 1}, material);
+    // The two faces across X sample red, the other four green.
+    f.AddBoxUvs(box, [](int axis, float) {
+      return axis == 0 ? glm::vec2(0.25f, 0.5f) : glm::vec2(0.75f, 0.5f);
+    });
+    f.AddNode({{"mesh", f.AddMesh(Json::array({box}))}}, true);
+    f.WriteGlb(dir_ / "palette.glb");
+    auto model = GltfModel::Load(dir_ / "palette.glb");
+    ASSERT_TRUE(model.ok()) << model.error().message;
+    ASSERT_EQ(model->parts().size(), c.parts);
+    if (c.parts == 2) {
+      EXPECT_TRUE(model->notes().empty());
+      for (const ModelPart& part : model->parts()) {
+        const bool red = part.baseColor.r > 0.5f;
+        EXPECT_EQ(part.baseColor, red ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1));
+        EXPECT_EQ(part.vertices.size(), red ? 12u : 24u);
+      }
+    } else {
+      EXPECT_EQ(model->parts()[0].baseColor, Color(1, 1, 0.5f, 1));
+      ASSERT_EQ(model->notes().size(), 1u);
+      EXPECT_NE(model->notes()[0].find("palette.glb: "), std::string::npos) << model->notes()[0];
+      EXPECT_NE(model->notes()[0].find(c.note), std::string::npos) << model->notes()[0];
+    }
+  }
 }
 
 // Each damage gets one line naming the file and what is wrong, and nothing is read out of range.

@@ -16,11 +16,12 @@ class GlyphAtlas;
 class TextShaper;
 struct UiGraphicEntry;
 
-// Draws the running scene with OpenGL 3.3 core: every active MeshRenderer from the main
-// camera over a sky gradient (flat-shaded primitives lit by the first directional light with
-// sky and ground ambient light, planes shaded as ground, distance fog), sprites, lines, trails
-// and particles unlit, then every overlay canvas (images with their fills, shaped texts),
-// then the screen effects that are on. Needs a current GL context.
+// Draws the running scene with OpenGL 3.3 core: every active MeshRenderer and height field from
+// the main camera over a sky gradient (flat-shaded, lit by the first directional light with sky
+// and ground ambient light and its shadows, ground and water shaded as such, distance fog),
+// dynamic meshes (tyre marks), sprites, lines, trails and particles, the drone camera's look
+// when a camera effect is on, then every overlay canvas (images with their fills, shaped texts),
+// then the shine sweeps. Needs a current GL context.
 class GlRenderer {
  public:
   struct Stats {
@@ -28,7 +29,13 @@ class GlRenderer {
     int uiGraphics = 0;
     int glyphs = 0;
     int drawCalls = 0;
+    int particles = 0;
     glm::ivec2 sceneSize{0, 0};  // pixels the 3D scene was drawn at
+    // With timePasses on, milliseconds of the frame by pass, each measured to the GPU's finish:
+    // the 3D scene (shadow map, sky, terrain, bodies, ground marks), effects (sprites, lines,
+    // trails, particles, the camera look and screen effects), the UI's images and its texts
+    // (shaping and glyphs, measured on the CPU inside the UI pass).
+    double sceneMs = 0, effectsMs = 0, uiMs = 0, textMs = 0;
   };
 
   static Result<std::unique_ptr<GlRenderer>> Create(TextShaper& shaper);
@@ -45,6 +52,9 @@ class GlRenderer {
   // The render-quality preset in force: the resolution the 3D scene is drawn at, how many
   // particles and whether screen effects are drawn.
   RenderPreset preset;
+  // Waits for the GPU after each pass to fill Stats' pass times (slows the frame; for
+  // measuring only).
+  bool timePasses = false;
 
   // Draws into the bound framebuffer of `size` pixels.
   void Render(glm::ivec2 size, int64_t frame);

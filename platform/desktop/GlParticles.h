@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/base/Result.h"
+#include "platform/desktop/GlFunctions.h"
+
+namespace kestrel::platform {
+
+class ParticleEffect;
+
+// Every playing ParticleEffect's particles as soft round billboards facing the camera. Each
+// particle's place in its life follows from the effect's emission clock alone (its birth time
+// is its index over the emission rate), so nothing is stored between frames and a paused game
+// holds its particles still. Colour and size blend over the life; additive effects (fire,
+// flashes) are drawn after the alpha-blended ones (smoke, dust). Needs a current GL context.
+class GlParticles {
+ public:
+  // Most particles one effect draws at full detail.
+  static constexpr int kMaxPerEffect = 160;
+
+  static Result<std::unique_ptr<GlParticles>> Create();
+  ~GlParticles();
+  GlParticles(const GlParticles&) = delete;
+  GlParticles& operator=(const GlParticles&) = delete;
+
+  // `detail` is the share of particles drawn (a running effect always shows at least one).
+  // Returns the draw calls made.
+  int Draw(const glm::mat4& viewProjection, const glm::vec3& cameraRight, const glm::vec3& cameraUp,
+           float detail);
+  int particlesDrawn() const { return drawn_; }
+
+ private:
+  struct Vertex {
+    glm::vec3 position;
+    glm::vec4 color;
+    glm::vec2 corner;  // -1..1 across the billboard
+  };
+  GlParticles() = default;
+  void Add(const ParticleEffect& fx, float detail, const glm::vec3& right, const glm::vec3& up);
+
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint uVp_ = -1;
+  std::vector<Vertex> alpha_, additive_;
+  int drawn_ = 0;
+};
+
+}  // namespace kestrel::platform

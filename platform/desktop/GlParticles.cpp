@@ -26,18 +26,17 @@ void main() {
   gl_Position = uVp * vec4(aPos, 1.0);
 })";
 
-// A soft disc, a little lumpy so overlapping puffs do not read as a row of coins.
+// A soft disc: cheap enough per pixel for many large puffs under a software rasteriser.
 const char* kParticleFragment = R"(#version 330 core
 in vec4 vColor;
 in vec2 vCorner;
 out vec4 fragColor;
 void main() {
-  float r = length(vCorner);
-  float lump = 0.08 * sin(atan(vCorner.y, vCorner.x) * 5.0 + vColor.r * 20.0);
-  float a = 1.0 - smoothstep(0.35 + lump, 1.0, r);
-  if (a <= 0.003)
+  float r2 = dot(vCorner, vCorner);
+  if (r2 >= 1.0)
     discard;
-  fragColor = vec4(vColor.rgb, vColor.a * a);
+  float a = 1.0 - r2;
+  fragColor = vec4(vColor.rgb, vColor.a * a * a);
 })";
 
 float Hash(uint32_t n) {
@@ -80,8 +79,8 @@ GlParticles::~GlParticles() {
     gl::DeleteProgram(program_);
 }
 
-void GlParticles::Add(const ParticleEffect& fx, float detail, const glm::vec3& right,
-                      const glm::vec3& up) {
+void GlParticles::Add(const ParticleEffect& fx, float detail, const glm::vec3& eye,
+                      const glm::vec3& forward, const glm::vec3& right, const glm::vec3& up) {
   const float life = std::max(0.05f, fx.startLifetime);
   const float rate = std::max(0.0f, fx.emissionRate);
   // Births k / rate for k from 0 while emission ran (up to `emitEnd`); ages at `now`.
@@ -140,7 +139,11 @@ void GlParticles::Add(const ParticleEffect& fx, float detail, const glm::vec3& r
     const float size =
         (fx.startSize + (endSize - fx.startSize) * share) * (0.7f + 0.6f * Hash(h + 4));
     Color c = fx.startColor + (fx.endColor - fx.startColor) * share;
-    if (c.a <= 0.003f || size <= 0)
+    // Puffs fade out as the camera reaches them, so an effect at the camera (a launch from the
+    // drone) does not cover the view; those behind it or faded out cost nothing.
+    const glm::vec3 toParticle = p - eye;
+    c.a *= std::clamp((glm::length(toParticle) - 1.0f) / 6.0f, 0.0f, 1.0f);
+    if (c.a <= 0.003f || size <= 0 || glm::dot(toParticle, forward) < -size)
       continue;
     const glm::vec3 r = right * size * 0.5f, u = up * size * 0.5f;
     const glm::vec4 col(c.r, c.g, c.b, c.a);
@@ -154,14 +157,14 @@ void GlParticles::Add(const ParticleEffect& fx, float detail, const glm::vec3& r
   }
 }
 
-int GlParticles::Draw(const glm::mat4& vp, const glm::vec3& right, const glm::vec3& up,
-                      float detail) {
+int GlParticles::Draw(const glm::mat4& vp, const glm::vec3& eye, const glm::vec3& forward,
+                      const glm::vec3& right, const glm::vec3& up, float detail) {
   alpha_.clear();
   additive_.clear();
   drawn_ = 0;
   for (ParticleEffect* fx : FindObjectsOfType<ParticleEffect>()) {
     if (fx->isActiveAndEnabled())
-      Add(*fx, detail, right, up);
+      Add(*fx, detail, eye, forward, right, up);
   }
   if (alpha_.empty() && additive_.empty())
     return 0;

@@ -20,7 +20,7 @@ class ParticleEffect;
 class GlParticles {
  public:
   // Most particles one effect draws at full detail.
-  static constexpr int kMaxPerEffect = 160;
+  static constexpr int kMaxPerEffect = 64;
 
   static Result<std::unique_ptr<GlParticles>> Create();
   ~GlParticles();
@@ -29,8 +29,9 @@ class GlParticles {
 
   // `detail` is the share of particles drawn (a running effect always shows at least one).
   // Returns the draw calls made.
-  int Draw(const glm::mat4& viewProjection, const glm::vec3& cameraRight, const glm::vec3& cameraUp,
-           float detail);
+  // The camera's place and axes: billboards face it, and puffs at it or behind it are left out.
+  int Draw(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& cameraForward,
+           const glm::vec3& cameraRight, const glm::vec3& cameraUp, float detail);
   int particlesDrawn() const { return drawn_; }
 
  private:
@@ -40,7 +41,8 @@ class GlParticles {
     glm::vec2 corner;  // -1..1 across the billboard
   };
   GlParticles() = default;
-  void Add(const ParticleEffect& fx, float detail, const glm::vec3& right, const glm::vec3& up);
+  void Add(const ParticleEffect& fx, float detail, const glm::vec3& eye, const glm::vec3& forward,
+           const glm::vec3& right, const glm::vec3& up);
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint uVp_ = -1;

@@ -92,16 +92,14 @@ float Sunlit(vec3 n) {
   vec4 s = uWorldToShadow * vec4(p, 1.0);
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0)
     return 1.0;
-  float z = s.z - uShadowBias;
-  float o = uShadowTexel * 0.75;
-  float lit = texture(uShadowMap, vec3(s.xy + vec2(-o, -o), z));
-  lit += texture(uShadowMap, vec3(s.xy + vec2(o, -o), z));
-  lit += texture(uShadowMap, vec3(s.xy + vec2(-o, o), z));
-  lit += texture(uShadowMap, vec3(s.xy + vec2(o, o), z));
-  return lit * 0.25;
+  // One filtered look-up: the map's linear filter already blends four texels' verdicts.
+  return texture(uShadowMap, vec3(s.xy, s.z - uShadowBias));
 }
+// Without sine: far cheaper per pixel under a software rasteriser.
 float Hash(vec2 p) {
-  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
 }
 float Noise(vec2 p) {
   vec2 i = floor(p);
@@ -113,7 +111,9 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 base = uColor.rgb;
   float alpha = uColor.a;
-  float patches = Noise(vWorld.xz * 0.008) * 0.6 + Noise(vWorld.xz * 0.04) * 0.4;
+  float patches = 0.5;
+  if (uTerrain == 1 || uTerrain == 2)
+    patches = Noise(vWorld.xz * 0.008) * 0.6 + Noise(vWorld.xz * 0.04) * 0.4;
   if (uTerrain == 2) {
     float h = clamp((vWorld.y - uHeightRange.x) / (uHeightRange.y - uHeightRange.x), 0.0, 1.0);
     h += (patches - 0.5) * 0.15;
@@ -592,7 +592,8 @@ struct GlRenderer::Impl {
     }
     FlushUnlit(vp);
     if (particles) {
-      stats->drawCalls += particles->Draw(vp, camRight, camUp, detail->effectDetail);
+      stats->drawCalls += particles->Draw(vp, eye, cam->transform().forward(), camRight, camUp,
+                                          detail->effectDetail);
       stats->particles = particles->particlesDrawn();
     }
     gl::DepthMask(GL_TRUE);

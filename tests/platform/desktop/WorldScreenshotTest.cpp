@@ -210,17 +210,22 @@ TEST_F(WorldScreenshotTest, DynamicMeshStripIsDrawnOnTheGround) {
     strip->SetTriangle(0, 0, 1, 2);
     strip->SetTriangle(3, 1, 3, 2);
   });
+  // The ground alone first: the strip is judged against the very same pixels without it.
+  strip->SetEnabled(false);
+  Frames(1);
+  const Shot bare = Capture();
+  strip->SetEnabled(true);
+  Frames(1);
   const Shot shot = Capture();
-  const float open = shot.Brightness(Screen({3, 0, 0}));
-  EXPECT_LT(shot.Brightness(Screen({0, 0, 0})), open * 0.4f);
-  EXPECT_LT(shot.Brightness(Screen({0, 0, 4})), open * 0.4f);
+  for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(0, 0, 4)})
+    EXPECT_LT(shot.Brightness(Screen(p)), bare.Brightness(Screen(p)) * 0.4f);
   // Moved aside: the old place is open ground again.
   for (size_t v = 0; v < 4; ++v)
     strip->SetVertex(v, strip->positions()[v] + glm::vec3(6, 0, 0), strip->colors()[v]);
   Frames(1);
   const Shot moved = Capture();
-  EXPECT_GT(moved.Brightness(Screen({0, 0, 0})), open * 0.9f);
-  EXPECT_LT(moved.Brightness(Screen({6, 0, 0})), open * 0.5f);
+  EXPECT_GT(moved.Brightness(Screen({0, 0, 0})), bare.Brightness(Screen({0, 0, 0})) * 0.95f);
+  EXPECT_LT(moved.Brightness(Screen({6, 0, 0})), bare.Brightness(Screen({6, 0, 0})) * 0.5f);
 }
 
 // An explosion's burst of additive fire shows as bright warm pixels around it, and is gone

@@ -228,6 +228,39 @@ TEST_F(WorldScreenshotTest, DynamicMeshStripIsDrawnOnTheGround) {
   EXPECT_LT(moved.Brightness(Screen({6, 0, 0})), bare.Brightness(Screen({6, 0, 0})) * 0.5f);
 }
 
+// The sea is drawn as water: ripples that move with time and a sheen of the sky, unlike a
+// solid body of the same colour beside it.
+TEST_F(WorldScreenshotTest, WaterRipplesAndMirrorsTheSky) {
+  Load({0, 6, -30}, {0, 0, 10}, {1, -1.5f, 0.5f}, [] {
+    for (float x : {-40.0f, 40.0f}) {
+      GameObject* sea = CreatePrimitive(PrimitiveType::Cube, x < 0 ? "Sea" : "Slab");
+      sea->transform().SetPosition({x, -0.5f, 30});
+      sea->transform().SetLocalScale({78, 1, 100});
+      auto* mr = sea->GetComponent<MeshRenderer>();
+      mr->color = {0.1f, 0.25f, 0.4f, 1};
+      mr->surface = x < 0 ? SurfaceKind::Water : SurfaceKind::Solid;
+    }
+  });
+  const Shot first = Capture();
+  Frames(40);
+  const Shot later = Capture();
+  int moved = 0, samples = 0;
+  float water = 0, solid = 0;
+  for (float z = 0; z < 40; z += 4) {
+    for (float x = 5; x < 35; x += 5) {
+      const glm::vec2 w = Screen({-x, 0, z}), s = Screen({x, 0, z});
+      moved += std::abs(first.Brightness(w, 1) - later.Brightness(w, 1)) > 3 ? 1 : 0;
+      water += first.Brightness(w, 1);
+      solid += first.Brightness(s, 1);
+      ++samples;
+    }
+  }
+  EXPECT_GT(moved, samples / 4) << "ripples move";
+  EXPECT_GT(water, solid * 1.15f) << "the sky's sheen";
+  // The solid slab holds still.
+  EXPECT_NEAR(first.Brightness(Screen({20, 0, 20})), later.Brightness(Screen({20, 0, 20})), 1.0f);
+}
+
 // An explosion's burst of additive fire shows as bright warm pixels around it, and is gone
 // once its particles have lived their life; a smoke column darkens what it covers.
 TEST_F(WorldScreenshotTest, ExplosionAndSmokeParticlesShow) {

@@ -7,7 +7,14 @@ namespace kestrel::platform {
 void DynamicMesh::Resize(size_t vertexCount, size_t indexCount) {
   positions_.resize(vertexCount, glm::vec3(0.0f));
   colors_.resize(vertexCount, Color{0, 0, 0, 0});
-  indices_.resize(indexCount, 0);
+  indices_.resize(indexCount / 3 * 3, 0);
+  // A triangle naming a vertex that is gone would be drawn from outside the vertex buffer:
+  // it becomes an empty one instead.
+  for (size_t at = 0; at < indices_.size(); at += 3) {
+    if (indices_[at] >= vertexCount || indices_[at + 1] >= vertexCount ||
+        indices_[at + 2] >= vertexCount)
+      indices_[at] = indices_[at + 1] = indices_[at + 2] = 0;
+  }
   ++revision_;
 }
 

@@ -14,7 +14,8 @@ namespace kestrel::platform {
 // colour each and triangles as index triples, drawn unlit just above what is below it.
 class DynamicMesh : public Component {
  public:
-  // Resizes both arrays; new vertices are transparent at the origin, new indices 0.
+  // Resizes both arrays (the index count down to whole triangles); new vertices are transparent
+  // at the origin, new indices 0, and a triangle naming a vertex cut off draws nothing.
   void Resize(size_t vertexCount, size_t indexCount);
   size_t vertexCount() const { return positions_.size(); }
   size_t indexCount() const { return indices_.size(); }

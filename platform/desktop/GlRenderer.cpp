@@ -895,6 +895,7 @@ void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
   GLint frameTarget = 0;
   gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frameTarget);
   bool lookDrawn = false;
+  glm::ivec2 drawnSize = sceneSize;
   if ((sceneSize != size || look > 0) && impl_->post && impl_->post->Begin(sceneSize)) {
     impl_->DrawScene(sceneSize);
     GlPostProcess::Look params;
@@ -909,6 +910,7 @@ void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameTarget));
     gl::Viewport(0, 0, size.x, size.y);
     impl_->DrawScene(size);
+    drawnSize = size;
   }
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -931,7 +933,7 @@ void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
   impl_->DrawEffects(size, frame, lookDrawn);
   stats_.effectsMs += impl_->Lap();
   gl::Disable(GL_BLEND);
-  stats_.sceneSize = sceneSize;
+  stats_.sceneSize = drawnSize;
 }
 
 }  // namespace kestrel::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -94,6 +95,7 @@ void GlParticles::Add(const ParticleEffect& fx, float detail, const glm::vec3& e
   struct Born {
     uint32_t key;
     float age;
+    bool tracked;  // born from the emission (its birthplace is on the emitter's track)
   };
   Born born[kMaxPerEffect];
   int n = 0;
@@ -109,20 +111,45 @@ void GlParticles::Add(const ParticleEffect& fx, float detail, const glm::vec3& e
     for (int64_t k = last; k >= first && n < cap; k -= step) {
       const float age = now - static_cast<float>(k) / rate;
       if (age >= 0 && age < life)
-        born[n++] = {static_cast<uint32_t>(k) * 2u, age};
+        born[n++] = {static_cast<uint32_t>(k) * 2u, age, true};
     }
   }
   const int burst = fx.burstCount();
   if (burst > 0) {
     const int shown = std::max(1, std::min(burst, cap - n));
     for (int i = 0; i < shown && n < kMaxPerEffect; ++i)
-      born[n++] = {static_cast<uint32_t>(i) * 2u + 1u, fx.burstAge()};
+      born[n++] = {static_cast<uint32_t>(i) * 2u + 1u, fx.burstAge(), false};
   }
-  if (n == 0)
-    return;
-
   const Transform& t = fx.transform();
   const glm::vec3 origin = t.position(), axis = t.up();
+  // Where the emitter was on its emission clock, so the puffs of a moving emitter (a burning
+  // helicopter, a missile) stay where they were born and trail behind it.
+  Track& track = tracks_[{fx.id().index, fx.id().generation}];
+  track.seen = true;
+  if (track.playCount != fx.playCount() ||
+      (!track.samples.empty() && emitEnd < track.samples.back().first)) {
+    track.samples.clear();
+    track.playCount = fx.playCount();
+  }
+  if (fx.isEmitting() && (track.samples.empty() || emitEnd > track.samples.back().first))
+    track.samples.emplace_back(emitEnd, origin);
+  while (track.samples.size() > 1 && track.samples[1].first < now - life) track.samples.pop_front();
+  auto birthplace = [&](float birth) {
+    const auto& at = track.samples;
+    auto it =
+        std::lower_bound(at.begin(), at.end(), birth,
+                         [](const std::pair<float, glm::vec3>& s, float b) { return s.first < b; });
+    if (it == at.end())
+      return at.empty() ? origin : at.back().second;
+    if (it == at.begin())
+      return it->second;
+    const auto& a = *(it - 1);
+    const float span = it->first - a.first;
+    const float f = span > 1e-6f ? (birth - a.first) / span : 1.0f;
+    return a.second + (it->second - a.second) * f;
+  };
+  if (n == 0)
+    return;
   const uint32_t seed = fx.id().index * 7919u + static_cast<uint32_t>(fx.playCount()) * 131u;
   const float spread = std::clamp(fx.spread, 0.0f, 1.0f);
   const float endSize = fx.endSize < 0 ? fx.startSize * 0.5f : fx.endSize;
@@ -135,7 +162,8 @@ void GlParticles::Add(const ParticleEffect& fx, float detail, const glm::vec3& e
     dir = len > 1e-5f ? dir / len : axis;
     const float age = born[i].age, share = std::clamp(age / life, 0.0f, 1.0f);
     const float speed = fx.startSpeed * (0.55f + 0.9f * Hash(h + 3));
-    const glm::vec3 p = origin + dir * speed * age - glm::vec3(0, 0.5f * fx.gravity * age * age, 0);
+    const glm::vec3 from = born[i].tracked ? birthplace(now - age) : origin;
+    const glm::vec3 p = from + dir * speed * age - glm::vec3(0, 0.5f * fx.gravity * age * age, 0);
     const float size =
         (fx.startSize + (endSize - fx.startSize) * share) * (0.7f + 0.6f * Hash(h + 4));
     Color c = fx.startColor + (fx.endColor - fx.startColor) * share;
@@ -162,10 +190,13 @@ int GlParticles::Draw(const glm::mat4& vp, const glm::vec3& eye, const glm::vec3
   alpha_.clear();
   additive_.clear();
   drawn_ = 0;
+  for (auto& [key, track] : tracks_) track.seen = false;
   for (ParticleEffect* fx : FindObjectsOfType<ParticleEffect>()) {
     if (fx->isActiveAndEnabled())
       Add(*fx, detail, eye, forward, right, up);
   }
+  for (auto it = tracks_.begin(); it != tracks_.end();)
+    it = it->second.seen ? std::next(it) : tracks_.erase(it);
   if (alpha_.empty() && additive_.empty())
     return 0;
   gl::UseProgram(program_);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -13,10 +17,11 @@ namespace kestrel::platform {
 class ParticleEffect;
 
 // Every playing ParticleEffect's particles as soft round billboards facing the camera. Each
-// particle's place in its life follows from the effect's emission clock alone (its birth time
-// is its index over the emission rate), so nothing is stored between frames and a paused game
-// holds its particles still. Colour and size blend over the life; additive effects (fire,
-// flashes) are drawn after the alpha-blended ones (smoke, dust). Needs a current GL context.
+// particle's place in its life follows from the effect's emission clock (its birth time is its
+// index over the emission rate) and the emitter's track over its particles' lifetime, so a
+// paused game holds its particles still and a moving emitter leaves them behind. Colour and size
+// blend over the life; additive effects (fire, flashes) are drawn after the alpha-blended ones
+// (smoke, dust). Needs a current GL context.
 class GlParticles {
  public:
   // Most particles one effect draws at full detail.
@@ -46,6 +51,12 @@ class GlParticles {
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint uVp_ = -1;
+  struct Track {
+    int playCount = -1;
+    std::deque<std::pair<float, glm::vec3>> samples;  // emission clock, emitter position
+    bool seen = false;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, Track> tracks_;
   std::vector<Vertex> alpha_, additive_;
   int drawn_ = 0;
 };

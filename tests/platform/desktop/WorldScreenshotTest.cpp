@@ -308,5 +308,37 @@ TEST_F(WorldScreenshotTest, ExplosionAndSmokeParticlesShow) {
   EXPECT_LT(Capture().Mean(at, 40).x, before.x + 10) << "the burst is over";
 }
 
+// A moving emitter leaves its puffs where they were born: a trail behind it, not a ball at it.
+TEST_F(WorldScreenshotTest, AMovingEmittersPuffsTrailBehindIt) {
+  GameObject* emitter = nullptr;
+  Load({0, 25, -12}, {0, 0, 0}, {1, -1.5f, 0}, [&] {
+    Ground();
+    emitter = CreateObject("Smoker");
+    emitter->transform().SetPosition({-8, 1, 0});
+    ParticleEffect* fx = emitter->AddComponent<ParticleEffect>();
+    fx->loop = true;
+    fx->startLifetime = 3;
+    fx->emissionRate = 40;
+    fx->startSize = 1.2f;
+    fx->endSize = 1.2f;
+    fx->startSpeed = 0;
+    fx->spread = 0;
+    fx->startColor = {0.05f, 0.05f, 0.05f, 0.9f};
+    fx->endColor = {0.05f, 0.05f, 0.05f, 0.9f};
+  });
+  const Shot bare = Capture();
+  for (int i = 0; i <= 60; ++i) {
+    emitter->transform().SetPosition({-8.0f + 16.0f * i / 60.0f, 1, 0});
+    Frames(1);
+  }
+  const Shot shot = Capture();
+  for (float x : {-6.0f, 0.0f, 6.0f}) {
+    const glm::vec2 at = Screen({x, 1, 0});
+    EXPECT_LT(shot.Brightness(at), bare.Brightness(at) * 0.5f) << "along the path at x " << x;
+  }
+  const glm::vec2 aside = Screen({0, 1, 4});
+  EXPECT_GT(shot.Brightness(aside), bare.Brightness(aside) * 0.9f);
+}
+
 }  // namespace
 }  // namespace kestrel::platform

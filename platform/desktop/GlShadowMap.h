@@ -20,7 +20,7 @@ class GlShadowMap {
   GlShadowMap(const GlShadowMap&) = delete;
   GlShadowMap& operator=(const GlShadowMap&) = delete;
 
-  float reach = 160.0f;
+  float reach = 250.0f;
 
   // Fits the light's box, binds the depth target of `size` pixels a side (rebuilt when it
   // changes) and its program; false when the target could not be made (warned once per size).

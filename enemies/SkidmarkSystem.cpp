@@ -1,15 +1,22 @@
 #include "enemies/SkidmarkSystem.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/core/Engine.h"
-#include "platform/present/MeshRenderer.h"
+#include "platform/present/DynamicMesh.h"
 
 namespace kestrel {
 
 namespace {
 platform::Handle<SkidmarkSystem> g_instance;
 constexpr float kMinIntensity = 0.02f;
+// Lifted off the surface so the strip is not lost in the ground it lies on.
+constexpr float kLift = 0.02f;
+
+platform::Color MarkColor(float intensity) {
+  return {0.07f, 0.06f, 0.05f, std::clamp(intensity, 0.0f, 1.0f) * 0.85f};
+}
 
 glm::vec3 NormalisedOrZero(const glm::vec3& v) {
   const float length = glm::length(v);
@@ -24,10 +31,7 @@ SkidmarkSystem* SkidmarkSystem::Instance() {
 void SkidmarkSystem::Awake() {
   g_instance = this;
   platform::GameObject* child = platform::CreateObject("Skidmarks_Mesh", &transform());
-  auto* renderer = child->AddComponent<platform::MeshRenderer>();
-  renderer->primitive = platform::PrimitiveType::None;
-  renderer->model = skidMaterial;
-  renderer->castShadows = false;
+  drawn_ = child->AddComponent<platform::DynamicMesh>();
   meshObject_ = child;
   SetCapacity(capacity_);
 }
@@ -48,11 +52,21 @@ void SkidmarkSystem::SetCapacity(int32_t capacity) {
   normals_.clear();
   uvs_.clear();
   indices_.clear();
+  if (platform::DynamicMesh* mesh = drawnMesh())
+    mesh->Resize(static_cast<size_t>(capacity) * 2, static_cast<size_t>(capacity) * 6);
+}
+
+platform::DynamicMesh* SkidmarkSystem::drawnMesh() const {
+  return drawn_.Get();
 }
 
 void SkidmarkSystem::ClearTriangles(int32_t slot) {
   const size_t at = static_cast<size_t>(slot) * 6;
   for (size_t k = 0; k < 6; ++k) indices_[at + k] = 0;
+  if (platform::DynamicMesh* mesh = drawnMesh()) {
+    mesh->SetTriangle(at, 0, 0, 0);
+    mesh->SetTriangle(at + 3, 0, 0, 0);
+  }
 }
 
 int32_t SkidmarkSystem::AddMark(const glm::vec3& position, const glm::vec3& normal, float intensity,
@@ -113,8 +127,17 @@ int32_t SkidmarkSystem::AddMark(const glm::vec3& position, const glm::vec3& norm
     indices_[at + 4] = 2 * i + 1;
     indices_[at + 5] = 2 * i;
     continuedBy_[static_cast<size_t>(lastIndex)] = slot;
+    if (platform::DynamicMesh* mesh = drawnMesh()) {
+      mesh->SetTriangle(at, indices_[at], indices_[at + 1], indices_[at + 2]);
+      mesh->SetTriangle(at + 3, indices_[at + 3], indices_[at + 4], indices_[at + 5]);
+    }
   } else {
     ClearTriangles(slot);
+  }
+  if (platform::DynamicMesh* mesh = drawnMesh()) {
+    const glm::vec3 lift = normal * kLift;
+    mesh->SetVertex(v, vertices_[v] + lift, MarkColor(intensity));
+    mesh->SetVertex(v + 1, vertices_[v + 1] + lift, MarkColor(intensity));
   }
   return slot;
 }

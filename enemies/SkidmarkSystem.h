@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/present/DynamicMesh.h"
 
 namespace kestrel {
 
@@ -50,6 +51,8 @@ class SkidmarkSystem : public platform::Component {
   const std::vector<uint32_t>& indices() const { return indices_; }
   // The triangles actually drawn, slot by slot, for inspection.
   std::vector<glm::uvec3> Triangles() const;
+  // The child whose DynamicMesh the front-end draws; it mirrors the arrays above, lifted a
+  // little off the ground and coloured by each mark's intensity.
   platform::GameObject* meshObject() const { return meshObject_.Get(); }
 
   void Awake() override;
@@ -57,6 +60,7 @@ class SkidmarkSystem : public platform::Component {
 
  private:
   void ClearTriangles(int32_t slot);
+  platform::DynamicMesh* drawnMesh() const;
 
   int32_t capacity_ = kDefaultCapacity;
   int32_t next_ = 0;  // slot the next mark takes
@@ -67,6 +71,7 @@ class SkidmarkSystem : public platform::Component {
   std::vector<glm::vec2> uvs_;
   std::vector<uint32_t> indices_;
   platform::Handle<platform::GameObject> meshObject_;
+  platform::Handle<platform::DynamicMesh> drawn_;
 };
 
 }  // namespace kestrel

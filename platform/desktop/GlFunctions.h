@@ -75,7 +75,9 @@
   X(PFNGLGETINTEGERVPROC, GetIntegerv, glGetIntegerv)                                     \
   X(PFNGLGETERRORPROC, GetError, glGetError)                                              \
   X(PFNGLFINISHPROC, Finish, glFinish)                                                    \
-  X(PFNGLCULLFACEPROC, CullFace, glCullFace)
+  X(PFNGLCULLFACEPROC, CullFace, glCullFace)                                              \
+  X(PFNGLDRAWBUFFERPROC, DrawBuffer, glDrawBuffer)                                        \
+  X(PFNGLDRAWELEMENTSPROC, DrawElements, glDrawElements)
 
 namespace kestrel::platform::gl {
 

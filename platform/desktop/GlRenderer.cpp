@@ -1,6 +1,7 @@
 #include "platform/desktop/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -11,10 +12,18 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/desktop/GlBlobShadows.h"
+#include "platform/desktop/GlDynamicMeshes.h"
 #include "platform/desktop/GlFunctions.h"
 #include "platform/desktop/GlModelCache.h"
+#include "platform/desktop/GlParticles.h"
+#include "platform/desktop/GlPostProcess.h"
+#include "platform/desktop/GlShader.h"
+#include "platform/desktop/GlShadowMap.h"
+#include "platform/desktop/GlTerrain.h"
 #include "platform/desktop/GlTextureCache.h"
 #include "platform/desktop/GlyphAtlas.h"
+#include "platform/desktop/GroundSurface.h"
 #include "platform/desktop/ImageGeometry.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/desktop/TextShaper.h"
@@ -49,9 +58,12 @@ void main() {
   gl_Position = uMvp * vec4(aPos, 1.0);
 })";
 
-// Flat-shaded and lit by the sun, with sky light from above and bounce light from below. The
-// ground varies its tone in patches and grain across the world, so distance and motion read on
-// it; everything fades into the horizon colour with distance.
+// Flat-shaded and lit by the sun, with sky light from above and bounce light from below, and
+// the sun's light held back where the shadow map has a caster nearer the sun. The ground varies
+// its tone in patches and grain across the world, so distance and motion read on it; height
+// fields take sand low down, grass higher and rock on steep slopes; water ripples, mirrors the
+// sky at grazing angles and glints. Everything fades into the horizon colour with distance.
+// uTerrain: 0 solid, 1 ground, 2 height field, 3 water.
 const char* kMeshFragment = R"(#version 330 core
 flat in vec3 vNormal;
 in vec3 vWorld;
@@ -64,9 +76,34 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform int uTerrain;
+uniform vec2 uHeightRange;
+uniform float uTime;
+uniform vec3 uSkyColor;
+uniform int uShadows;
+uniform mat4 uWorldToShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uShadowBias;
+uniform float uShadowOffset;
 out vec4 fragColor;
+float Sunlit(vec3 n) {
+  if (uShadows == 0)
+    return 1.0;
+  // Pushed out along the normal by a texel or two, more where the sun grazes the surface, so a
+  // surface does not shadow itself in stripes.
+  float graze = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
+  vec3 p = vWorld + n * uShadowOffset * (1.0 + 2.0 * graze);
+  vec4 s = uWorldToShadow * vec4(p, 1.0);
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0)
+    return 1.0;
+  // One filtered look-up: the map's linear filter already blends four texels' verdicts.
+  return texture(uShadowMap, vec3(s.xy, s.z - uShadowBias));
+}
+// Without sine: far cheaper per pixel under a software rasteriser.
 float Hash(vec2 p) {
-  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
 }
 float Noise(vec2 p) {
   vec2 i = floor(p);
@@ -77,17 +114,40 @@ float Noise(vec2 p) {
 void main() {
   vec3 n = normalize(vNormal);
   vec3 base = uColor.rgb;
-  if (uTerrain != 0 && n.y > 0.7) {
-    float patches = Noise(vWorld.xz * 0.008) * 0.6 + Noise(vWorld.xz * 0.04) * 0.4;
+  float alpha = uColor.a;
+  float patches = 0.5;
+  if (uTerrain == 1 || uTerrain == 2)
+    patches = Noise(vWorld.xz * 0.008) * 0.6 + Noise(vWorld.xz * 0.04) * 0.4;
+  if (uTerrain == 2) {
+    float h = clamp((vWorld.y - uHeightRange.x) / (uHeightRange.y - uHeightRange.x), 0.0, 1.0);
+    h += (patches - 0.5) * 0.15;
+    vec3 sand = vec3(0.76, 0.68, 0.5), grass = vec3(0.36, 0.5, 0.24), rock = vec3(0.46, 0.43, 0.4);
+    vec3 soil = mix(sand, grass, smoothstep(0.2, 0.45, h));
+    base *= mix(soil, rock, smoothstep(0.72, 0.55, n.y));
+  }
+  if (uTerrain == 3 && n.y > 0.7) {
+    vec2 w = vWorld.xz;
+    n = normalize(vec3(0.06 * sin(w.x * 0.9 + uTime * 1.3) + 0.04 * sin(w.y * 1.7 - uTime * 0.8),
+                       1.0,
+                       0.06 * cos(w.y * 0.8 + uTime * 1.1) + 0.04 * cos(w.x * 1.3 + uTime)));
+  }
+  if (uTerrain != 0 && uTerrain != 3 && n.y > 0.7) {
     float grain = Noise(vWorld.xz * 0.35) * 0.12;
     base *= 0.72 + patches * 0.45 + grain;
   }
-  float d = max(dot(n, -uLightDir), 0.0);
+  float d = max(dot(n, -uLightDir), 0.0) * Sunlit(normalize(vNormal));
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = base * (ambient + d * uLightColor);
+  if (uTerrain == 3) {
+    vec3 view = normalize(vWorld - uEye);
+    float fresnel = pow(1.0 - max(dot(-view, n), 0.0), 4.0);
+    lit = mix(lit, uSkyColor, 0.15 + 0.6 * fresnel);
+    float glint = pow(max(dot(reflect(uLightDir, n), -view), 0.0), 90.0);
+    lit += uLightColor * glint * 1.2 * d;
+  }
   float k = uFogDensity * length(vWorld - uEye);
   float fog = 1.0 - exp(-k * k);
-  fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+  fragColor = vec4(mix(lit, uFogColor, fog), alpha);
 })";
 
 // The sky behind the scene: a full-screen triangle whose view rays fade from the horizon
@@ -198,41 +258,7 @@ struct UnlitVertex {
 };
 
 Result<GLuint> Compile(const char* vs, const char* fs) {
-  auto stage = [](GLenum type, const char* src) -> Result<GLuint> {
-    GLuint s = gl::CreateShader(type);
-    gl::ShaderSource(s, 1, &src, nullptr);
-    gl::CompileShader(s);
-    GLint ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-      gl::DeleteShader(s);
-      return Error{std::string("desktop renderer: shader did not compile: ") + log};
-    }
-    return s;
-  };
-  auto v = stage(GL_VERTEX_SHADER, vs);
-  if (!v)
-    return v.error();
-  auto f = stage(GL_FRAGMENT_SHADER, fs);
-  if (!f)
-    return f.error();
-  GLuint p = gl::CreateProgram();
-  gl::AttachShader(p, *v);
-  gl::AttachShader(p, *f);
-  gl::LinkProgram(p);
-  gl::DeleteShader(*v);
-  gl::DeleteShader(*f);
-  GLint ok = 0;
-  gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
-    gl::DeleteProgram(p);
-    return Error{std::string("desktop renderer: shader did not link: ") + log};
-  }
-  return p;
+  return CompileProgram(vs, fs);
 }
 
 // Cheap repeatable noise for particles and effects.
@@ -277,47 +303,32 @@ struct GlRenderer::Impl {
   GLint uWorldVp = -1, uWorldAtlas = -1, uWorldSprite = -1, uSprite = -1;
   Stats* stats = nullptr;
   const RenderPreset* detail = nullptr;
-  // The smaller target the 3D scene is drawn into below full resolution.
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-  glm::ivec2 sceneTargetSize{0, 0};
-  bool sceneTargetFailed = false;  // for sceneTargetSize: warned once, not tried every frame
+  // Passes with their own programs and buffers.
+  std::unique_ptr<GlShadowMap> shadowMap;
+  std::unique_ptr<GlPostProcess> post;
+  std::unique_ptr<GlParticles> particles;
+  GlTerrain terrain;
+  GlBlobShadows blobs;
+  GlDynamicMeshes dynamicMeshes;
+  GLint uHeightRange = -1, uTime = -1, uSkyColor = -1, uShadows = -1, uWorldToShadow = -1;
+  GLint uShadowMap = -1, uShadowTexel = -1, uShadowBias = -1, uShadowOffset = -1;
+  // Per-pass timing (see GlRenderer::timePasses).
+  bool timing = false;
+  std::chrono::steady_clock::time_point mark;
+  double textSeconds = 0;
 
-  void ReleaseSceneTarget() {
-    if (sceneFbo == 0)
-      return;
-    gl::DeleteFramebuffers(1, &sceneFbo);
-    gl::DeleteRenderbuffers(1, &sceneColor);
-    gl::DeleteRenderbuffers(1, &sceneDepth);
-    sceneFbo = sceneColor = sceneDepth = 0;
-    sceneTargetSize = {0, 0};
-  }
-
-  bool EnsureSceneTarget(glm::ivec2 size) {
-    if (sceneTargetSize == size && (sceneFbo != 0 || sceneTargetFailed))
-      return sceneFbo != 0;
-    ReleaseSceneTarget();
-    gl::GenFramebuffers(1, &sceneFbo);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    gl::GenRenderbuffers(1, &sceneColor);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    gl::GenRenderbuffers(1, &sceneDepth);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!complete) {
-      LogWarning("desktop: no reduced-resolution scene target; the scene is drawn at full size");
-      ReleaseSceneTarget();
-    }
-    sceneTargetSize = size;
-    sceneTargetFailed = !complete;
-    return complete;
+  // Milliseconds since the last call once the GPU has finished; 0 when not timing.
+  double Lap() {
+    if (!timing)
+      return 0;
+    gl::Finish();
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
   }
 
   ~Impl() {
-    ReleaseSceneTarget();
     for (auto& [type, m] : meshes) {
       gl::DeleteBuffers(1, &m.vbo);
       gl::DeleteVertexArrays(1, &m.vao);
@@ -463,6 +474,53 @@ struct GlRenderer::Impl {
                                {centre - r + u, c}});
   }
 
+  // The model a renderer names when it can be drawn; null draws its primitive instead.
+  const GlModelCache::Model* ModelOf(const MeshRenderer& mr) {
+    return mr.model.empty() ? nullptr : models.Find(mr.model, mr.name());
+  }
+
+  // A body's triangles (positions at 0, normals at 1) for whichever program is bound. With a
+  // colour location, each part is coloured: the renderer's colour tints a model's own colours.
+  // Returns the draw calls made.
+  int DrawGeometry(const MeshRenderer& mr, GLint colorLocation = -1) {
+    if (const GlModelCache::Model* shape = ModelOf(mr)) {
+      for (const GlModelCache::Part& part : shape->parts) {
+        if (colorLocation >= 0) {
+          const Color c = mr.color * part.color;
+          gl::Uniform4f(colorLocation, c.r, c.g, c.b, c.a);
+        }
+        gl::BindVertexArray(part.vao);
+        gl::DrawArrays(GL_TRIANGLES, 0, part.count);
+      }
+      return static_cast<int>(shape->parts.size());
+    }
+    // A model that cannot be drawn shows the primitive (a cube when there is none).
+    const PrimitiveType type =
+        mr.primitive == PrimitiveType::None ? PrimitiveType::Cube : mr.primitive;
+    auto it = meshes.find(type);
+    if (it == meshes.end())
+      return 0;
+    if (colorLocation >= 0)
+      gl::Uniform4f(colorLocation, mr.color.r, mr.color.g, mr.color.b, mr.color.a);
+    gl::BindVertexArray(it->second.vao);
+    gl::DrawArrays(GL_TRIANGLES, 0, it->second.count);
+    return 1;
+  }
+
+  void FlushUnlit(const glm::mat4& vp) {
+    if (unlit.empty())
+      return;
+    gl::UseProgram(unlitProgram);
+    gl::UniformMatrix4fv(uVp, 1, GL_FALSE, glm::value_ptr(vp));
+    gl::BindVertexArray(unlitVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, unlitVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlit.size() * sizeof(UnlitVertex)),
+                   unlit.data(), GL_STREAM_DRAW);
+    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(unlit.size()));
+    ++stats->drawCalls;
+    unlit.clear();
+  }
+
   void DrawScene(glm::ivec2 size) {
     Camera* cam = Camera::main();
     if (cam == nullptr)
@@ -478,6 +536,39 @@ struct GlRenderer::Impl {
         break;
       }
     }
+    std::vector<MeshRenderer*> opaque, transparent;
+    for (MeshRenderer* mr : FindObjectsOfType<MeshRenderer>()) {
+      if (!mr->enabled() || (mr->primitive == PrimitiveType::None && mr->model.empty()))
+        continue;
+      (mr->color.a < 0.999f ? transparent : opaque).push_back(mr);
+    }
+    const std::vector<GlTerrain::Piece>& ground = terrain.Collect();
+
+    // The sun's depth map, from the opaque bodies that cast shadows (ground slabs only
+    // receive them) and the height fields, whose hills shade what lies behind them.
+    bool shadowed = false;
+    if (detail->shadowMapSize > 0 && shadowMap &&
+        shadowMap->Begin(std::clamp(detail->shadowMapSize, 256, 8192), lightDir, vp,
+                         cam->nearClipPlane(), cam->farClipPlane())) {
+      for (MeshRenderer* mr : opaque) {
+        if (!mr->castShadows)
+          continue;
+        const glm::mat4 model = mr->transform().localToWorldMatrix();
+        if (ResolvedSurface(*mr, model) != SurfaceKind::Solid)
+          continue;
+        shadowMap->SetModel(model);
+        stats->drawCalls += DrawGeometry(*mr);
+      }
+      for (const GlTerrain::Piece& piece : ground) {
+        shadowMap->SetModel(piece.model);
+        gl::BindVertexArray(piece.vao);
+        gl::DrawArrays(GL_TRIANGLES, 0, piece.count);
+        ++stats->drawCalls;
+      }
+      shadowMap->End();
+      shadowed = true;
+    }
+
     gl::Viewport(0, 0, size.x, size.y);
     const Color zenith = owner->skyZenith, horizon = owner->skyHorizon;
     gl::Disable(GL_DEPTH_TEST);
@@ -505,61 +596,74 @@ struct GlRenderer::Impl {
     gl::Uniform3f(uEye, eye.x, eye.y, eye.z);
     gl::Uniform3f(uFogColor, horizon.r, horizon.g, horizon.b);
     gl::Uniform1f(uFogDensity, std::max(0.0f, owner->fogDensity));
-    std::vector<MeshRenderer*> transparent;
-    auto drawMesh = [&](MeshRenderer* mr) {
-      // A model that cannot be drawn shows the primitive (a cube when there is none).
-      const GlModelCache::Model* shape =
-          mr->model.empty() ? nullptr : models.Find(mr->model, mr->name());
-      const PrimitiveType type =
-          mr->primitive == PrimitiveType::None ? PrimitiveType::Cube : mr->primitive;
-      auto it = meshes.find(type);
-      if (!shape && it == meshes.end())
-        return;
-      const glm::mat4 model = mr->transform().localToWorldMatrix();
+    gl::Uniform1f(uTime, Time::time());
+    // Water mirrors the sky between horizon and zenith.
+    gl::Uniform3f(uSkyColor, (zenith.r + horizon.r) * 0.5f, (zenith.g + horizon.g) * 0.5f,
+                  (zenith.b + horizon.b) * 0.5f);
+    gl::Uniform1i(uShadows, shadowed ? 1 : 0);
+    gl::Uniform1i(uShadowMap, 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowed ? shadowMap->texture() : 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    if (shadowed) {
+      gl::UniformMatrix4fv(uWorldToShadow, 1, GL_FALSE, glm::value_ptr(shadowMap->worldToShadow()));
+      gl::Uniform1f(uShadowTexel, 1.0f / static_cast<float>(shadowMap->size()));
+      gl::Uniform1f(uShadowBias, shadowMap->DepthFor(0.05f + shadowMap->texelMetres()));
+      gl::Uniform1f(uShadowOffset, shadowMap->texelMetres() * 1.5f);
+    }
+    auto setModel = [&](const glm::mat4& model) {
       const glm::mat4 mvp = vp * model;
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
       gl::UniformMatrix4fv(uMvp, 1, GL_FALSE, glm::value_ptr(mvp));
       gl::UniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
       gl::UniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
-      // Ground is a plane or a broad flat slab (a map's ground piece): its top is shaded as
-      // terrain.
-      const glm::vec3 extent(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                             glm::length(glm::vec3(model[2])));
-      const bool slab =
-          std::min(extent.x, extent.z) >= 40.0f && std::min(extent.x, extent.z) >= 10.0f * extent.y;
-      gl::Uniform1i(uTerrain, !shape && (type == PrimitiveType::Plane || slab) ? 1 : 0);
-      if (shape) {
-        for (const GlModelCache::Part& part : shape->parts) {
-          const Color c = mr->color * part.color;
-          gl::Uniform4f(uColor, c.r, c.g, c.b, c.a);
-          gl::BindVertexArray(part.vao);
-          gl::DrawArrays(GL_TRIANGLES, 0, part.count);
-          ++stats->drawCalls;
-        }
-        ++stats->meshes;
-        return;
-      }
-      gl::Uniform4f(uColor, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
-      gl::BindVertexArray(it->second.vao);
-      gl::DrawArrays(GL_TRIANGLES, 0, it->second.count);
+    };
+    for (const GlTerrain::Piece& piece : ground) {
+      setModel(piece.model);
+      gl::Uniform1i(uTerrain, 2);
+      gl::Uniform2f(uHeightRange, piece.heightRange.x, piece.heightRange.y);
+      gl::Uniform4f(uColor, 1, 1, 1, 1);
+      gl::BindVertexArray(piece.vao);
+      gl::DrawArrays(GL_TRIANGLES, 0, piece.count);
       ++stats->meshes;
       ++stats->drawCalls;
-    };
-    for (MeshRenderer* mr : FindObjectsOfType<MeshRenderer>()) {
-      if (!mr->enabled() || (mr->primitive == PrimitiveType::None && mr->model.empty()))
-        continue;
-      if (mr->color.a < 0.999f)
-        transparent.push_back(mr);
-      else
-        drawMesh(mr);
     }
+    auto drawMesh = [&](MeshRenderer* mr) {
+      const glm::mat4 model = mr->transform().localToWorldMatrix();
+      setModel(model);
+      const SurfaceKind surface =
+          ModelOf(*mr) != nullptr ? SurfaceKind::Solid : ResolvedSurface(*mr, model);
+      gl::Uniform1i(uTerrain, surface == SurfaceKind::Water    ? 3
+                              : surface == SurfaceKind::Ground ? 1
+                                                               : 0);
+      const int calls = DrawGeometry(*mr, uColor);
+      if (calls == 0)
+        return;
+      ++stats->meshes;
+      stats->drawCalls += calls;
+    };
+    for (MeshRenderer* mr : opaque) drawMesh(mr);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    for (MeshRenderer* mr : transparent) drawMesh(mr);
 
-    // Unlit: sprites, lines, trails, particles.
+    // What lies on the ground: tyre marks and, without a shadow map, the units' dark discs.
     unlit.clear();
+    if (detail->shadowMapSize <= 0 || !shadowed) {
+      blobs.Build(opaque, [this](const glm::vec3& p, const glm::vec4& c) {
+        unlit.push_back({p, c});
+      });
+      FlushUnlit(vp);
+    }
+    gl::UseProgram(unlitProgram);
+    gl::UniformMatrix4fv(uVp, 1, GL_FALSE, glm::value_ptr(vp));
+    stats->drawCalls += dynamicMeshes.Draw();
+
+    gl::UseProgram(meshProgram);
+    for (MeshRenderer* mr : transparent) drawMesh(mr);
+    stats->sceneMs += Lap();
+
+    // Unlit: sprites, lines, trails, then particles.
     const glm::vec3 camRight = cam->transform().right(), camUp = cam->transform().up();
     std::vector<SpriteRenderer*> pictured;
     for (SpriteRenderer* s : FindObjectsOfType<SpriteRenderer>()) {
@@ -590,44 +694,16 @@ struct GlRenderer::Impl {
       // Oldest first: the end colour and width belong to the tail.
       Ribbon(pts, tr->endWidth, tr->startWidth, tr->endColor, tr->startColor, eye);
     }
-    const float now = Time::time();
-    for (ParticleEffect* fx : FindObjectsOfType<ParticleEffect>()) {
-      if (!fx->enabled())
-        continue;
-      const int all = std::min(fx->particleCount(), 64);
-      // A lower preset draws a share of them, but a running effect never vanishes entirely.
-      const int count = all == 0
-                            ? 0
-                            : std::max(1, static_cast<int>(std::ceil(
-                                              all * std::clamp(detail->effectDetail, 0.0f, 1.0f))));
-      const glm::vec3 origin = fx->transform().position();
-      const uint32_t seed = fx->id().index * 7919u;
-      for (int i = 0; i < count; ++i) {
-        const float life = std::max(0.05f, fx->startLifetime);
-        const float age = std::fmod(now + life * i / std::max(1, count), life) / life;
-        const glm::vec3 dir =
-            glm::normalize(glm::vec3(Hash(seed + i * 3) - 0.5f, Hash(seed + i * 3 + 1) * 0.8f,
-                                     Hash(seed + i * 3 + 2) - 0.5f) +
-                           glm::vec3(0, 0.01f, 0));
-        Color c = fx->startColor;
-        c.a *= 1.0f - age;
-        Billboard(origin + dir * fx->startSpeed * age * life, camRight, camUp,
-                  glm::vec2(fx->startSize * (1.0f - 0.5f * age) * 0.5f), c);
-      }
-    }
-    if (!unlit.empty()) {
-      gl::UseProgram(unlitProgram);
-      gl::UniformMatrix4fv(uVp, 1, GL_FALSE, glm::value_ptr(vp));
-      gl::BindVertexArray(unlitVao);
-      gl::BindBuffer(GL_ARRAY_BUFFER, unlitVbo);
-      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlit.size() * sizeof(UnlitVertex)),
-                     unlit.data(), GL_STREAM_DRAW);
-      gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(unlit.size()));
-      ++stats->drawCalls;
+    FlushUnlit(vp);
+    if (particles) {
+      stats->drawCalls += particles->Draw(vp, eye, cam->transform().forward(), camRight, camUp,
+                                          detail->effectDetail);
+      stats->particles = particles->particlesDrawn();
     }
     DrawWorldPictures(vp, eye, pictured);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
+    stats->effectsMs += Lap();
   }
 
   // ---- pictures --------------------------------------------------------------------------
@@ -769,6 +845,16 @@ struct GlRenderer::Impl {
   }
 
   void AddText(const Text& text, const Rect& r, const glm::mat3& m, Color color) {
+    if (!timing) {
+      AddTextTimed(text, r, m, color);
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    AddTextTimed(text, r, m, color);
+    textSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  void AddTextTimed(const Text& text, const Rect& r, const glm::mat3& m, Color color) {
     const float k = std::sqrt(std::fabs(glm::determinant(glm::mat2(m))));
     if (k <= 1e-4f || text.shownCharacterCount() == 0)
       return;
@@ -882,12 +968,33 @@ struct GlRenderer::Impl {
     return true;
   }
 
-  void DrawEffects(glm::ivec2 size, int64_t frame) {
+  // How strongly the camera look is asked for: 1 while a camera effect is switched on, fading
+  // out over a one-shot run. A shine sweep is drawn over the UI instead.
+  float CameraLookStrength() const {
+    if (!detail->screenEffects)
+      return 0.0f;
+    float strength = 0.0f;
+    for (ScreenEffect* fx : FindObjectsOfType<ScreenEffect>()) {
+      if (!fx->enabled() || fx->effect == "Shine")
+        continue;
+      if (fx->isOn())
+        strength = 1.0f;
+      else if (fx->isRunning())
+        strength = std::max(strength, 1.0f - fx->runProgress());
+    }
+    return strength;
+  }
+
+  // `lookDrawn`: the camera effects were drawn by the post-process; otherwise they are drawn
+  // here as an overlay.
+  void DrawEffects(glm::ivec2 size, int64_t frame, bool lookDrawn) {
     if (!detail->screenEffects)
       return;
     bool any = false;
     for (ScreenEffect* fx : FindObjectsOfType<ScreenEffect>()) {
       if (!fx->enabled() || !(fx->isOn() || fx->isRunning()))
+        continue;
+      if (lookDrawn && fx->effect != "Shine")
         continue;
       any = true;
       const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
@@ -974,6 +1081,28 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
   impl->uScreen = gl::GetUniformLocation(*ui, "uScreen");
   impl->uAtlas = gl::GetUniformLocation(*ui, "uAtlas");
   impl->uSprite = gl::GetUniformLocation(*ui, "uSprite");
+  impl->uHeightRange = gl::GetUniformLocation(*mesh, "uHeightRange");
+  impl->uTime = gl::GetUniformLocation(*mesh, "uTime");
+  impl->uSkyColor = gl::GetUniformLocation(*mesh, "uSkyColor");
+  impl->uShadows = gl::GetUniformLocation(*mesh, "uShadows");
+  impl->uWorldToShadow = gl::GetUniformLocation(*mesh, "uWorldToShadow");
+  impl->uShadowMap = gl::GetUniformLocation(*mesh, "uShadowMap");
+  impl->uShadowTexel = gl::GetUniformLocation(*mesh, "uShadowTexel");
+  impl->uShadowBias = gl::GetUniformLocation(*mesh, "uShadowBias");
+  impl->uShadowOffset = gl::GetUniformLocation(*mesh, "uShadowOffset");
+  // The extra passes are optional: without one the picture loses that pass, not the game.
+  if (auto shadows = GlShadowMap::Create())
+    impl->shadowMap = std::move(*shadows);
+  else
+    LogWarning("desktop: no shadow map pass (" + shadows.error().message + ")");
+  if (auto post = GlPostProcess::Create())
+    impl->post = std::move(*post);
+  else
+    LogWarning("desktop: no camera-look pass (" + post.error().message + ")");
+  if (auto particles = GlParticles::Create())
+    impl->particles = std::move(*particles);
+  else
+    LogWarning("desktop: no particle pass (" + particles.error().message + ")");
   impl->BuildMeshes();
   impl->textures.Open(ContentFolder(KESTREL_DESKTOP_CONTENT_DIR) / "images");
   return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
@@ -989,48 +1118,64 @@ const std::filesystem::path& GlRenderer::imageFolder() const {
 
 void GlRenderer::Render(glm::ivec2 size, int64_t frame) {
   stats_ = Stats{};
+  impl_->timing = timePasses;
+  impl_->mark = std::chrono::steady_clock::now();
+  if (timePasses)
+    gl::Finish();
   impl_->shaper->SetFrame(frame);
   gl::Viewport(0, 0, size.x, size.y);
   gl::Disable(GL_SCISSOR_TEST);
   gl::ClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl::Disable(GL_BLEND);
-  // Below full resolution the 3D scene is drawn into a smaller target and stretched over the
-  // frame; the UI and screen effects stay sharp at full size.
+  // Below full resolution, or with the camera look on, the 3D scene is drawn into a texture
+  // and then over the frame in one pass that stretches it and gives it the look; the UI and
+  // the shine sweep stay sharp at full size on top.
   const float scale = std::clamp(preset.resolutionScale, 0.25f, 1.0f);
   const glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(size) * scale + 0.5f));
+  const float look = impl_->CameraLookStrength();
   GLint frameTarget = 0;
-  if (sceneSize != size) {
-    gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frameTarget);
-  }
-  if (sceneSize != size && impl_->EnsureSceneTarget(sceneSize)) {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, impl_->sceneFbo);
-    gl::Viewport(0, 0, sceneSize.x, sceneSize.y);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frameTarget);
+  bool lookDrawn = false;
+  glm::ivec2 drawnSize = sceneSize;
+  if ((sceneSize != size || look > 0) && impl_->post && impl_->post->Begin(sceneSize)) {
     impl_->DrawScene(sceneSize);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, impl_->sceneFbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(frameTarget));
-    gl::BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                        GL_LINEAR);
+    GlPostProcess::Look params;
+    params.strength = look;
+    params.time = Time::unscaledTime();
+    params.frame = frame;
+    impl_->post->Present(static_cast<GLuint>(frameTarget), size, params);
+    ++stats_.drawCalls;
+    lookDrawn = look > 0;
+    stats_.effectsMs += impl_->Lap();
+  } else {
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameTarget));
     gl::Viewport(0, 0, size.x, size.y);
-  } else {
-    if (sceneSize != size)
-      gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameTarget));
     impl_->DrawScene(size);
+    drawnSize = size;
   }
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::Disable(GL_DEPTH_TEST);
   const std::vector<UiGraphicEntry> entries = CollectUiGraphics();
+  impl_->textSeconds = 0;
   // A full atlas starts over mid-batch; the second try has the whole atlas for this frame.
   if (!impl_->BuildUi(entries, size)) {
+    const Stats kept = stats_;
     stats_ = Stats{};
+    stats_.sceneMs = kept.sceneMs;
+    stats_.effectsMs = kept.effectsMs;
+    stats_.particles = kept.particles;
+    impl_->textSeconds = 0;
     impl_->BuildUi(entries, size);
   }
-  impl_->DrawEffects(size, frame);
+  const double uiAndText = impl_->Lap();
+  stats_.textMs = std::min(uiAndText, impl_->textSeconds * 1000.0);
+  stats_.uiMs = uiAndText - stats_.textMs;
+  impl_->DrawEffects(size, frame, lookDrawn);
+  stats_.effectsMs += impl_->Lap();
   gl::Disable(GL_BLEND);
-  stats_.sceneSize = sceneSize;
+  stats_.sceneSize = drawnSize;
   stats_.textures = impl_->textures.uploaded();
 }
 

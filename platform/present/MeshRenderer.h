@@ -11,6 +11,10 @@ namespace kestrel::platform {
 
 enum class PrimitiveType { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
+// How the front-end shades a body's top: as itself, as ground (patches and grain), or as water
+// (moving ripples and the sun's glint). Planes and broad flat slabs count as ground unless told.
+enum class SurfaceKind { Auto, Solid, Ground, Water };
+
 std::optional<PrimitiveType> ParsePrimitiveType(std::string_view name);
 std::string_view PrimitiveTypeName(PrimitiveType type);
 
@@ -23,6 +27,7 @@ class MeshRenderer : public Component {
   std::string model;  // when set, takes the place of the primitive
   Color color{0.8f, 0.8f, 0.8f, 1};
   bool castShadows = true;
+  SurfaceKind surface = SurfaceKind::Auto;
 
   void SetColor(Color c) { color = c; }
 };

@@ -24,6 +24,15 @@ class ParticleEffect : public Component {
   float startSpeed = 2.0f;
   float emissionRate = 20.0f;  // particles per second while emitting
   Color startColor = Colors::White;
+  // How a particle looks over its life (the simulation never reads these): its colour and size
+  // blend from the start values to these, fire adds light to what is behind it while smoke covers
+  // it, and `gravity` pulls it down in metres per second squared (below 0 it rises, as smoke
+  // does). `spread` is the emission cone: 0 straight up the object's up axis, 1 every direction.
+  Color endColor{1, 1, 1, 0};
+  float endSize = -1.0f;  // below 0: half the start size
+  bool additive = false;
+  float gravity = 0.0f;
+  float spread = 1.0f;
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true, bool clear = false);
@@ -40,6 +49,12 @@ class ParticleEffect : public Component {
   // Particles alive now (by the emission rate and bursts over the last startLifetime).
   int particleCount() const;
   int playCount() const { return playCount_; }
+  // For drawing: seconds since emission ended, the last burst's size (0 when none lives) and
+  // its age.
+  float timeSinceStop() const { return sinceStop_; }
+  int burstCount() const { return burstCount_ > 0 && burstAge_ < startLifetime ? burstCount_ : 0; }
+  float burstAge() const { return burstAge_; }
+  bool hasEmitted() const { return everEmitted_; }
 
   void OnEnable() override;
   void Update() override;

@@ -26,7 +26,12 @@ void RegisterPresentComponents() {
       .Field("startSize", &ParticleEffect::startSize)
       .Field("startSpeed", &ParticleEffect::startSpeed)
       .Field("emissionRate", &ParticleEffect::emissionRate)
-      .Field("startColor", &ParticleEffect::startColor);
+      .Field("startColor", &ParticleEffect::startColor)
+      .Field("endColor", &ParticleEffect::endColor)
+      .Field("endSize", &ParticleEffect::endSize)
+      .Field("additive", &ParticleEffect::additive)
+      .Field("gravity", &ParticleEffect::gravity)
+      .Field("spread", &ParticleEffect::spread);
   r.Register<TrailRenderer>("TrailRenderer")
       .Field("time", &TrailRenderer::time)
       .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
@@ -69,7 +74,12 @@ void RegisterPresentComponents() {
              {"Quad", PrimitiveType::Quad}})
       .Field("model", &MeshRenderer::model)
       .Field("color", &MeshRenderer::color)
-      .Field("castShadows", &MeshRenderer::castShadows);
+      .Field("castShadows", &MeshRenderer::castShadows)
+      .Enum("surface", &MeshRenderer::surface,
+            {{"Auto", SurfaceKind::Auto},
+             {"Solid", SurfaceKind::Solid},
+             {"Ground", SurfaceKind::Ground},
+             {"Water", SurfaceKind::Water}});
   r.Register<AudioSource>("AudioSource")
       .Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)

@@ -12,7 +12,9 @@ RenderQuality*& Installed() {
 }  // namespace
 
 std::vector<RenderPreset> DefaultRenderPresets() {
-  return {{"High", 1.0f, 1.0f, true}, {"Medium", 0.85f, 0.6f, true}, {"Low", 0.7f, 0.3f, false}};
+  return {{"High", 1.0f, 1.0f, true, 2048},
+          {"Medium", 0.85f, 0.6f, true, 1024},
+          {"Low", 0.7f, 0.3f, false, 0}};
 }
 
 // The newest live instance is the current one; destroying it gives the previous one back.

@@ -20,6 +20,8 @@ struct RenderPreset {
   float resolutionScale = 1.0f;  // share of the window's size the 3D scene is drawn at
   float effectDetail = 1.0f;     // share of the particles drawn
   bool screenEffects = true;     // full-screen effects (flashes, overlays) drawn
+  // Pixels a side of the sun's shadow map; 0 draws a soft dark disc under each unit instead.
+  int shadowMapSize = 2048;
 };
 
 // The platform's render-quality settings: a list of presets ordered from the highest (0) to

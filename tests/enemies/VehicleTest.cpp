@@ -169,6 +169,36 @@ TEST_F(SkidMarks, ALongFightRecyclesTheOldestMarksAndCutsTheirStrips) {
   EXPECT_EQ(marks->Triangles().size(), 6u);
 }
 
+// The drawn mesh follows the marks through recycling: the same triangles (a cut strip's quad
+// gone from it too), its vertices just above the marks, darker for harder braking.
+TEST_F(SkidMarks, TheDrawnMeshMirrorsTheMarksThroughRecycling) {
+  marks->SetCapacity(4);
+  const glm::vec3 up(0, 1, 0);
+  int32_t last = -1;
+  for (int i = 0; i < 10; ++i)
+    last = marks->AddMark({0, 0, float(i)}, up, i == 9 ? 0.2f : 0.9f, last);
+  ASSERT_NE(marks->meshObject(), nullptr);
+  const auto* mesh = marks->meshObject()->GetComponent<platform::DynamicMesh>();
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->vertexCount(), 8u);
+  ASSERT_EQ(mesh->indexCount(), 24u);
+  std::vector<glm::uvec3> drawn;
+  for (size_t at = 0; at < mesh->indexCount(); at += 3) {
+    const glm::uvec3 t(mesh->indices()[at], mesh->indices()[at + 1], mesh->indices()[at + 2]);
+    if (t.x != t.y || t.y != t.z)
+      drawn.push_back(t);
+  }
+  EXPECT_EQ(drawn, marks->Triangles());
+  for (size_t v = 0; v < 8; ++v) {
+    const glm::vec3 lift = mesh->positions()[v] - marks->vertices()[v];
+    EXPECT_GT(lift.y, 0.0f);
+    EXPECT_LT(lift.y, 0.1f);
+  }
+  // The last mark (slot 1, vertices 2 and 3) was a light one.
+  EXPECT_LT(mesh->colors()[2].a, mesh->colors()[0].a * 0.5f);
+  EXPECT_GT(mesh->colors()[0].a, 0.5f);
+}
+
 // ---- Driving on the physics engine. ----
 
 // A 2500 kg tank over gently rolling ground, its wheel models under the hull.

@@ -1,8 +1,9 @@
 // Whole frames of the busiest authored fight on the desktop front-end at 1280x720: the level
 // and moment with the most units alive at once (found by playing every level headless first),
-// then drawn at each render quality. Run under Xvfb with software GL pinned to two cores:
-//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 taskset -c 2,3 xvfb-run -a -s "-screen 0 1280x720x24"
-//   \
+// then drawn at each render quality. Run under Xvfb with software GL pinned to two cores (one
+// command line):
+//   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 taskset -c 2,3
+//     xvfb-run -a -s "-screen 0 1280x720x24"
 //     build/release/bench/desktop/bench_desktop --benchmark_filter=Fight
 // Reports frames per second (whole frames: game step and drawing) and, with each pass waited
 // for, the milliseconds of the frame spent on the scene, effects, UI and text.

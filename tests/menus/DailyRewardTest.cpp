@@ -10,6 +10,7 @@
 #include "persistence/OfflineSaveSystem.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LocalNotifications.h"
+#include "platform/present/AudioOutput.h"
 #include "state/PrefsKeys.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -216,6 +217,7 @@ TEST_F(RewardCounterTest, GoldAndCashStartedTogetherLandOnTheirOwnCounters) {
   RewardSystem* counter = RewardSystem::instance();
   ASSERT_NE(counter, nullptr);
   ASSERT_EQ(GameServices::Current().rewardCounter, counter);
+  platform::AudioOutput::ClearRequests();
   manager->AddGold(300);
   manager->AddCash(4000);
   int32_t highestCash = 0;
@@ -230,6 +232,8 @@ TEST_F(RewardCounterTest, GoldAndCashStartedTogetherLandOnTheirOwnCounters) {
   EXPECT_EQ(highestCash, 4020);
   EXPECT_EQ(TextOf(menu->goldText), "310");
   EXPECT_EQ(TextOf(menu->cashText), "4020");
+  // Every icon that lands clinks once.
+  EXPECT_GT(platform::AudioOutput::CountRequests(counter->cashSound), 1);
 }
 
 TEST_F(RewardCounterTest, AnAmountAddedBeforeTheAnimationDoesNotOvershoot) {

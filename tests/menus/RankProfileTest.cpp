@@ -12,6 +12,7 @@
 #include "menus/ScoreBoardRewards.h"
 #include "platform/input/InputInjector.h"
 #include "platform/input/TextInput.h"
+#include "platform/present/ScreenEffect.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -95,6 +96,13 @@ TEST_F(RankProfileTest, RankAnimationRunsDownToThePlayersBadgeAndStaysEnlarged) 
   EXPECT_EQ(panel->animatedBadges(), (std::vector<int32_t>{6, 5, 4}));
   EXPECT_NEAR(panel->ranks[4].Get()->transform().localScale().x, 1.15f, 1e-3f);
   EXPECT_NEAR(panel->ranks[5].Get()->transform().localScale().x, 1.0f, 1e-3f);
+  // The player's badge glows; the others passed by do not.
+  auto shineOf = [&](size_t i) {
+    return panel->ranks[i].Get()->GetComponentInChildren<platform::ScreenEffect>();
+  };
+  ASSERT_NE(shineOf(4), nullptr);
+  EXPECT_TRUE(shineOf(4)->isOn());
+  EXPECT_FALSE(shineOf(5)->isOn());
   // Hidden before the delay is up: nothing plays.
   platform::Handle<GameObject> rank = menu->rankSystem;
   rank.Get()->SetActive(false);

@@ -92,13 +92,18 @@ void BM_UiCollectAndHitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_UiCollectAndHitTest)->Arg(50)->Arg(300);
 
-void BM_DemoFrame(benchmark::State& state) {
+// A hidden window that draws as fast as the benchmark steps it, without audio.
+Result<std::unique_ptr<DesktopApp>> CreateHiddenApp() {
   DesktopOptions options;
   options.hidden = true;
   options.vsync = false;
   options.targetFrameRate = 0;
   options.audio = false;
-  auto app = DesktopApp::Create(options);
+  return DesktopApp::Create(options);
+}
+
+void BM_DemoFrame(benchmark::State& state) {
+  auto app = CreateHiddenApp();
   if (!app) {
     state.SkipWithError(app.error().message.c_str());
     return;
@@ -116,12 +121,7 @@ BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // sprites in turn (so neighbours rarely share a texture) and a label on every fourth; reports
 // the renderer's draw calls per frame.
 void BM_PictureFrame(benchmark::State& state) {
-  DesktopOptions options;
-  options.hidden = true;
-  options.vsync = false;
-  options.targetFrameRate = 0;
-  options.audio = false;
-  auto app = DesktopApp::Create(options);
+  auto app = CreateHiddenApp();
   if (!app) {
     state.SkipWithError(app.error().message.c_str());
     return;

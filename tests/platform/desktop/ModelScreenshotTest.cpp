@@ -101,12 +101,7 @@ struct ScreenBox {
 class ModelScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DesktopOptions options;
-    options.hidden = true;
-    options.vsync = false;
-    options.targetFrameRate = 0;
-    options.audio = false;
-    options.resizable = false;
+    DesktopOptions options = screen::HiddenFixedFrames();
     options.contentFolder = ContentRoot();
     auto created = DesktopApp::Create(options);
     ASSERT_TRUE(created.ok()) << created.error().message;

@@ -53,6 +53,18 @@ inline glm::vec2 Inside(const platform::GameObject& ui, float fx, float fy) {
   return {r.x + r.width * fx, r.y + r.height * fy};
 }
 
+// A hidden window of the default size that draws frames as fast as the test steps them, with
+// no audio: for tests that set the scene up themselves.
+inline platform::DesktopOptions HiddenFixedFrames() {
+  platform::DesktopOptions options;
+  options.hidden = true;
+  options.vsync = false;
+  options.targetFrameRate = 0;
+  options.audio = false;
+  options.resizable = false;
+  return options;
+}
+
 // The window every screenshot test draws in: 1280x720, no audio.
 inline platform::Result<std::unique_ptr<platform::DesktopApp>> CreateScreenApp() {
   platform::DesktopOptions desktop;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "DemoScene.h"
+#include "ScreenshotSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/GlRenderer.h"
@@ -89,12 +90,7 @@ std::optional<Image> ReadPpm(const std::filesystem::path& path) {
 class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DesktopOptions options;
-    options.hidden = true;
-    options.vsync = false;
-    options.targetFrameRate = 0;
-    options.audio = false;
-    options.resizable = false;
+    DesktopOptions options = screen::HiddenFixedFrames();
     auto created = DesktopApp::Create(options);
     ASSERT_TRUE(created.ok()) << created.error().message;
     app = std::move(*created);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ScreenshotSupport.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/DesktopApp.h"
@@ -52,12 +53,7 @@ struct Shot {
 class WorldScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DesktopOptions options;
-    options.hidden = true;
-    options.vsync = false;
-    options.targetFrameRate = 0;
-    options.audio = false;
-    options.resizable = false;
+    DesktopOptions options = screen::HiddenFixedFrames();
     auto created = DesktopApp::Create(options);
     ASSERT_TRUE(created.ok()) << created.error().message;
     app = std::move(*created);

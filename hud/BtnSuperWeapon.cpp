@@ -1,6 +1,7 @@
 #include "hud/BtnSuperWeapon.h"
 
 #include "cards/PlayerCardManager.h"
+#include "effects/AnimationController.h"
 #include "hud/SuperWeaponsList.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -39,6 +40,11 @@ void BtnSuperWeapon::btnFun() {
     return;
   }
   spent_ = true;
+  // A spent strike no longer asks for a press: its ready pulse stops at rest size.
+  if (AnimationController* pulse = GetComponent<AnimationController>()) {
+    pulse->StopAnimation();
+    transform().SetLocalScale(glm::vec3(1.0f));
+  }
   if (platform::Image* own = GetComponent<platform::Image>())
     own->SetColor(platform::Color{0, 0, 0, 0});
 }

@@ -517,6 +517,11 @@ void MainMenu::T3Okbtn() {
 }
 
 void MainMenu::ShowTutorialPanel(H<GO> panel) {
+  if (hintsHeld_) {
+    if (std::find(heldHints_.begin(), heldHints_.end(), panel) == heldHints_.end())
+      heldHints_.push_back(panel);
+    return;
+  }
   if (GameObject* go = panel.Get()) {
     go->SetActive(true);
     go->transform().SetAsLastSibling();
@@ -545,6 +550,26 @@ void MainMenu::KeepActiveTutorialOnTop() {
     if (go != nullptr && go->activeInHierarchy())
       go->transform().SetAsLastSibling();
   }
+}
+
+void MainMenu::HoldTutorialHints(bool hold) {
+  if (hold == hintsHeld_)
+    return;
+  if (hold) {
+    for (const H<GO>* tutorial : {&Tutorial01, &Tutorial03, &Tutorial04, &Tutorial05}) {
+      GameObject* go = tutorial->Get();
+      if (go != nullptr && go->activeSelf()) {
+        heldHints_.push_back(*tutorial);
+        go->SetActive(false);
+      }
+    }
+    hintsHeld_ = true;
+    return;
+  }
+  hintsHeld_ = false;
+  std::vector<H<GO>> held;
+  held.swap(heldHints_);
+  for (const H<GO>& panel : held) ShowTutorialPanel(panel);
 }
 
 // ---- free videos ---------------------------------------------------------------------------

@@ -142,6 +142,11 @@ class MainMenu : public platform::Component, public CurrencyDisplay {
   void ShowTutorialPanel(H<GO> panel);
   bool ShouldDeferNonTutorialPanels() const;
   void KeepActiveTutorialOnTop();
+  // A panel that takes typing (the profile's name box) must not sit under a hint it cannot
+  // draw above: held, the shown hints step aside, and those and any asked for meanwhile come
+  // back when the hold ends. Holding twice is one hold.
+  void HoldTutorialHints(bool hold);
+  bool tutorialHintsHeld() const { return hintsHeld_; }
 
   void Awake() override;
   void Start() override;
@@ -160,6 +165,8 @@ class MainMenu : public platform::Component, public CurrencyDisplay {
   bool TopIs(const H<GO>& panel) const;
 
   bool installed_ = false;
+  bool hintsHeld_ = false;
+  std::vector<H<GO>> heldHints_;
   std::unique_ptr<ScopedService<CurrencyDisplay>> currencyService_;
 };
 

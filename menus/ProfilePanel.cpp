@@ -50,6 +50,11 @@ void ProfilePanel::Awake() {
 }
 
 void ProfilePanel::OnEnable() {
+  if (const platform::GameObject* box = changeNamePanel.Get();
+      box != nullptr && box->activeSelf()) {
+    if (MainMenu* menu = MainMenu::instance())
+      menu->HoldTutorialHints(true);
+  }
   const std::string name = PlayerPrefs::GetString(PrefsKeys::playerName);
   SetText(nameText, name);
   if (platform::InputField* input = nameInput.Get())
@@ -151,11 +156,26 @@ void ProfilePanel::NameRefused(const std::string& name) {
 void ProfilePanel::OpenChangeNamePanel() {
   Show(changeNamePanel, true);
   Show(mainPanel, false);
+  // The menu's tutorial hints draw over every screen; over the name box they would hide its
+  // Save and Cancel.
+  if (MainMenu* menu = MainMenu::instance())
+    menu->HoldTutorialHints(true);
 }
 
 void ProfilePanel::CloseChangeNamePanel() {
   Show(changeNamePanel, false);
   Show(mainPanel, true);
+  if (MainMenu* menu = MainMenu::instance())
+    menu->HoldTutorialHints(false);
+}
+
+void ProfilePanel::OnDisable() {
+  // Leaving the profile with the name box open must not keep the hints away for good.
+  const platform::GameObject* box = changeNamePanel.Get();
+  if (box != nullptr && box->activeSelf()) {
+    if (MainMenu* menu = MainMenu::instance())
+      menu->HoldTutorialHints(false);
+  }
 }
 
 }  // namespace kestrel

@@ -51,6 +51,7 @@ class ProfilePanel : public platform::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void StoreName(const std::string& name);

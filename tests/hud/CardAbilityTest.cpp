@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cards/CardDatabase.h"
 #include "cards/PlayerCardManager.h"
 #include "enemies/HelicopterCombat.h"
@@ -207,6 +209,25 @@ TEST_F(CardAbilityTest, HealCapsAtOneThousandAndAButtonFiresOnce) {
   SuperWeaponsList::instance()->RE01();
   EXPECT_FLOAT_EQ(level->friendlyCurrentHp, 1000);
   EXPECT_FLOAT_EQ(hud->friendlyHpBar.Get()->fillAmount(), 1.0f);
+}
+
+// A card ready to fire pulses for attention; once spent it stands still at its rest size.
+TEST_F(CardAbilityTest, AReadyButtonPulsesUntilItIsSpent) {
+  Own(MakeCard("RE01", Item::Reinforcement, {300}));
+  PlayerPrefs::SetString("upgradReinforcement1", "RE01");
+  BuildFight();
+  hud->ContinueGame();
+  BtnSuperWeapon* button = Buttons().at(0);
+  float high = 0.0f;
+  for (int frame = 0; frame < 40; ++frame) {
+    runtime.RunFrame();
+    high = std::max(high, button->transform().localScale().x);
+  }
+  EXPECT_GT(high, 1.03f) << "pulses while ready";
+  button->GetComponent<platform::Button>()->Click();
+  ASSERT_TRUE(button->spent());
+  runtime.RunSeconds(1.0f);
+  EXPECT_FLOAT_EQ(button->transform().localScale().x, 1.0f);
 }
 
 TEST_F(CardAbilityTest, AirSupportCardsLaunchThroughThePlatformWithTheCardsValues) {

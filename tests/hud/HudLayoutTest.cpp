@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/AnimationController.h"
 #include "hud/GameMenuHandler.h"
 #include "platform/base/ContentFile.h"
 #include "platform/base/Json.h"
@@ -213,8 +214,18 @@ class HudLayoutTest : public CombatFixture {
       ASSERT_NE(t, nullptr) << path;
       t->gameObject().SetActive(false);
     }
+    SettleAnimations();
     platform::LayoutRebuilder::ForceRebuildLayoutImmediate(
         *hudObject->GetComponent<platform::RectTransform>());
+  }
+
+  // Opening a panel starts its pop-in and its buttons' pulses: the layout that counts is where
+  // they come to rest, full size.
+  void SettleAnimations() {
+    for (AnimationController* a : hudObject->GetComponentsInChildren<AnimationController>()) {
+      a->StopAnimation();
+      a->transform().SetLocalScale(glm::vec3(1.0f));
+    }
   }
 
   std::vector<DrawnLabel> ShownLabels() {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "menus/AdCooldown.h"
+#include "menus/MenuUi.h"
+#include "menus/ProfilePanel.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -322,6 +325,50 @@ TEST_F(MainMenuTest, TutorialChain) {
   EXPECT_FALSE(Shown(menu->Tutorial05));
   EXPECT_TRUE(Shown(menu->Tutorial01));
   EXPECT_TRUE(services.Contains("Analytics.NewDesignEvent(Toutrial:T05)"));
+}
+
+// A new player names themselves while the level select's hint is up: the hint draws over every
+// screen, so it steps aside while the name box is open and comes back on top afterwards.
+TEST_F(MainMenuTest, TutorialHintStepsAsideForTheNameBox) {
+  for (const char* step : {"T01", "T03", "T04", "T05"}) PlayerPrefs::DeleteKey(step);
+  Open([&] { manager->currentlevel = 1; });
+  ASSERT_TRUE(Shown(menu->Tutorial01));
+  menu->openProfilePanel();
+  runtime.RunFrame();
+  auto* profile = menu->profilePanel.Get()->GetComponent<ProfilePanel>();
+  ASSERT_NE(profile, nullptr);
+
+  ASSERT_TRUE(menu_ui::Click(profile->changeNameBtn));
+  EXPECT_TRUE(Shown(profile->changeNamePanel));
+  EXPECT_FALSE(Shown(menu->Tutorial01)) << "the hint would cover Save and Cancel";
+  EXPECT_TRUE(menu->ShouldDeferNonTutorialPanels()) << "the tutorial is still under way";
+  // A hint the tutorial asks for meanwhile waits too; a refused name reopens the box, still one
+  // hold.
+  menu->ShowTutorialPanel(menu->Tutorial04);
+  EXPECT_FALSE(Shown(menu->Tutorial04));
+  profile->OpenChangeNamePanel();
+
+  ASSERT_TRUE(menu_ui::Click(profile->cancelNameBtn));
+  EXPECT_TRUE(Shown(menu->Tutorial01));
+  EXPECT_TRUE(Shown(menu->Tutorial04));
+  EXPECT_FALSE(menu->tutorialHintsHeld());
+  const platform::Transform& hint = menu->Tutorial04.Get()->transform();
+  EXPECT_EQ(hint.parent()->children().back(), &hint) << "back on top of the menu";
+  menu->Tutorial04.Get()->SetActive(false);
+
+  // Saving closes the box as Cancel does.
+  ASSERT_TRUE(menu_ui::Click(profile->changeNameBtn));
+  profile->nameInput.Get()->SetText("Falcon");
+  ASSERT_TRUE(menu_ui::Click(profile->saveNameBtn));
+  EXPECT_TRUE(Shown(menu->Tutorial01));
+
+  // Leaving the profile with the box open brings the hint back; coming back to the open box
+  // sends it away again.
+  ASSERT_TRUE(menu_ui::Click(profile->changeNameBtn));
+  menu->profilePanel.Get()->SetActive(false);
+  EXPECT_TRUE(Shown(menu->Tutorial01));
+  menu->profilePanel.Get()->SetActive(true);
+  EXPECT_FALSE(Shown(menu->Tutorial01));
 }
 
 }  // namespace

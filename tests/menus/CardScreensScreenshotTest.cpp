@@ -31,6 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/backend/DevServerProcess.h"
+#include "tests/platform/desktop/ScreenshotSupport.h"
 
 namespace kestrel {
 namespace {
@@ -93,14 +94,7 @@ TEST(CardScreensScreenshotTest, CardScreensDetailSheetAndChestRoom) {
   GameRoot root(options);
   ASSERT_TRUE(root.Start(app->engine()).ok());
   const auto settle = [&](const std::function<bool()>& done, int atLeast = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int i = 0; i < atLeast || !done(); ++i) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      app->RunFrame(1.0f / 60.0f);
-      transport.Wait(5);
-    }
-    return true;
+    return screen::Settle(*app, transport, done, atLeast);
   };
   ASSERT_TRUE(settle([&] { return app->engine().activeSceneName() == kMainMenuScene; }));
   ASSERT_TRUE(settle([&] { return transport.pendingCount() == 0; }, 10));

@@ -85,16 +85,8 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
   platform::TweenManager tweens(app->engine());
   GameRoot root(options);
   ASSERT_TRUE(root.Start(app->engine()).ok());
-  // Frames with a short wait on the network each, until `done` or ten seconds have passed.
   const auto settle = [&](const std::function<bool()>& done, int atLeast = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int i = 0; i < atLeast || !done(); ++i) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      app->RunFrame(1.0f / 60.0f);
-      transport.Wait(5);
-    }
-    return true;
+    return screen::Settle(*app, transport, done, atLeast);
   };
   ASSERT_TRUE(settle([&] { return app->engine().activeSceneName() == kMainMenuScene; }));
   // A new player starts offline and registers in the background; then the configuration comes.

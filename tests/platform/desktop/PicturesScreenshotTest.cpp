@@ -3,6 +3,7 @@
 // world-space health bar over a unit that the unit's cover hides. Needs a display: CTest runs
 // it under Xvfb with software OpenGL.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,8 +45,9 @@ void Put(std::vector<uint8_t>& px, int w, int x, int y, Rgb c) {
 class PicturesScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // One folder per process and test: runs of other checkouts may share the machine.
     folder = std::filesystem::temp_directory_path() /
-             ("kestrel_pictures_screen_" +
+             ("kestrel_pictures_screen_" + std::to_string(::getpid()) + "_" +
               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

@@ -3,8 +3,10 @@
 // What the screenshot tests share: the desktop app they draw with, and reading its picture.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -72,6 +74,27 @@ inline platform::Result<std::unique_ptr<platform::DesktopApp>> CreateScreenApp()
   desktop.height = 720;
   desktop.audio = false;
   return platform::DesktopApp::Create(desktop);
+}
+
+// Runs `atLeast` frames of 1/60 s, then more until `done`, each followed by a short wait on the
+// network (`transport`: anything with Wait(milliseconds)). Only the wait for `done` has a time
+// limit, ten seconds: answers take real time, while a slow software renderer on a busy machine
+// must not fail the fixed frames.
+template <class Transport>
+bool Settle(platform::DesktopApp& app, Transport& transport, const std::function<bool()>& done,
+            int atLeast = 1) {
+  for (int i = 0; i < atLeast; ++i) {
+    app.RunFrame(1.0f / 60.0f);
+    transport.Wait(5);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    app.RunFrame(1.0f / 60.0f);
+    transport.Wait(5);
+  }
+  return true;
 }
 
 }  // namespace kestrel::screen

@@ -111,7 +111,7 @@ constexpr FieldRange kFieldRanges[] = {
     {"DialogueManager", "leftEntranceSettings.moveSpeed", 0.01f, 100000},
     {"DialogueManager", "rightEntranceSettings.moveSpeed", 0.01f, 100000},
     {"DialogueManager", "dialogueBoxEntranceSettings.moveSpeed", 0.01f, 100000},
-    {"DialogueManager", "defaultTypingSpeed", 0.01f, 100000},
+    {"DialogueManager", "defaultTypingSpeed", 0, 100000},
     {"DialogueManager", "exitDelay", 0, kHour},
 };
 

@@ -9,7 +9,7 @@ copy under a time limit. Each run is classified:
   unnamed    refused (non-zero exit) but the output does not name the damaged file
   crashed    ended by a signal (or the sanitizer's / abort's exit codes)
   hung       still running at the time limit
-  silent     exit 0: the damage was accepted (some of these are values that are legal)
+  silent     exit 0: the damage was accepted (values known to be legal are not tried)
 
 Only Debian's python3 is needed. Usage:
 

@@ -99,7 +99,38 @@ constexpr FieldRange kFieldRanges[] = {
     {"Image", "fillAmount", 0, 1},
     {"Canvas", "matchWidthOrHeight", 0, 1},
     {"Text", "fontSize", 1, 1000},
+    {"Image", "fillOrigin", 0, 3},
+    // Driven vehicles: a reach distance below 0 is never reached, so the truck circles its
+    // waypoint for ever; torques and speeds out of scale throw it out of the world.
+    {"VehicleController", "waypointReachDistance", 0.01f, 1000},
+    {"VehicleController", "maxMotorTorque", 0, kBig},
+    {"VehicleController", "aiTargetSpeed", 0, 1000},
+    {"FxRandomActivator", "timer", 0, kHour},
+    {"SuperWeaponMissile", "speed", 0.01f, kBig},
+    // The conversation's slides: a negative speed never brings a portrait on screen.
+    {"DialogueManager", "leftEntranceSettings.moveSpeed", 0.01f, 100000},
+    {"DialogueManager", "rightEntranceSettings.moveSpeed", 0.01f, 100000},
+    {"DialogueManager", "dialogueBoxEntranceSettings.moveSpeed", 0.01f, 100000},
+    {"DialogueManager", "defaultTypingSpeed", 0, 100000},
+    {"DialogueManager", "exitDelay", 0, kHour},
 };
+
+// `fields` at a dotted `path` ("settings.moveSpeed" names a member of an object field), or
+// nothing when a step is missing.
+std::optional<platform::ContentNode> FieldAt(const platform::ContentNode& fields,
+                                             std::string_view path) {
+  platform::ContentNode node = fields;
+  for (;;) {
+    const size_t dot = path.find('.');
+    const std::string_view key = path.substr(0, dot);
+    if (!node.IsObject() || !node.Has(key))
+      return std::nullopt;
+    node = node[key];
+    if (dot == std::string_view::npos)
+      return node;
+    path.remove_prefix(dot + 1);
+  }
+}
 
 std::string NumberText(float v) {
   return platform::FloatToJson(v).dump();
@@ -117,9 +148,12 @@ void CheckNodeRanges(const platform::ContentNode& node, int depth) {
     if (!type || !fields.IsObject())
       continue;
     for (const FieldRange& r : kFieldRanges) {
-      if (r.component != *type || !fields.Has(r.field))
+      if (r.component != *type)
         continue;
-      const platform::ContentNode value = fields[r.field];
+      const std::optional<platform::ContentNode> at = FieldAt(fields, r.field);
+      if (!at)
+        continue;
+      const platform::ContentNode& value = *at;
       // Type faults are the template reader's to report; only numbers of the wrong size here.
       std::vector<float> numbers;
       if (value.json().is_number()) {

@@ -1,6 +1,7 @@
 #include "combat/LevelContent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -487,6 +488,15 @@ Json ParseItem(const Json& item, const std::string& path, const ItemContext& con
 
 }  // namespace
 
+namespace {
+
+bool HasBalanceField(const Json& doc, const char* key) {
+  const auto it = doc.find("balance");
+  return it != doc.end() && it->is_object() && it->contains(key);
+}
+
+}  // namespace
+
 const std::vector<std::string>& LevelBalanceFields() {
   static const std::vector<std::string> fields = {
       "setFormula",   "maxD",     "faA",          "faB",     "finD",  "minHP",
@@ -576,6 +586,36 @@ void ParseLevelDocument(platform::ContentReader& reader, const Json& doc,
         r.Error("balance." + key, problem);
       else
         fields[key] = value;
+    }
+  }
+  // The small gun's penalty divides by faB + (faA * gap + 1)^2 for every gap from 0 to maxD
+  // between the level's reference damage and a gun's; a divisor at or below 0 would make the
+  // damage negative or infinite, so the pair is refused here rather than patched in the fight.
+  for (const auto& [on, maxD, faA, faB] :
+       {std::array<const char*, 4>{"setFormula", "maxD", "faA", "faB"},
+        std::array<const char*, 4>{"setFormula2", "maxD2", "faA2", "faB2"}}) {
+    const auto number = [&](const char* key) -> std::optional<double> {
+      auto f = fields.find(key);
+      if (f == fields.end() || !f->is_number())
+        return std::nullopt;
+      return f->get<double>();
+    };
+    const auto enabled = fields.find(on);
+    const std::optional<double> a = number(faA), b = number(faB), top = number(maxD);
+    if (enabled == fields.end() || !enabled->is_boolean() || !enabled->get<bool>() || !a || !b ||
+        !top || *top < 0)
+      continue;
+    const bool authored = HasBalanceField(doc, faB) || HasBalanceField(doc, faA);
+    for (int64_t gap = 0; gap <= static_cast<int64_t>(*top); ++gap) {
+      const double base = *a * static_cast<double>(gap) + 1.0;
+      if (*b + base * base <= 0.0) {
+        if (authored)
+          r.Error(std::string("balance.") + (HasBalanceField(doc, faB) ? faB : faA),
+                  std::string("the damage divisor ") + faB + " + (" + faA +
+                      " * gap + 1)^2 is not positive at a gap of " + std::to_string(gap) +
+                      " (of 0 to " + maxD + ")");
+        break;
+      }
     }
   }
   if (std::optional<float> speed =

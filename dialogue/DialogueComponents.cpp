@@ -82,9 +82,10 @@ FieldBinding PackagesField() {
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_string())
         return "[" + std::to_string(i) + "]: expected a package name";
-      if (!DialogueLibrary::Current().Find(j[i].get<std::string>()))
+      const std::string& name = j[i].get_ref<const std::string&>();
+      if (!DialogueLibrary::Current().Find(name) && !DialogueLibrary::Current().Refused(name))
         return "[" + std::to_string(i) + "]: no dialogue package \"" + j[i].get<std::string>() +
-               "\" in content/dialogue";
+               "\" (expected in dialogue/" + j[i].get<std::string>() + ".json)";
     }
     return "";
   };

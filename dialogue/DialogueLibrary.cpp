@@ -1,5 +1,6 @@
 #include "dialogue/DialogueLibrary.h"
 
+#include "combat/GameContent.h"
 #include "combat/LevelRecords.h"
 #include "dialogue/DialogueComponents.h"
 #include "platform/base/ContentFile.h"
@@ -24,11 +25,14 @@ platform::ContentErrors DialogueLibrary::Load(const std::filesystem::path& conte
   for (const std::filesystem::path& file : *files) {
     if (auto package = LoadDialoguePackage(file, errors))
       packages_[file.stem().string()] = std::move(package);
+    else
+      refused_.insert(file.stem().string());
   }
   // The templates name packages, so they come after them.
   if (std::filesystem::is_directory(folder / "templates")) {
     platform::ContentErrors e =
         platform::TemplateLibrary::Instance().LoadFolder(folder / "templates");
+    CheckTemplateRanges(folder / "templates", e);
     errors.insert(errors.end(), e.begin(), e.end());
   }
   return errors;
@@ -48,10 +52,12 @@ platform::ContentErrors DialogueLibrary::CheckLevels(
   platform::ContentErrors errors;
   for (size_t i = 0; i < levels.size(); ++i) {
     const LevelDetaile* level = levels[i].get();
-    if (level == nullptr || level->dialogue.empty() || Find(level->dialogue) != nullptr)
+    if (level == nullptr || level->dialogue.empty() || Find(level->dialogue) != nullptr ||
+        Refused(level->dialogue))
       continue;
     errors.push_back({levelList, "levels[" + std::to_string(i) + "].dialogue",
-                      "no dialogue package \"" + level->dialogue + "\" in dialogue/"});
+                      "no dialogue package \"" + level->dialogue + "\" (expected in dialogue/" +
+                          level->dialogue + ".json)"});
   }
   return errors;
 }

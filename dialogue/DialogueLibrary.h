@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,17 @@ class DialogueLibrary {
   // Registers the dialogue components and reads `<contentFolder>/dialogue`. A package with a
   // problem is left out and its problems returned; the others load.
   platform::ContentErrors Load(const std::filesystem::path& contentFolder);
-  void Clear() { packages_.clear(); }
+  void Clear() {
+    packages_.clear();
+    refused_.clear();
+  }
 
   // Null for a name that is not loaded.
   std::shared_ptr<const DialoguePackage> Find(const std::string& name) const;
   void Add(std::string name, std::shared_ptr<const DialoguePackage> package);
+  // Whether `name` has a package file that was refused: its own problems say why, so the
+  // references to it need not say so again.
+  bool Refused(std::string_view name) const { return refused_.count(name) != 0; }
 
   // One problem for each level whose "dialogue" names no loaded package, at its entry of
   // `levelList` (the level list file).
@@ -36,6 +43,7 @@ class DialogueLibrary {
 
  private:
   std::map<std::string, std::shared_ptr<const DialoguePackage>, std::less<>> packages_;
+  std::set<std::string, std::less<>> refused_;
 };
 
 }  // namespace kestrel

@@ -47,7 +47,9 @@ std::shared_ptr<DialoguePackage> ParseDialoguePackage(const platform::Json& docu
         line.text = *text;
       if (std::optional<float> speed = node.Float("typingSpeedOverride"))
         line.typingSpeedOverride = *speed;
-      if (std::optional<float> hold = node.Float("holdDuration", Need::Optional, {.min = 0}))
+      // A line held for hours keeps the fight waiting behind its conversation.
+      if (std::optional<float> hold =
+              node.Float("holdDuration", Need::Optional, {.min = 0, .max = 3600}))
         line.holdDuration = *hold;
       package->lines.push_back(std::move(line));
     }

@@ -66,6 +66,10 @@ constexpr SceneTemplate kSceneTemplates[] = {
     {"MainMenuScene", "menus/main_menu.json", "the main menu"},
     {"LPSScene", "hud/lps_scene.json", "the fight's scene and its HUD"},
     {"GameManager", "templates/level.json", "the game manager"},
+    {"LevelDialogue", "dialogue/templates/dialogue_ui.json", "the fight's opening conversation"},
+    {"MenuRenderQuality", "effects/render_quality.json",
+     "the main menu's render quality and its settings control"},
+    {"SceneRenderQuality", "effects/render_quality.json", "the fight's render quality"},
 };
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "platform/base/Log.h"
 #include "platform/core/HeadlessRuntime.h"
 #include "sim/FightSimulation.h"
+#if KESTREL_HAVE_DESKTOP
+#include "platform/desktop/SpriteLibrary.h"
+#endif
 
 namespace kestrel::app {
 
@@ -23,7 +26,33 @@ void PrintContentProblems(const platform::ContentErrors& errors,
 bool ContentIsSound(const std::filesystem::path& folder, bool printWarnings) {
   platform::HeadlessRuntime runtime;
   GameRoot::RegisterComponents();
-  const platform::ContentErrors errors = GameRoot::LoadContent(folder);
+  platform::ContentErrors errors = GameRoot::LoadContent(folder);
+#if KESTREL_HAVE_DESKTOP
+  // The window reads the sprites' borders only when it opens; a damaged index would otherwise
+  // show first as stretched frames in play.
+  const std::filesystem::path images = folder / "images";
+  std::error_code ec;
+  if (std::filesystem::is_directory(images, ec)) {
+    if (!std::filesystem::exists(images / "images.json", ec))
+      errors.push_back({(images / "images.json").string(), "",
+                        "missing: the sliced sprites (frames, bars) take their borders from it"});
+    platform::SpriteLibrary sprites;
+    platform::ContentErrors index = sprites.Open(images);
+    // A border for a name with no picture is a misspelt sprite, which then draws unsliced.
+    if (index.empty()) {
+      if (platform::Result<std::string> text = platform::ReadContentFile(images / "images.json")) {
+        platform::ContentErrors ignored;
+        for (const auto& [name, border] : platform::SpriteLibrary::ParseBorders(
+                 (images / "images.json").string(), *text, ignored)) {
+          if (!std::filesystem::exists(platform::SpriteLibrary::PathFor(images, name), ec))
+            index.push_back({(images / "images.json").string(), "borders." + name,
+                             "no picture " + name + ".png in " + images.string()});
+        }
+      }
+    }
+    for (platform::ContentError& e : index) errors.push_back(std::move(e));
+  }
+#endif
   if (!errors.empty())
     PrintContentProblems(errors, folder);
   if (printWarnings) {

@@ -132,7 +132,8 @@ TEST_F(DamagedContent, RefusesToStartAndListsWhatTheContentCheckLists) {
 // menu; the content check names the file it ships in instead.
 TEST(GameRootContentTest, AMissingSceneFileIsOneProblemNamingIt) {
   platform::SetLogEcho(false);
-  for (const char* file : {"loading/loading.json", "menus/main_menu.json", "hud/lps_scene.json"}) {
+  for (const char* file : {"loading/loading.json", "menus/main_menu.json", "hud/lps_scene.json",
+                           "dialogue/templates/dialogue_ui.json", "effects/render_quality.json"}) {
     SCOPED_TRACE(file);
     platform::ScopedTempDataFolder temp;
     const std::filesystem::path folder = temp.path() / "content";
@@ -163,6 +164,14 @@ TEST(GameRootContentTest, AScreenNumberOutOfScaleIsOneProblemNamingItsFile) {
        "expected a number from 1.0 to 1000.0"},
       {"loading/loading.json", "\"matchWidthOrHeight\": 0.5", "\"matchWidthOrHeight\": 1e30",
        "expected a number from 0.0 to 1.0"},
+      {"dialogue/templates/dialogue_ui.json", "\"fontSize\": 30", "\"fontSize\": -5",
+       "expected a number from 1.0 to 1000.0"},
+      {"dialogue/templates/dialogue_ui.json", "\"moveSpeed\": 1500", "\"moveSpeed\": 1e30",
+       "expected a number from 0.01 to 100000.0"},
+      {"dialogue/level01.json", "\"holdDuration\": 1.5", "\"holdDuration\": 1e30",
+       "expected a number from 0 to 3600"},
+      {"effects/render_quality.json", "\"fontSize\": 26", "\"fontSize\": 1e30",
+       "expected a number from 1.0 to 1000.0"},
   };
   platform::SetLogEcho(false);
   for (const Case& c : cases) {

@@ -110,7 +110,8 @@ TEST_F(LevelDialogueTest, LevelsNamingAMissingPackageAreReported) {
       DialogueLibrary::Current().CheckLevels({known, none, missing}, "levels.json");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].ToString(),
-            "levels.json: levels[2].dialogue: no dialogue package \"level99\" in dialogue/");
+            "levels.json: levels[2].dialogue: no dialogue package \"level99\" (expected in "
+            "dialogue/level99.json)");
 }
 
 }  // namespace

@@ -165,6 +165,22 @@ TEST_F(ContentDamageTest, EachDamageIsOneMessageWithFileAndPosition) {
          c.EditText("hud/hud.json", "\"fontSize\": 28,", "\"fontSize\": -28,");
        },
        "hud/hud.json", "fields.fontSize: expected a number from 1.0 to 1000.0"},
+      {"truck that never reaches its waypoint",
+       [](const ContentCopy& c) {
+         c.EditText("templates/units.json", "\"waypointReachDistance\": 2,",
+                    "\"waypointReachDistance\": -5,");
+       },
+       "templates/units.json", "fields.waypointReachDistance: expected a number from 0.01"},
+      {"wreck effect that never switches",
+       [](const ContentCopy& c) {
+         c.EditText("templates/wrecks.json", "\"timer\": 1,", "\"timer\": 1e30,");
+       },
+       "templates/wrecks.json", "fields.timer: expected a number from 0.0 to 3600.0"},
+      {"damage divisor that turns the small gun's damage negative",
+       [](const ContentCopy& c) {
+         c.EditText("levels/level03.json", "\"faB\": 0,", "\"faB\": -1000000,");
+       },
+       "levels/level03.json", "balance.faB: the damage divisor faB + (faA * gap + 1)^2 is not"},
       {"gun value below its floor",
        [](const ContentCopy& c) { c.EditText("guns.json", "\"numXS\": 20", "\"numXS\": -20"); },
        "guns.json", "below the least allowed value"},

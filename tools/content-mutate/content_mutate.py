@@ -9,7 +9,7 @@ copy under a time limit. Each run is classified:
   unnamed    refused (non-zero exit) but the output does not name the damaged file
   crashed    ended by a signal (or the sanitizer's / abort's exit codes)
   hung       still running at the time limit
-  silent     exit 0: the damage was accepted (some of these are values that are legal)
+  silent     exit 0: the damage was accepted (values known to be legal are not tried)
 
 Only Debian's python3 is needed. Usage:
 
@@ -137,6 +137,32 @@ def named_number(p, v, in_array):
     return is_number(v) and not in_array
 
 
+# Keys whose negative values are legal, so making one negative is no damage: a sorting order
+# below 0 draws behind, a spin or spiral turns the other way, an offset or height points down,
+# the balance curve factor faA bends the other way (its divisor is checked with faB).
+NEGATIVE_IS_LEGAL = {"sortingOrder", "spinSpeed", "offset_x", "offset_y", "spiralRadius",
+                     "faA", "faA2", "startSpeed", "aiFlightHeight", "flightAltitude"}
+
+
+def negative_damage(p, v, in_array):
+    return named_number(p, v, in_array) and p[-1] not in NEGATIVE_IS_LEGAL
+
+
+def component_of(doc, path):
+    # The type of the innermost component on the way to `path`, or None.
+    node, found = doc, None
+    for step in path:
+        if isinstance(node, dict) and isinstance(node.get("type"), str) and "fields" in node:
+            found = node["type"]
+        node = node[step]
+    return found
+
+
+# Fight-critical values that are legal for some components: a slider clamps its value into its
+# own range, so -1 is its minimum, not a damage.
+KEY_DAMAGE_LEGAL = {("value", "Slider")}
+
+
 def _deep(doc, rng):
     candidates = [p for p, v, a in leaves(doc) if named_number(p, v, a)]
     if not candidates:
@@ -171,8 +197,9 @@ def doc_unknown_key(doc, rng, picks, ctx):
 
 
 def doc_wrong_reference(doc, rng, picks, ctx):
+    # A tag is a free label (the game finds its manager by component too), so not a reference.
     names = ctx["names"]
-    return doc_leaf(lambda p, v, a: isinstance(v, str) and v in names and p[-1] != "name",
+    return doc_leaf(lambda p, v, a: isinstance(v, str) and v in names and p[-1] not in ("name", "tag"),
                     lambda v: "NoSuchThing_" + v)(doc, rng, picks, ctx)
 
 
@@ -250,7 +277,8 @@ KEY_DAMAGES = {
 def doc_key_damage(doc, rng, picks, ctx):
     out = []
     for key, bad in KEY_DAMAGES.items():
-        hits = [p for p, v, a in leaves(doc) if not a and p[-1] == key and is_number(v)]
+        hits = [p for p, v, a in leaves(doc) if not a and p[-1] == key and is_number(v)
+                and (key, component_of(doc, p)) not in KEY_DAMAGE_LEGAL]
         if hits:
             d = json.loads(json.dumps(doc))
             set_at(d, hits[0], bad)
@@ -271,7 +299,7 @@ DOC_DAMAGES = {
     "wrong type (string for number)": doc_leaf(named_number, lambda v: "x"),
     "wrong type (null)": doc_leaf(lambda p, v, a: not a and v is not None, lambda v: None),
     "wrong type (object for array)": doc_array_to_object,
-    "negative number": doc_leaf(named_number, lambda v: -5 if v > 0 else -1000000),
+    "negative number": doc_leaf(negative_damage, lambda v: -5 if v > 0 else -1000000),
     "huge number": doc_leaf(named_number, lambda v: 1e30),
     "NaN-ish string": doc_leaf(named_number, lambda v: "NaN"),
     "Infinity string": doc_leaf(named_number, lambda v: "Infinity"),

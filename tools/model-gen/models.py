@@ -8,6 +8,7 @@ muzzle, a helicopter's rotor) without any scale on the object.
 import math
 
 from glb import Node, box, cone, cylinder, prism, rotation, apply, sphere, wedge
+from previews import previews
 
 # Shared colours ------------------------------------------------------------------------------
 GLASS = (0.25, 0.4, 0.5, 1)
@@ -638,6 +639,14 @@ def outpost(name):
 
 def all_models():
     """(relative file name without .glb, node tree) for every model the content names."""
+    made = {}
+    for name, root in _fight_models():
+        made[name] = root
+        yield name, root
+    yield from previews(made)
+
+
+def _fight_models():
     olive, olive_trim = (0.3, 0.36, 0.24, 1), (0.22, 0.27, 0.18, 1)
     desert, desert_trim = (0.66, 0.56, 0.38, 1), (0.5, 0.42, 0.28, 1)
     steel_blue, steel_trim = (0.32, 0.36, 0.42, 1), (0.22, 0.25, 0.3, 1)

@@ -451,6 +451,27 @@ def bomblet(name):
     return root
 
 
+def ring_parts(radius, width, thickness, segments=32):
+    """A flat ring round +Y, built from short straight pieces."""
+    chord = 2 * math.pi * radius / segments * 1.04
+    return [box((width, thickness, chord), apply(rotation((0, 360.0 * i / segments, 0)), (radius, 0, 0)),
+                (0, 360.0 * i / segments, 0)) for i in range(segments)]
+
+
+def target_ring(name, radius, thickness, upright=False):
+    """A marker lying on the ground: a ring with four ticks pointing in and a dot in the middle.
+    White, so the renderer's colour (and its fading) tints it. `upright` builds it facing +Z for
+    markers the game places turned a quarter round X to lie flat."""
+    root = Node(name)
+    ticks = [box((radius * 0.35, thickness, radius * 0.06), apply(rotation((0, a, 0)), (radius * 0.72, 0, 0)), (0, a, 0))
+             for a in (0, 90, 180, 270)]
+    turn = (-90, 0, 0) if upright else (0, 0, 0)
+    root.add("Ring", (1, 1, 1, 1), *[x.transformed(turn) for x in ring_parts(radius * 0.93, radius * 0.14, thickness)])
+    root.add("Tick", (0.85, 0.85, 0.85, 1), *[x.transformed(turn) for x in ticks])
+    root.add("Dot", (1, 1, 1, 1), cylinder(radius * 0.12, thickness, "y", segments=10).transformed(turn))
+    return root
+
+
 # Wrecks --------------------------------------------------------------------------------------
 
 
@@ -715,6 +736,9 @@ def _fight_models():
     yield "projectiles/tank_shell", shell("TankShell")
     yield "projectiles/ssms_missile", missile("SSMSMissile", 3.0, 0.22, (0.42, 0.4, 0.3, 1), (0.75, 0.15, 0.1, 1), wings=True)
     yield "projectiles/enemy_tracer", tracer("EnemyTracer", 0.6, 0.07, (1.0, 0.35, 0.2, 1))
+    yield "projectiles/gunship_round", tracer("GunshipRound", 0.9, 0.09, (1.0, 0.55, 0.15, 1))
+    yield "markers/laser_target", target_ring("LaserTargetMarker", 1.0, 0.04)
+    yield "markers/strike_target", target_ring("StrikeTargetLight", 1.5, 0.06, upright=True)
 
     yield "wrecks/tank_hull", wreck_tank_hull("WreckTankHull")
     yield "wrecks/tank_turret", wreck_tank_turret("WreckTankTurret")

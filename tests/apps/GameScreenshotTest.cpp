@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "apps/game/FrameAction.h"
@@ -38,6 +39,9 @@ TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
   platform::SetLogEcho(false);
   platform::ScopedTempDataFolder folder;
   platform::PlayerPrefs::DeleteAll();
+  // The menu's level previews are models: without the content's models every level would
+  // show the same stand-in shape.
+  ::setenv("KESTREL_CONTENT_DIR", (std::string(KESTREL_SOURCE_DIR) + "/content").c_str(), 1);
   auto created = screen::CreateScreenApp();
   ASSERT_TRUE(created.ok()) << created.error().message;
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
@@ -111,7 +115,15 @@ TEST(GameScreenshotTest, LoadingMenuBoardAndTheFightTheMenuOpens) {
     frames(2);
     ASSERT_TRUE(app->SaveScreenshot("game_menu_preview2.png").ok());
     const Picture second(*app);
-    EXPECT_GT(Difference(model, second.At(window.center())), 60) << "level 2's own model";
+    // Levels on the same kind of map share its ground, so one point may fall on it in both.
+    int most = 0;
+    for (int i = 1; i < 12; ++i) {
+      for (int j = 1; j < 6; ++j) {
+        const glm::vec2 p(window.x + window.width * i / 12.0f, window.y + window.height * j / 6.0f);
+        most = std::max(most, Difference(first.At(p), second.At(p)));
+      }
+    }
+    EXPECT_GT(most, 60) << "level 2's own model";
     FrameAction::Queue([&] { levelSelect->ShowPreview(0); });
     frames(2);
   }

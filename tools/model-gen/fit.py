@@ -15,6 +15,12 @@ from glb import inspect_glb
 
 SPINNERS = {"HeliRotation", "RadarSpinner"}
 
+# VehicleController's wheel children and the radius its wheel colliders get unless a template
+# sets `wheelRadius`; the turning wheel drawn must be the one that touches the ground.
+WHEEL_FIELDS = ("frontLeftMesh", "frontRightMesh", "rearLeftMesh", "rearRightMesh")
+DEFAULT_WHEEL_RADIUS = 0.6
+WHEEL_SLACK = 0.04  # metres: a tread may stand a little proud of the rolling radius
+
 
 def _solid_box(node):
     for c in node.get("components", []):
@@ -46,6 +52,49 @@ def _walk(node, offset, collider, spinning, path, out):
               path + "/" + child.get("name", "?"), out)
 
 
+def _read_bounds(models, model, bounds):
+    if model not in bounds:
+        file = os.path.join(models, model + ".glb")
+        summary = None
+        if os.path.isfile(file):
+            with open(file, "rb") as f:
+                _, summary = inspect_glb(f.read())
+        bounds[model] = summary
+    return bounds[model]
+
+
+def _wheel_problems(template, where, models, bounds):
+    """A driven vehicle's wheel models: centred on their axle with the colliders' radius."""
+    fields = None
+    for c in template.get("components", []):
+        if c.get("type") == "VehicleController":
+            fields = c.get("fields", {})
+    if fields is None:
+        return []
+    radius = fields.get("wheelRadius", DEFAULT_WHEEL_RADIUS)
+    children = {c.get("name"): c for c in template.get("children", [])}
+    problems = []
+    for key in WHEEL_FIELDS:
+        child = children.get(fields.get(key))
+        if child is None:
+            continue
+        for c in child.get("components", []):
+            model = c.get("fields", {}).get("model") if c.get("type") == "MeshRenderer" else None
+            summary = _read_bounds(models, model, bounds) if model else None
+            if summary is None:
+                continue
+            lo, hi = summary["min"], summary["max"]
+            at = f"{where}: {template.get('name', '?')}/{child.get('name')}: {model}"
+            if any(abs(lo[k] + hi[k]) / 2 > WHEEL_SLACK for k in range(3)):
+                problems.append(f"{at}: the wheel is not centred on its axle (its middle is "
+                                f"{fmt([(lo[k] + hi[k]) / 2 for k in range(3)])})")
+                continue
+            drawn = max(hi[1] - lo[1], hi[2] - lo[2]) / 2
+            if abs(drawn - radius) > WHEEL_SLACK:
+                problems.append(f"{at}: the wheel's radius {drawn:.2f} is not the wheel collider's {radius:.2f}")
+    return problems
+
+
 def fit_problems(content):
     problems = []
     models = os.path.join(content, "models")
@@ -58,6 +107,7 @@ def fit_problems(content):
             with open(os.path.join(base, name), encoding="utf-8") as f:
                 doc = json.load(f)
             for template in doc.get("templates", []):
+                problems += _wheel_problems(template, f"{folder}/{name}", models, bounds)
                 found = []
                 _walk(template, (0.0, 0.0, 0.0), None, False, template.get("name", "?"), found)
                 groups = {}
@@ -66,14 +116,7 @@ def fit_problems(content):
                     if turned:
                         problems.append(f"{where}: the object carrying a model is turned or scaled")
                         continue
-                    if model not in bounds:
-                        file = os.path.join(models, model + ".glb")
-                        summary = None
-                        if os.path.isfile(file):
-                            with open(file, "rb") as f:
-                                _, summary = inspect_glb(f.read())
-                        bounds[model] = summary
-                    summary = bounds[model]
+                    summary = _read_bounds(models, model, bounds)
                     if summary is None:
                         problems.append(f"{where}: no readable file under {models}")
                         continue

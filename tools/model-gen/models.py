@@ -8,6 +8,7 @@ muzzle, a helicopter's rotor) without any scale on the object.
 import math
 
 from glb import Node, box, cone, cylinder, prism, rotation, apply, sphere, wedge
+from previews import previews
 
 # Shared colours ------------------------------------------------------------------------------
 GLASS = (0.25, 0.4, 0.5, 1)
@@ -63,16 +64,72 @@ def soldier(name, uniform, gear, helmet):
 # Ground vehicles -----------------------------------------------------------------------------
 
 
+# The driven wheels sit on their own objects at x = +-1.3, z = +-2 with this radius; at rest the
+# suspension holds their centres about this high on the hull.
+WHEEL_RADIUS = 0.6
+WHEEL_REST_Y = 0.55
+
+
+def road_wheel_parts(paint, centre=(0, 0, 0)):
+    """A tank's road wheel across its track: a rubber-rimmed disc on each face of the track and
+    bolts off the hub, so the wheel is seen to turn."""
+    cx, cy, cz = centre
+    parts = {"Tyre": [], "Disc": [], "Hub": []}
+    for face in (-0.42, 0.42):
+        parts["Tyre"].append(cylinder(WHEEL_RADIUS, 0.07, "x", (cx + face, cy, cz), segments=14))
+        parts["Disc"].append(cylinder(WHEEL_RADIUS * 0.78, 0.09, "x", (cx + face, cy, cz), segments=14))
+        side = 1 if face > 0 else -1
+        parts["Hub"].append(cylinder(0.14, 0.08, "x", (cx + face + side * 0.06, cy, cz), segments=8))
+        for i in range(5):
+            a = math.radians(72 * i)
+            parts["Hub"].append(box((0.06, 0.07, 0.07), (cx + face + side * 0.05, cy + 0.28 * math.cos(a), cz + 0.28 * math.sin(a))))
+    return parts
+
+
+def road_wheel(name, paint):
+    root = Node(name)
+    parts = road_wheel_parts(paint)
+    root.add("Tyre", RUBBER, *parts["Tyre"])
+    root.add("Disc", paint, *parts["Disc"])
+    root.add("Hub", DARK, *parts["Hub"])
+    return root
+
+
+def truck_wheel(name, rim):
+    """A truck's tyre with its rim and wheel nuts, centred on the axle."""
+    root = Node(name)
+    width = 0.45
+    root.add("Tyre", RUBBER, cylinder(WHEEL_RADIUS, width, "x", segments=16),
+             *[box((width + 0.02, 0.08, 0.12), apply(rotation((360.0 * i / 16 + 11.25, 0, 0)), (0, WHEEL_RADIUS - 0.03, 0)),
+                   (360.0 * i / 16 + 11.25, 0, 0)) for i in range(16)])
+    root.add("Rim", rim, cylinder(WHEEL_RADIUS * 0.58, width + 0.04, "x", segments=12))
+    nuts = [cylinder(0.13, width + 0.1, "x", segments=8)]
+    for i in range(6):
+        a = math.radians(60 * i)
+        for face in (-1, 1):
+            nuts.append(box((0.05, 0.06, 0.06), (face * (width / 2 + 0.04), 0.2 * math.cos(a), 0.2 * math.sin(a))))
+    root.add("Hub", DARK, *nuts)
+    return root
+
+
 def tank_hull(name, body, track, trim, skirts=False):
     root = Node(name)
     root.add("Track", track, box((0.75, 1.0, 6.0), (-1.32, 0.5, 0)), box((0.75, 1.0, 6.0), (1.32, 0.5, 0)))
-    root.add("Wheel", RUBBER, *wheels((-1.71, 1.71), (-2.2, -1.1, 0, 1.1, 2.2), 0.42, 0.32, 0.05))
+    # Only the wheels between the driven pairs are the hull's; the outer pairs turn on their own.
+    still = {"Tyre": [], "Disc": [], "Hub": []}
+    for x in (-1.3, 1.3):
+        for z in (-0.67, 0.67):
+            for part, solids in road_wheel_parts(body, (x, WHEEL_REST_Y, z)).items():
+                still[part] += solids
+    root.add("Wheel", RUBBER, *still["Tyre"])
+    root.add("WheelDisc", body, *still["Disc"])
+    root.add("WheelHub", DARK, *still["Hub"])
     root.add("Hull", body, box((3.3, 0.55, 5.2), (0, 1.27, -0.3)), box((2.2, 0.6, 5.6), (0, 0.8, 0)),
              wedge((3.3, 0.55, 0.75), (0, 1.27, 2.67)))
     root.add("Trim", trim, cylinder(0.95, 0.1, "y", (0, 1.6, 0), segments=12),
              box((0.5, 0.3, 0.4), (-1.1, 1.7, -2.5)), box((0.5, 0.3, 0.4), (1.1, 1.7, -2.5)))
     if skirts:
-        root.add("Skirt", body, box((0.08, 0.55, 5.4), (-1.72, 0.75, 0.1)), box((0.08, 0.55, 5.4), (1.72, 0.75, 0.1)))
+        root.add("Skirt", body, box((0.08, 0.55, 5.4), (-1.84, 0.95, 0.1)), box((0.08, 0.55, 5.4), (1.84, 0.95, 0.1)))
     root.add("Light", (0.9, 0.85, 0.6, 1), box((0.2, 0.12, 0.05), (-1.2, 1.25, 3.0)), box((0.2, 0.12, 0.05), (1.2, 1.25, 3.0)))
     return root
 
@@ -113,12 +170,17 @@ def truck_cab(node, paint, z_front):
     node.add("Bumper", DARK, box((2.5, 0.25, 0.15), (0, 0.9, z_front - 0.08)))
 
 
+def still_axle(root, zs):
+    """Wheels of a truck's extra axles, where no driven wheel turns (those sit at z = +-1.8)."""
+    root.add("Wheel", RUBBER, *wheels((-1.0, 1.0), zs, WHEEL_REST_Y, WHEEL_RADIUS, 0.45))
+    root.add("Rim", STEEL, *wheels((-1.0, 1.0), zs, WHEEL_REST_Y, WHEEL_RADIUS * 0.58, 0.49))
+
+
 def truck_soldier(name):
     root = Node(name)
     cab, canvas = (0.55, 0.45, 0.3, 1), (0.3, 0.38, 0.25, 1)
     truck_cab(root, cab, 3.5)
     root.add("Chassis", DARK, box((2.0, 0.35, 7.0), (0, 0.75, 0)))
-    root.add("Wheel", RUBBER, *wheels((-1.08, 1.08), (2.4, -1.3, -2.6), 0.5, 0.5, 0.4))
     root.add("Bed", cab, box((2.6, 0.3, 4.6), (0, 1.1, -1.2)),
              box((0.08, 0.5, 4.6), (-1.26, 1.5, -1.2)), box((0.08, 0.5, 4.6), (1.26, 1.5, -1.2)))
     root.add("Canvas", canvas, prism([(-1.3, 0), (1.3, 0), (1.3, 0.9), (0.85, 1.6), (-0.85, 1.6), (-1.3, 0.9)],
@@ -131,7 +193,7 @@ def truck_fuel(name):
     cab, tank, stripe = (0.45, 0.47, 0.5, 1), (0.62, 0.28, 0.18, 1), (0.92, 0.9, 0.85, 1)
     truck_cab(root, cab, 4.0)
     root.add("Chassis", DARK, box((2.0, 0.35, 8.0), (0, 0.75, 0)))
-    root.add("Wheel", RUBBER, *wheels((-1.08, 1.08), (2.8, -1.6, -2.9), 0.5, 0.5, 0.4))
+    still_axle(root, (-3.15,))
     root.add("Tank", tank, cylinder(1.1, 5.4, "z", (0, 1.95, -1.1), segments=14),
              sphere(1.1, (0, 1.95, -3.8), (1, 1, 0.25), segments=14, rings=6),
              sphere(1.1, (0, 1.95, 1.6), (1, 1, 0.25), segments=14, rings=6))
@@ -146,7 +208,7 @@ def truck_ssms_body(name):
     paint = (0.36, 0.4, 0.42, 1)
     truck_cab(root, paint, 4.5)
     root.add("Chassis", DARK, box((2.2, 0.45, 9.0), (0, 0.8, 0)))
-    root.add("Wheel", RUBBER, *wheels((-1.18, 1.18), (3.2, 1.6, -1.6, -3.2), 0.55, 0.55, 0.45))
+    still_axle(root, (3.3, -3.2))
     root.add("Deck", paint, box((2.8, 0.3, 5.8), (0, 1.2, -1.4)))
     root.add("Equipment", (0.26, 0.29, 0.31, 1), box((2.4, 0.8, 1.0), (0, 1.75, 2.0)),
              box((0.5, 0.5, 2.0), (-1.1, 1.6, -3.2)), box((0.5, 0.5, 2.0), (1.1, 1.6, -3.2)))
@@ -389,6 +451,27 @@ def bomblet(name):
     return root
 
 
+def ring_parts(radius, width, thickness, segments=32):
+    """A flat ring round +Y, built from short straight pieces."""
+    chord = 2 * math.pi * radius / segments * 1.04
+    return [box((width, thickness, chord), apply(rotation((0, 360.0 * i / segments, 0)), (radius, 0, 0)),
+                (0, 360.0 * i / segments, 0)) for i in range(segments)]
+
+
+def target_ring(name, radius, thickness, upright=False):
+    """A marker lying on the ground: a ring with four ticks pointing in and a dot in the middle.
+    White, so the renderer's colour (and its fading) tints it. `upright` builds it facing +Z for
+    markers the game places turned a quarter round X to lie flat."""
+    root = Node(name)
+    ticks = [box((radius * 0.35, thickness, radius * 0.06), apply(rotation((0, a, 0)), (radius * 0.72, 0, 0)), (0, a, 0))
+             for a in (0, 90, 180, 270)]
+    turn = (-90, 0, 0) if upright else (0, 0, 0)
+    root.add("Ring", (1, 1, 1, 1), *[x.transformed(turn) for x in ring_parts(radius * 0.93, radius * 0.14, thickness)])
+    root.add("Tick", (0.85, 0.85, 0.85, 1), *[x.transformed(turn) for x in ticks])
+    root.add("Dot", (1, 1, 1, 1), cylinder(radius * 0.12, thickness, "y", segments=10).transformed(turn))
+    return root
+
+
 # Wrecks --------------------------------------------------------------------------------------
 
 
@@ -577,6 +660,14 @@ def outpost(name):
 
 def all_models():
     """(relative file name without .glb, node tree) for every model the content names."""
+    made = {}
+    for name, root in _fight_models():
+        made[name] = root
+        yield name, root
+    yield from previews(made)
+
+
+def _fight_models():
     olive, olive_trim = (0.3, 0.36, 0.24, 1), (0.22, 0.27, 0.18, 1)
     desert, desert_trim = (0.66, 0.56, 0.38, 1), (0.5, 0.42, 0.28, 1)
     steel_blue, steel_trim = (0.32, 0.36, 0.42, 1), (0.22, 0.25, 0.3, 1)
@@ -592,6 +683,11 @@ def all_models():
     yield "units/tank03_turret", tank_turret("Tank03Turret", steel_blue, steel_trim, barrels=2)
     yield "units/tank04_hull", tank_hull("Tank04Hull", camo, (0.15, 0.13, 0.11, 1), camo_trim, skirts=True)
     yield "units/tank04_turret", tank_turret("Tank04Turret", camo, camo_trim, heavy=True, angular=True)
+    yield "units/tank01_wheel", road_wheel("Tank01Wheel", olive)
+    yield "units/tank02_wheel", road_wheel("Tank02Wheel", desert)
+    yield "units/tank03_wheel", road_wheel("Tank03Wheel", steel_blue)
+    yield "units/tank04_wheel", road_wheel("Tank04Wheel", camo)
+    yield "units/truck_wheel", truck_wheel("TruckWheel", (0.5, 0.5, 0.46, 1))
     yield "units/truck_soldier", truck_soldier("TruckSoldier")
     yield "units/truck_fuel", truck_fuel("TruckFuel")
     yield "units/truck_ssms", truck_ssms_body("TruckSSMS")
@@ -640,6 +736,9 @@ def all_models():
     yield "projectiles/tank_shell", shell("TankShell")
     yield "projectiles/ssms_missile", missile("SSMSMissile", 3.0, 0.22, (0.42, 0.4, 0.3, 1), (0.75, 0.15, 0.1, 1), wings=True)
     yield "projectiles/enemy_tracer", tracer("EnemyTracer", 0.6, 0.07, (1.0, 0.35, 0.2, 1))
+    yield "projectiles/gunship_round", tracer("GunshipRound", 0.9, 0.09, (1.0, 0.55, 0.15, 1))
+    yield "markers/laser_target", target_ring("LaserTargetMarker", 1.0, 0.04)
+    yield "markers/strike_target", target_ring("StrikeTargetLight", 1.5, 0.06, upright=True)
 
     yield "wrecks/tank_hull", wreck_tank_hull("WreckTankHull")
     yield "wrecks/tank_turret", wreck_tank_turret("WreckTankTurret")

@@ -136,5 +136,46 @@ class FitTest(unittest.TestCase):
                     self.assertIn("Unit: units/body", found[0])
 
 
+class WheelFitTest(unittest.TestCase):
+    """A driven vehicle whose four wheel children draw one wheel model."""
+
+    def problems(self, radius, centre=(0, 0, 0), wheel_radius=None):
+        with tempfile.TemporaryDirectory() as content:
+            for folder in ("templates", "weapons", os.path.join("models", "units")):
+                os.makedirs(os.path.join(content, folder))
+            wheel = Node("Wheel").add("Tyre", (0, 0, 0, 1), cylinder(radius, 0.4, "x", centre))
+            with open(os.path.join(content, "models", "units", "wheel.glb"), "wb") as f:
+                f.write(build_glb(wheel))
+            fields = {"frontLeftMesh": "WheelFL", "frontRightMesh": "WheelFR", "rearLeftMesh": "WheelRL",
+                      "rearRightMesh": "WheelRR"}
+            if wheel_radius is not None:
+                fields["wheelRadius"] = wheel_radius
+            children = [{"name": name, "position": [x, 0.75, z], "components": [
+                {"type": "MeshRenderer", "fields": {"model": "units/wheel"}}]}
+                for name, x, z in (("WheelFL", -1, 2), ("WheelFR", 1, 2), ("WheelRL", -1, -2))]
+            car = {"name": "Car", "components": [{"type": "VehicleController", "fields": fields}], "children": children}
+            with open(os.path.join(content, "templates", "units.json"), "w") as f:
+                json.dump({"templates": [car]}, f)
+            return fit_problems(content)
+
+    def test_the_drawn_wheel_is_the_one_that_rolls(self):
+        cases = [
+            ("the collider's default radius", 0.6, (0, 0, 0), None, None),
+            ("a template's own radius", 0.45, (0, 0, 0), 0.45, None),
+            ("drawn smaller than it rolls", 0.45, (0, 0, 0), None, "radius 0.45 is not the wheel collider's 0.60"),
+            ("built with its base on the axle", 0.6, (0, 0.6, 0), None, "not centred on its axle"),
+        ]
+        for name, radius, centre, wheel_radius, expected in cases:
+            with self.subTest(name):
+                found = self.problems(radius, centre, wheel_radius)
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    # One line per wheel child drawing it; the missing rear-right wheel is skipped.
+                    self.assertEqual(len(found), 3, found)
+                    self.assertIn(expected, found[0])
+                    self.assertIn("Car/WheelFL: units/wheel", found[0])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -167,7 +167,9 @@ platform::Routine LevelHandler::RunWave(size_t waveIndex) {
         const auto index = static_cast<size_t>(wave.currentIndex);
         if (index < wave.enemyItems.size() &&
             wave.enemyItems[index].StartTime <= wave.currentTimer) {
-          const EnemyItem item = wave.enemyItems[index];
+          // The waves are fixed once the level loads, so the item can be read in place (a copy
+          // would allocate for its names and second-stage list on every spawn).
+          const EnemyItem& item = wave.enemyItems[index];
           const int32_t id = wave.id;
           ++wave.currentIndex;
           SpawnEnemy(item, true, id);

@@ -67,6 +67,9 @@ void PoolManager::Awake() {
   if (!platform::SingleInstance<PoolManager>::Claim(*this))
     return;
   spareReturnNodes.reserve(kMaxSpareNodes);
+  // Room for the largest pooled object's components (a gun with its effects), so the first
+  // return of one mid-fight does not grow the list.
+  returnScratch.reserve(64);
   if (poolRoot.Get() == nullptr)
     poolRoot = &gameObject();
 }

@@ -102,8 +102,13 @@ void Enemy::JoinWave(const EnemyItem& item, bool isOrginal, int32_t waveid,
 
 namespace {
 
+// Room for a crowded level from the start, so a wave's arrival does not grow the list mid-fight.
 std::vector<Enemy*>& WokenUnits() {
-  static std::vector<Enemy*> units;
+  static std::vector<Enemy*> units = [] {
+    std::vector<Enemy*> list;
+    list.reserve(512);
+    return list;
+  }();
   return units;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SharedString.h"
 
 namespace kestrel::platform {
 class Animator;
@@ -48,7 +49,7 @@ class Enemy : public WaveUnit {
   std::vector<platform::Handle<platform::GameObject>,
               platform::BlockAllocator<platform::Handle<platform::GameObject>>>
       pathPoints;
-  std::string uiIcon;
+  platform::SharedString uiIcon;  // shared: every unit of a kind carries the same icon name
   platform::Handle<platform::Image> currentHpbar;
   platform::Handle<platform::GameObject> currentPointer;
   platform::Handle<platform::GameObject> arrow;

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FightSessionSupport.h"
 #include "platform/base/Log.h"
@@ -62,12 +64,16 @@ void BM_SteadyCombatFrames(benchmark::State& state) {
     return;
   }
   bench::StepUntilLevelTime(session, 20.0f);
+  // KESTREL_TRACE_ALLOCATIONS=1 prints a backtrace for each allocation in the measured frames.
+  const bool traced = std::getenv("KESTREL_TRACE_ALLOCATIONS") != nullptr;
   uint64_t allocations = 0;
   int64_t frames = 0;
   int64_t allocatingFrames = 0;
   for (auto _ : state) {
     const uint64_t before = AllocationCount();
+    bench::TraceAllocations(traced);
     const bool running = session.Step();
+    bench::TraceAllocations(false);
     const uint64_t made = AllocationCount() - before;
     allocations += made;
     allocatingFrames += made > 0 ? 1 : 0;

@@ -10,4 +10,9 @@ namespace kestrel::bench {
 
 uint64_t AllocationCount();
 
+// While on, every counted allocation writes a backtrace to stderr (raw addresses with the
+// module's offset; `addr2line -f -C -e <program> <offset>` names them): the way to find out
+// which code allocates inside a stretch that should not.
+void TraceAllocations(bool on);
+
 }  // namespace kestrel::bench

@@ -15,6 +15,7 @@
 
 #include "platform/base/ContentNode.h"
 #include "platform/core/Component.h"
+#include "platform/core/SharedString.h"
 
 namespace kestrel::platform {
 
@@ -192,6 +193,24 @@ struct FieldCodec<std::string> {
   static std::string Check(const Json& j) { return j.is_string() ? "" : "expected a string"; }
   static std::string Read(const Json& j, const InstantiationContext&) {
     return j.get<std::string>();
+  }
+  static std::vector<std::string> TemplateRefs(const Json&) { return {}; }
+};
+
+template <>
+struct FieldCodec<SharedString> {
+  static std::string TypeName() { return "string"; }
+  // Templates are checked as they load, so sharing the text here means the first unit made in
+  // a fight does not pay for it.
+  static std::string Check(const Json& j) {
+    if (!j.is_string())
+      return "expected a string";
+    [[maybe_unused]] const SharedString shared(j.get_ref<const std::string&>());
+    return "";
+  }
+  // Read in place: a copy of the template's text would be the allocation this type avoids.
+  static SharedString Read(const Json& j, const InstantiationContext&) {
+    return SharedString(j.get_ref<const std::string&>());
   }
   static std::vector<std::string> TemplateRefs(const Json&) { return {}; }
 };

@@ -1,8 +1,6 @@
 #include "platform/core/GameObject.h"
 
 #include <cassert>
-#include <mutex>
-#include <set>
 
 #include "platform/base/Log.h"
 #include "platform/core/Component.h"
@@ -11,35 +9,7 @@
 
 namespace kestrel::platform {
 
-namespace {
-
-// Every long object name used so far, once each; never shrinks (names come from content and code).
-const std::string* SharedName(std::string_view name) {
-  static std::mutex lock;
-  static std::set<std::string, std::less<>> names;
-  const std::lock_guard<std::mutex> hold(lock);
-  auto it = names.find(name);
-  if (it == names.end())
-    it = names.emplace(name).first;
-  return &*it;
-}
-
-}  // namespace
-
-GameObject::GameObject(std::string_view name) : transform_(*this) {
-  SetName(name);
-}
-
-void GameObject::SetName(std::string_view name) {
-  static const size_t kInline = std::string().capacity();
-  if (name.size() <= kInline) {
-    name_.assign(name);
-    longName_ = nullptr;
-  } else {
-    name_.clear();
-    longName_ = SharedName(name);
-  }
-}
+GameObject::GameObject(std::string_view name) : name_(name), transform_(*this) {}
 
 // A watched object is freed either below a parent, which it leaves first, or as the root of a
 // canvas, whose Canvas component tells on its way out.

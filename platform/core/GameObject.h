@@ -7,6 +7,7 @@
 
 #include "platform/base/BlockHeap.h"
 #include "platform/core/Object.h"
+#include "platform/core/SharedString.h"
 #include "platform/core/Transform.h"
 
 namespace kestrel::platform {
@@ -23,8 +24,8 @@ class GameObject final : public Object {
   explicit GameObject(std::string_view name);
   ~GameObject() override;
 
-  const std::string& name() const { return longName_ != nullptr ? *longName_ : name_; }
-  void SetName(std::string_view name);
+  const std::string& name() const { return name_.str(); }
+  void SetName(std::string_view name) { name_ = name; }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -97,11 +98,9 @@ class GameObject final : public Object {
   // Every change that can turn an object's activeInHierarchy makes all kept answers stale.
   static void NoteHierarchyChange() { ++hierarchyVersion_; }
 
-  // A name that fits the string's own buffer is kept here; a longer one is shared with every
-  // object of the same name (units arrive all fight long, and their parts' names must not cost
-  // an allocation each time).
-  std::string name_;
-  const std::string* longName_ = nullptr;
+  // Shared by every object of the same long name: units arrive all fight long, and their
+  // parts' names must not cost an allocation each time.
+  SharedString name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;

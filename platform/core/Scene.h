@@ -12,7 +12,10 @@ class GameObject;
 // persistent scene for objects kept across loads.
 class Scene {
  public:
-  explicit Scene(std::string name) : name_(std::move(name)) {}
+  // Room for a busy fight's objects from the start: the list growing to a new peak mid-fight
+  // would be a frame that allocates (and copies every entry).
+  explicit Scene(std::string name) : name_(std::move(name)) { objects_.reserve(kObjectsReserved); }
+  static constexpr size_t kObjectsReserved = 4096;
   const std::string& name() const { return name_; }
   bool isPersistent() const { return persistent_; }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }

@@ -7,6 +7,7 @@
 #include "platform/base/ContentFile.h"
 #include "platform/base/ContentReader.h"
 #include "platform/core/LayerNames.h"
+#include "platform/core/SharedString.h"
 
 namespace kestrel::platform {
 
@@ -96,6 +97,9 @@ void ParseNode(const ContentNode& node, ObjectRecipe& out, int depth) {
   }
   if (std::optional<std::string> name = node.String("name"))
     out.name = *name;
+  // Objects keep long names shared (see GameObject::SetName); sharing this one at load means
+  // the first unit made from the template in a fight does not pay for it.
+  [[maybe_unused]] const SharedString sharedName(out.name);
   if (std::optional<std::string> tag = node.String("tag"))
     out.tag = *tag;
   if (const ContentNode layer = node["layer"]; layer.present() && layer.json().is_string()) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/SharedString.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kestrel::platform {
@@ -24,7 +25,7 @@ std::string_view PrimitiveTypeName(PrimitiveType type);
 class MeshRenderer : public Component {
  public:
   PrimitiveType primitive = PrimitiveType::Cube;
-  std::string model;  // when set, takes the place of the primitive
+  SharedString model;  // when set, takes the place of the primitive
   Color color{0.8f, 0.8f, 0.8f, 1};
   bool castShadows = true;
   SurfaceKind surface = SurfaceKind::Auto;

@@ -191,6 +191,17 @@ struct Shape {
   // One per node, read and written by the hit tests alone (not the nested one, see HitTargets).
   mutable std::vector<FrameMemo> memos;
 
+  // A HUD gains markers and bars as units arrive; room for a busy fight's from the start keeps
+  // a rebuild at a new peak from allocating mid-fight.
+  static constexpr size_t kReserved = 1024;
+  void Reserve() {
+    nodes.reserve(kReserved);
+    parts.reserve(kReserved);
+    graphics.reserve(kReserved);
+    targetsBefore.reserve(kReserved + 1);
+    memos.reserve(kReserved);
+  }
+
   void Rebuild() {
     nodes.clear();
     parts.clear();
@@ -424,6 +435,7 @@ Shape& ShapeOf(const Canvas& canvas) {
   if (shapes.size() + 1 >= GameObject::kStructureChannels)
     shapes.clear();
   auto shape = std::make_unique<Shape>();
+  shape->Reserve();
   shape->canvas = &canvas;
   shape->channel = static_cast<uint8_t>(shapes.size() + 1);
   shape->Rebuild();

@@ -50,23 +50,30 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormal;
-flat out vec3 vNormal;
+flat out vec3 vFaceNormal;
+out vec3 vNormal;
 out vec3 vWorld;
 void main() {
-  vNormal = uNormal * aNormal;
+  vFaceNormal = uNormal * aNormal;
+  vNormal = vFaceNormal;
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   gl_Position = uMvp * vec4(aPos, 1.0);
 })";
 
-// Flat-shaded and lit by the sun, with sky light from above and bounce light from below, and
+// Lit by the sun, with sky light from above and bounce light from below, and
 // the sun's light held back where the shadow map has a caster nearer the sun. The ground varies
 // its tone in patches and grain across the world, so distance and motion read on it; height
 // fields take sand low down, grass higher and rock on steep slopes; water ripples, mirrors the
 // sky at grazing angles and glints. Everything fades into the horizon colour with distance.
+// Primitives and the ground are faceted (each triangle takes its first vertex's normal; a
+// primitive sphere's normals are radial but it should still read as low-poly); models blend
+// their file's normals across each triangle, so their authors decide what is smooth.
 // uTerrain: 0 solid, 1 ground, 2 height field, 3 water.
 const char* kMeshFragment = R"(#version 330 core
-flat in vec3 vNormal;
+flat in vec3 vFaceNormal;
+in vec3 vNormal;
 in vec3 vWorld;
+uniform int uSmooth;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -112,7 +119,8 @@ float Noise(vec2 p) {
   return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
 }
 void main() {
-  vec3 n = normalize(vNormal);
+  vec3 surface = normalize(uSmooth != 0 ? vNormal : vFaceNormal);
+  vec3 n = surface;
   vec3 base = uColor.rgb;
   float alpha = uColor.a;
   float patches = 0.5;
@@ -135,7 +143,7 @@ void main() {
     float grain = Noise(vWorld.xz * 0.35) * 0.12;
     base *= 0.72 + patches * 0.45 + grain;
   }
-  float d = max(dot(n, -uLightDir), 0.0) * Sunlit(normalize(vNormal));
+  float d = max(dot(n, -uLightDir), 0.0) * Sunlit(surface);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = base * (ambient + d * uLightColor);
   if (uTerrain == 3) {
@@ -312,6 +320,7 @@ struct GlRenderer::Impl {
   GlDynamicMeshes dynamicMeshes;
   GLint uHeightRange = -1, uTime = -1, uSkyColor = -1, uShadows = -1, uWorldToShadow = -1;
   GLint uShadowMap = -1, uShadowTexel = -1, uShadowBias = -1, uShadowOffset = -1;
+  GLint uSmooth = -1;
   // Per-pass timing (see GlRenderer::timePasses).
   bool timing = false;
   std::chrono::steady_clock::time_point mark;
@@ -621,6 +630,7 @@ struct GlRenderer::Impl {
     for (const GlTerrain::Piece& piece : ground) {
       setModel(piece.model);
       gl::Uniform1i(uTerrain, 2);
+      gl::Uniform1i(uSmooth, 0);
       gl::Uniform2f(uHeightRange, piece.heightRange.x, piece.heightRange.y);
       gl::Uniform4f(uColor, 1, 1, 1, 1);
       gl::BindVertexArray(piece.vao);
@@ -631,8 +641,9 @@ struct GlRenderer::Impl {
     auto drawMesh = [&](MeshRenderer* mr) {
       const glm::mat4 model = mr->transform().localToWorldMatrix();
       setModel(model);
-      const SurfaceKind surface =
-          ModelOf(*mr) != nullptr ? SurfaceKind::Solid : ResolvedSurface(*mr, model);
+      const bool isModel = ModelOf(*mr) != nullptr;
+      const SurfaceKind surface = isModel ? SurfaceKind::Solid : ResolvedSurface(*mr, model);
+      gl::Uniform1i(uSmooth, isModel ? 1 : 0);
       gl::Uniform1i(uTerrain, surface == SurfaceKind::Water    ? 3
                               : surface == SurfaceKind::Ground ? 1
                                                                : 0);
@@ -1090,6 +1101,7 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
   impl->uShadowTexel = gl::GetUniformLocation(*mesh, "uShadowTexel");
   impl->uShadowBias = gl::GetUniformLocation(*mesh, "uShadowBias");
   impl->uShadowOffset = gl::GetUniformLocation(*mesh, "uShadowOffset");
+  impl->uSmooth = gl::GetUniformLocation(*mesh, "uSmooth");
   // The extra passes are optional: without one the picture loses that pass, not the game.
   if (auto shadows = GlShadowMap::Create())
     impl->shadowMap = std::move(*shadows);

@@ -269,6 +269,9 @@ Result<GLuint> Compile(const char* vs, const char* fs) {
   return CompileProgram(vs, fs);
 }
 
+// Cells a side of a ground slab's top: each a few metres to tens of metres across on a map.
+constexpr int kGroundCells = 32;
+
 // Cheap repeatable noise for particles and effects.
 float Hash(uint32_t n) {
   n = (n << 13) ^ n;
@@ -293,6 +296,7 @@ struct GlRenderer::Impl {
     GLsizei count = 0;
   };
   std::map<PrimitiveType, Mesh> meshes;
+  std::map<PrimitiveType, Mesh> groundMeshes;  // the shapes a map's ground slabs are drawn with
   GlModelCache models;
   GLuint unlitVao = 0, unlitVbo = 0, uiVao = 0, uiVbo = 0, atlasTexture = 0;
   std::vector<UnlitVertex> unlit;
@@ -338,9 +342,11 @@ struct GlRenderer::Impl {
   }
 
   ~Impl() {
-    for (auto& [type, m] : meshes) {
-      gl::DeleteBuffers(1, &m.vbo);
-      gl::DeleteVertexArrays(1, &m.vao);
+    for (auto* set : {&meshes, &groundMeshes}) {
+      for (auto& [type, m] : *set) {
+        gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteVertexArrays(1, &m.vao);
+      }
     }
     if (unlitVbo) {
       gl::DeleteBuffers(1, &unlitVbo);
@@ -361,25 +367,29 @@ struct GlRenderer::Impl {
     }
   }
 
+  static Mesh Upload(const std::vector<MeshVertex>& v) {
+    Mesh m;
+    gl::GenVertexArrays(1, &m.vao);
+    gl::GenBuffers(1, &m.vbo);
+    gl::BindVertexArray(m.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
+                   v.data(), GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    m.count = static_cast<GLsizei>(v.size());
+    return m;
+  }
+
   void BuildMeshes() {
     for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                            PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad}) {
-      const std::vector<MeshVertex> v = BuildPrimitiveMesh(t);
-      Mesh m;
-      gl::GenVertexArrays(1, &m.vao);
-      gl::GenBuffers(1, &m.vbo);
-      gl::BindVertexArray(m.vao);
-      gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                     v.data(), GL_STATIC_DRAW);
-      gl::EnableVertexAttribArray(0);
-      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-      gl::EnableVertexAttribArray(1);
-      gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-      m.count = static_cast<GLsizei>(v.size());
-      meshes[t] = m;
-    }
+                            PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad})
+      meshes[t] = Upload(BuildPrimitiveMesh(t));
+    for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Plane})
+      groundMeshes[t] = Upload(BuildGroundMesh(t, kGroundCells));
     gl::GenVertexArrays(1, &unlitVao);
     gl::GenBuffers(1, &unlitVbo);
     gl::BindVertexArray(unlitVao);
@@ -490,8 +500,9 @@ struct GlRenderer::Impl {
 
   // A body's triangles (positions at 0, normals at 1) for whichever program is bound. With a
   // colour location, each part is coloured: the renderer's colour tints a model's own colours.
-  // Returns the draw calls made.
-  int DrawGeometry(const MeshRenderer& mr, GLint colorLocation = -1) {
+  // `ground`: a map's ground slab, drawn from the finer ground meshes. Returns the draw calls
+  // made.
+  int DrawGeometry(const MeshRenderer& mr, GLint colorLocation = -1, bool ground = false) {
     if (const GlModelCache::Model* shape = ModelOf(mr)) {
       for (const GlModelCache::Part& part : shape->parts) {
         if (colorLocation >= 0) {
@@ -506,8 +517,9 @@ struct GlRenderer::Impl {
     // A model that cannot be drawn shows the primitive (a cube when there is none).
     const PrimitiveType type =
         mr.primitive == PrimitiveType::None ? PrimitiveType::Cube : mr.primitive;
-    auto it = meshes.find(type);
-    if (it == meshes.end())
+    const auto& set = ground && groundMeshes.count(type) != 0 ? groundMeshes : meshes;
+    auto it = set.find(type);
+    if (it == set.end())
       return 0;
     if (colorLocation >= 0)
       gl::Uniform4f(colorLocation, mr.color.r, mr.color.g, mr.color.b, mr.color.a);
@@ -580,16 +592,6 @@ struct GlRenderer::Impl {
 
     gl::Viewport(0, 0, size.x, size.y);
     const Color zenith = owner->skyZenith, horizon = owner->skyHorizon;
-    gl::Disable(GL_DEPTH_TEST);
-    gl::DepthMask(GL_FALSE);
-    gl::UseProgram(skyProgram);
-    const glm::mat4 inverseVp = glm::inverse(vp);
-    gl::UniformMatrix4fv(uInverseVp, 1, GL_FALSE, glm::value_ptr(inverseVp));
-    gl::Uniform3f(uZenith, zenith.r, zenith.g, zenith.b);
-    gl::Uniform3f(uHorizon, horizon.r, horizon.g, horizon.b);
-    gl::BindVertexArray(skyVao);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats->drawCalls;
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
@@ -647,13 +649,23 @@ struct GlRenderer::Impl {
       gl::Uniform1i(uTerrain, surface == SurfaceKind::Water    ? 3
                               : surface == SurfaceKind::Ground ? 1
                                                                : 0);
-      const int calls = DrawGeometry(*mr, uColor);
+      const int calls = DrawGeometry(*mr, uColor, surface != SurfaceKind::Solid);
       if (calls == 0)
         return;
       ++stats->meshes;
       stats->drawCalls += calls;
     };
     for (MeshRenderer* mr : opaque) drawMesh(mr);
+    // The sky at the far plane after the opaque bodies, so it shades only the pixels they left.
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(skyProgram);
+    const glm::mat4 inverseVp = glm::inverse(vp);
+    gl::UniformMatrix4fv(uInverseVp, 1, GL_FALSE, glm::value_ptr(inverseVp));
+    gl::Uniform3f(uZenith, zenith.r, zenith.g, zenith.b);
+    gl::Uniform3f(uHorizon, horizon.r, horizon.g, horizon.b);
+    gl::BindVertexArray(skyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats->drawCalls;
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);

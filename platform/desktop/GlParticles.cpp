@@ -164,13 +164,18 @@ void GlParticles::Add(const ParticleEffect& fx, float detail, const glm::vec3& e
     const float speed = fx.startSpeed * (0.55f + 0.9f * Hash(h + 3));
     const glm::vec3 from = born[i].tracked ? birthplace(now - age) : origin;
     const glm::vec3 p = from + dir * speed * age - glm::vec3(0, 0.5f * fx.gravity * age * age, 0);
+    // Near the camera a puff is held to a share of its distance (a quarter or so of the
+    // view's height): a software rasteriser pays for every pixel of a puff, and a few that
+    // cover the whole view cost more than all the others together while hiding the fight.
+    const glm::vec3 toParticle = p - eye;
+    const float distance = glm::length(toParticle);
     const float size =
-        (fx.startSize + (endSize - fx.startSize) * share) * (0.7f + 0.6f * Hash(h + 4));
+        std::min((fx.startSize + (endSize - fx.startSize) * share) * (0.7f + 0.6f * Hash(h + 4)),
+                 kMaxSizePerMetre * distance);
     Color c = fx.startColor + (fx.endColor - fx.startColor) * share;
     // Puffs fade out as the camera reaches them, so an effect at the camera (a launch from the
     // drone) does not cover the view; those behind it or faded out cost nothing.
-    const glm::vec3 toParticle = p - eye;
-    c.a *= std::clamp((glm::length(toParticle) - 1.0f) / 6.0f, 0.0f, 1.0f);
+    c.a *= std::clamp((distance - 1.0f) / 6.0f, 0.0f, 1.0f);
     if (c.a <= 0.003f || size <= 0 || glm::dot(toParticle, forward) < -size)
       continue;
     const glm::vec3 r = right * size * 0.5f, u = up * size * 0.5f;

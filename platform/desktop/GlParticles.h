@@ -26,6 +26,8 @@ class GlParticles {
  public:
   // Most particles one effect draws at full detail.
   static constexpr int kMaxPerEffect = 64;
+  // Largest puff, in metres across for each metre from the camera.
+  static constexpr float kMaxSizePerMetre = 0.3f;
 
   static Result<std::unique_ptr<GlParticles>> Create();
   ~GlParticles();

@@ -129,6 +129,18 @@ bool GlPostProcess::Begin(glm::ivec2 size) {
 void GlPostProcess::Present(GLuint target, glm::ivec2 frameSize, const Look& look) {
   gl::BindFramebuffer(GL_FRAMEBUFFER, target);
   gl::Viewport(0, 0, frameSize.x, frameSize.y);
+  // Without the look the scene only needs stretching: a filtered blit does that for a third of
+  // what the look's shader costs under a software rasteriser. A multisampled window cannot
+  // take a stretching blit, so it gets the shader.
+  GLint samples = 0;
+  gl::GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+  if (look.strength <= 0.0f && samples == 0) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, frameSize.x, frameSize.y, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target);
+    return;
+  }
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_BLEND);
   gl::UseProgram(program_);

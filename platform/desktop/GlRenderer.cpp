@@ -50,23 +50,30 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormal;
-flat out vec3 vNormal;
+flat out vec3 vFaceNormal;
+out vec3 vNormal;
 out vec3 vWorld;
 void main() {
-  vNormal = uNormal * aNormal;
+  vFaceNormal = uNormal * aNormal;
+  vNormal = vFaceNormal;
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   gl_Position = uMvp * vec4(aPos, 1.0);
 })";
 
-// Flat-shaded and lit by the sun, with sky light from above and bounce light from below, and
+// Lit by the sun, with sky light from above and bounce light from below, and
 // the sun's light held back where the shadow map has a caster nearer the sun. The ground varies
 // its tone in patches and grain across the world, so distance and motion read on it; height
 // fields take sand low down, grass higher and rock on steep slopes; water ripples, mirrors the
 // sky at grazing angles and glints. Everything fades into the horizon colour with distance.
+// Primitives and the ground are faceted (each triangle takes its first vertex's normal; a
+// primitive sphere's normals are radial but it should still read as low-poly); models blend
+// their file's normals across each triangle, so their authors decide what is smooth.
 // uTerrain: 0 solid, 1 ground, 2 height field, 3 water.
 const char* kMeshFragment = R"(#version 330 core
-flat in vec3 vNormal;
+flat in vec3 vFaceNormal;
+in vec3 vNormal;
 in vec3 vWorld;
+uniform int uSmooth;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -112,7 +119,8 @@ float Noise(vec2 p) {
   return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
 }
 void main() {
-  vec3 n = normalize(vNormal);
+  vec3 surface = normalize(uSmooth != 0 ? vNormal : vFaceNormal);
+  vec3 n = surface;
   vec3 base = uColor.rgb;
   float alpha = uColor.a;
   float patches = 0.5;
@@ -135,7 +143,7 @@ void main() {
     float grain = Noise(vWorld.xz * 0.35) * 0.12;
     base *= 0.72 + patches * 0.45 + grain;
   }
-  float d = max(dot(n, -uLightDir), 0.0) * Sunlit(normalize(vNormal));
+  float d = max(dot(n, -uLightDir), 0.0) * Sunlit(surface);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = base * (ambient + d * uLightColor);
   if (uTerrain == 3) {
@@ -261,6 +269,9 @@ Result<GLuint> Compile(const char* vs, const char* fs) {
   return CompileProgram(vs, fs);
 }
 
+// Cells a side of a ground slab's top: each a few metres to tens of metres across on a map.
+constexpr int kGroundCells = 32;
+
 // Cheap repeatable noise for particles and effects.
 float Hash(uint32_t n) {
   n = (n << 13) ^ n;
@@ -285,6 +296,7 @@ struct GlRenderer::Impl {
     GLsizei count = 0;
   };
   std::map<PrimitiveType, Mesh> meshes;
+  std::map<PrimitiveType, Mesh> groundMeshes;  // the shapes a map's ground slabs are drawn with
   GlModelCache models;
   GLuint unlitVao = 0, unlitVbo = 0, uiVao = 0, uiVbo = 0, atlasTexture = 0;
   std::vector<UnlitVertex> unlit;
@@ -312,6 +324,7 @@ struct GlRenderer::Impl {
   GlDynamicMeshes dynamicMeshes;
   GLint uHeightRange = -1, uTime = -1, uSkyColor = -1, uShadows = -1, uWorldToShadow = -1;
   GLint uShadowMap = -1, uShadowTexel = -1, uShadowBias = -1, uShadowOffset = -1;
+  GLint uSmooth = -1;
   // Per-pass timing (see GlRenderer::timePasses).
   bool timing = false;
   std::chrono::steady_clock::time_point mark;
@@ -329,9 +342,11 @@ struct GlRenderer::Impl {
   }
 
   ~Impl() {
-    for (auto& [type, m] : meshes) {
-      gl::DeleteBuffers(1, &m.vbo);
-      gl::DeleteVertexArrays(1, &m.vao);
+    for (auto* set : {&meshes, &groundMeshes}) {
+      for (auto& [type, m] : *set) {
+        gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteVertexArrays(1, &m.vao);
+      }
     }
     if (unlitVbo) {
       gl::DeleteBuffers(1, &unlitVbo);
@@ -352,25 +367,29 @@ struct GlRenderer::Impl {
     }
   }
 
+  static Mesh Upload(const std::vector<MeshVertex>& v) {
+    Mesh m;
+    gl::GenVertexArrays(1, &m.vao);
+    gl::GenBuffers(1, &m.vbo);
+    gl::BindVertexArray(m.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
+                   v.data(), GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    m.count = static_cast<GLsizei>(v.size());
+    return m;
+  }
+
   void BuildMeshes() {
     for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                            PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad}) {
-      const std::vector<MeshVertex> v = BuildPrimitiveMesh(t);
-      Mesh m;
-      gl::GenVertexArrays(1, &m.vao);
-      gl::GenBuffers(1, &m.vbo);
-      gl::BindVertexArray(m.vao);
-      gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                     v.data(), GL_STATIC_DRAW);
-      gl::EnableVertexAttribArray(0);
-      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-      gl::EnableVertexAttribArray(1);
-      gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-      m.count = static_cast<GLsizei>(v.size());
-      meshes[t] = m;
-    }
+                            PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad})
+      meshes[t] = Upload(BuildPrimitiveMesh(t));
+    for (PrimitiveType t : {PrimitiveType::Cube, PrimitiveType::Plane})
+      groundMeshes[t] = Upload(BuildGroundMesh(t, kGroundCells));
     gl::GenVertexArrays(1, &unlitVao);
     gl::GenBuffers(1, &unlitVbo);
     gl::BindVertexArray(unlitVao);
@@ -481,8 +500,9 @@ struct GlRenderer::Impl {
 
   // A body's triangles (positions at 0, normals at 1) for whichever program is bound. With a
   // colour location, each part is coloured: the renderer's colour tints a model's own colours.
-  // Returns the draw calls made.
-  int DrawGeometry(const MeshRenderer& mr, GLint colorLocation = -1) {
+  // `ground`: a map's ground slab, drawn from the finer ground meshes. Returns the draw calls
+  // made.
+  int DrawGeometry(const MeshRenderer& mr, GLint colorLocation = -1, bool ground = false) {
     if (const GlModelCache::Model* shape = ModelOf(mr)) {
       for (const GlModelCache::Part& part : shape->parts) {
         if (colorLocation >= 0) {
@@ -497,8 +517,9 @@ struct GlRenderer::Impl {
     // A model that cannot be drawn shows the primitive (a cube when there is none).
     const PrimitiveType type =
         mr.primitive == PrimitiveType::None ? PrimitiveType::Cube : mr.primitive;
-    auto it = meshes.find(type);
-    if (it == meshes.end())
+    const auto& set = ground && groundMeshes.count(type) != 0 ? groundMeshes : meshes;
+    auto it = set.find(type);
+    if (it == set.end())
       return 0;
     if (colorLocation >= 0)
       gl::Uniform4f(colorLocation, mr.color.r, mr.color.g, mr.color.b, mr.color.a);
@@ -571,16 +592,6 @@ struct GlRenderer::Impl {
 
     gl::Viewport(0, 0, size.x, size.y);
     const Color zenith = owner->skyZenith, horizon = owner->skyHorizon;
-    gl::Disable(GL_DEPTH_TEST);
-    gl::DepthMask(GL_FALSE);
-    gl::UseProgram(skyProgram);
-    const glm::mat4 inverseVp = glm::inverse(vp);
-    gl::UniformMatrix4fv(uInverseVp, 1, GL_FALSE, glm::value_ptr(inverseVp));
-    gl::Uniform3f(uZenith, zenith.r, zenith.g, zenith.b);
-    gl::Uniform3f(uHorizon, horizon.r, horizon.g, horizon.b);
-    gl::BindVertexArray(skyVao);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats->drawCalls;
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
@@ -621,6 +632,7 @@ struct GlRenderer::Impl {
     for (const GlTerrain::Piece& piece : ground) {
       setModel(piece.model);
       gl::Uniform1i(uTerrain, 2);
+      gl::Uniform1i(uSmooth, 0);
       gl::Uniform2f(uHeightRange, piece.heightRange.x, piece.heightRange.y);
       gl::Uniform4f(uColor, 1, 1, 1, 1);
       gl::BindVertexArray(piece.vao);
@@ -631,18 +643,29 @@ struct GlRenderer::Impl {
     auto drawMesh = [&](MeshRenderer* mr) {
       const glm::mat4 model = mr->transform().localToWorldMatrix();
       setModel(model);
-      const SurfaceKind surface =
-          ModelOf(*mr) != nullptr ? SurfaceKind::Solid : ResolvedSurface(*mr, model);
+      const bool isModel = ModelOf(*mr) != nullptr;
+      const SurfaceKind surface = isModel ? SurfaceKind::Solid : ResolvedSurface(*mr, model);
+      gl::Uniform1i(uSmooth, isModel ? 1 : 0);
       gl::Uniform1i(uTerrain, surface == SurfaceKind::Water    ? 3
                               : surface == SurfaceKind::Ground ? 1
                                                                : 0);
-      const int calls = DrawGeometry(*mr, uColor);
+      const int calls = DrawGeometry(*mr, uColor, surface != SurfaceKind::Solid);
       if (calls == 0)
         return;
       ++stats->meshes;
       stats->drawCalls += calls;
     };
     for (MeshRenderer* mr : opaque) drawMesh(mr);
+    // The sky at the far plane after the opaque bodies, so it shades only the pixels they left.
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(skyProgram);
+    const glm::mat4 inverseVp = glm::inverse(vp);
+    gl::UniformMatrix4fv(uInverseVp, 1, GL_FALSE, glm::value_ptr(inverseVp));
+    gl::Uniform3f(uZenith, zenith.r, zenith.g, zenith.b);
+    gl::Uniform3f(uHorizon, horizon.r, horizon.g, horizon.b);
+    gl::BindVertexArray(skyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats->drawCalls;
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
@@ -1090,6 +1113,7 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(TextShaper& shaper) {
   impl->uShadowTexel = gl::GetUniformLocation(*mesh, "uShadowTexel");
   impl->uShadowBias = gl::GetUniformLocation(*mesh, "uShadowBias");
   impl->uShadowOffset = gl::GetUniformLocation(*mesh, "uShadowOffset");
+  impl->uSmooth = gl::GetUniformLocation(*mesh, "uSmooth");
   // The extra passes are optional: without one the picture loses that pass, not the game.
   if (auto shadows = GlShadowMap::Create())
     impl->shadowMap = std::move(*shadows);

@@ -14,7 +14,20 @@ void Quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, g
   out.insert(out.end(), {{a, n}, {b, n}, {c, n}, {a, n}, {c, n}, {d, n}});
 }
 
-void Cube(std::vector<MeshVertex>& out) {
+// The quad a, b, c, d (wound as Quad takes it) as `cells` x `cells` smaller ones.
+void Grid(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 d, glm::vec3 n,
+          int cells) {
+  const glm::vec3 u = (b - a) / static_cast<float>(cells), v = (d - a) / static_cast<float>(cells);
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const glm::vec3 p = a + u * static_cast<float>(i) + v * static_cast<float>(j);
+      Quad(out, p, p + u, p + u + v, p + v, n);
+    }
+  }
+}
+
+// With `topCells` above 1 the top face is split into that many cells a side.
+void Cube(std::vector<MeshVertex>& out, int topCells = 1) {
   const float h = 0.5f;
   for (int axis = 0; axis < 3; ++axis) {
     for (float sign : {-1.0f, 1.0f}) {
@@ -26,7 +39,10 @@ void Cube(std::vector<MeshVertex>& out) {
       const glm::vec3 c = n * h;
       if (sign < 0)
         std::swap(u, v);
-      Quad(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
+      if (axis == 1 && sign > 0 && topCells > 1)
+        Grid(out, c - u - v, c + u - v, c - u + v, n, topCells);
+      else
+        Quad(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
     }
   }
 }
@@ -113,6 +129,17 @@ std::vector<MeshVertex> BuildPrimitiveMesh(PrimitiveType type) {
       Quad(out, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
       break;
   }
+  return out;
+}
+
+std::vector<MeshVertex> BuildGroundMesh(PrimitiveType type, int cells) {
+  std::vector<MeshVertex> out;
+  if (type == PrimitiveType::Cube)
+    Cube(out, cells);
+  else if (type == PrimitiveType::Plane)
+    Grid(out, {-5, 0, -5}, {-5, 0, 5}, {5, 0, -5}, {0, 1, 0}, cells);
+  else
+    out = BuildPrimitiveMesh(type);
   return out;
 }
 

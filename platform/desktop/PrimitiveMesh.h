@@ -19,4 +19,9 @@ struct MeshVertex {
 // round ones.
 std::vector<MeshVertex> BuildPrimitiveMesh(PrimitiveType type);
 
+// The same shape for drawing as ground: a cube's top face or a plane split into `cells` x
+// `cells` squares (a software rasteriser fills a few screen-sized triangles far slower than
+// many small ones); other shapes as BuildPrimitiveMesh gives them.
+std::vector<MeshVertex> BuildGroundMesh(PrimitiveType type, int cells);
+
 }  // namespace kestrel::platform

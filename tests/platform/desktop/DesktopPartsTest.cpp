@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "platform/camera/Screen.h"
 #include "platform/core/HeadlessRuntime.h"
@@ -89,6 +91,33 @@ TEST(PrimitiveMeshes, HaveTheStatedSizesAndOutwardNormals) {
   }
   EXPECT_EQ(BuildPrimitiveMesh(PrimitiveType::Cube).size(), 36u);
   EXPECT_TRUE(BuildPrimitiveMesh(PrimitiveType::None).empty());
+}
+
+// The finer ground shapes cover exactly what the primitive does: the same area facing each
+// way, wound the same way (a hole, an overlap or a flipped cell would show on the map).
+TEST(PrimitiveMeshes, GroundMeshesCoverTheSameFacesAsTheirPrimitive) {
+  auto faces = [](const std::vector<MeshVertex>& mesh) {
+    std::map<std::tuple<int, int, int>, float> area;
+    for (size_t i = 0; i + 2 < mesh.size(); i += 3) {
+      const glm::vec3 cross = glm::cross(mesh[i + 1].position - mesh[i].position,
+                                         mesh[i + 2].position - mesh[i].position);
+      const glm::vec3 n = glm::round(mesh[i].normal);
+      EXPECT_GT(glm::dot(cross, n), 0.0f) << "triangle " << i / 3;
+      area[{static_cast<int>(n.x), static_cast<int>(n.y), static_cast<int>(n.z)}] +=
+          glm::length(cross) * 0.5f;
+    }
+    return area;
+  };
+  for (PrimitiveType type : {PrimitiveType::Cube, PrimitiveType::Plane}) {
+    SCOPED_TRACE(std::string(PrimitiveTypeName(type)));
+    const auto fine = BuildGroundMesh(type, 8);
+    EXPECT_GT(fine.size(), BuildPrimitiveMesh(type).size());
+    const auto want = faces(BuildPrimitiveMesh(type)), got = faces(fine);
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [normal, area] : want) EXPECT_NEAR(got.at(normal), area, 1e-3f * area);
+  }
+  EXPECT_EQ(BuildGroundMesh(PrimitiveType::Sphere, 8).size(),
+            BuildPrimitiveMesh(PrimitiveType::Sphere).size());
 }
 
 TEST(Tones, EachClipHasItsPitchAndSoundsForItsLength) {

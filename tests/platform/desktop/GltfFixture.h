@@ -3,6 +3,7 @@
 // Small glTF files built in a test: a document and its binary buffer, written as .glb or as
 // .gltf with the buffer beside it, so loader tests can damage exactly one thing.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -82,6 +83,39 @@ class GltfFixture {
         idx.insert(idx.end(),
                    {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
                     static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+      }
+    }
+    Json attributes = {{"POSITION", AddVec3(pos)}};
+    if (normals)
+      attributes["NORMAL"] = AddVec3(nrm);
+    Json prim = {{"attributes", attributes}, {"indices", AddIndices(idx)}};
+    if (material >= 0)
+      prim["material"] = material;
+    return prim;
+  }
+
+  // A coarse sphere of `slices` x `stacks` quads as one indexed primitive whose corners are
+  // shared by the faces around them; with normals, they point out from the centre.
+  Json SpherePrimitive(glm::vec3 centre, float radius, int slices, int stacks, int material,
+                       bool normals) {
+    std::vector<glm::vec3> pos, nrm;
+    std::vector<uint16_t> idx;
+    for (int j = 0; j <= stacks; ++j) {
+      const float polar = 3.14159265f * static_cast<float>(j) / static_cast<float>(stacks);
+      for (int i = 0; i <= slices; ++i) {
+        const float around = 6.2831853f * static_cast<float>(i) / static_cast<float>(slices);
+        const glm::vec3 n(std::sin(polar) * std::cos(around), std::cos(polar),
+                          std::sin(polar) * std::sin(around));
+        pos.push_back(centre + n * radius);
+        nrm.push_back(n);
+      }
+    }
+    const int row = slices + 1;
+    for (int j = 0; j < stacks; ++j) {
+      for (int i = 0; i < slices; ++i) {
+        const auto a = static_cast<uint16_t>(j * row + i), b = static_cast<uint16_t>(a + 1),
+                   c = static_cast<uint16_t>(a + row), d = static_cast<uint16_t>(c + 1);
+        idx.insert(idx.end(), {a, b, c, b, d, c});
       }
     }
     Json attributes = {{"POSITION", AddVec3(pos)}};

@@ -312,5 +312,69 @@ TEST_F(ModelScreenshotTest, ADamagedOrRefusedModelShowsItsPrimitiveWithOneWarnin
   fs::remove_all(content);
 }
 
+// A model's own normals shade it: a coarse sphere whose file gives radial normals shades
+// smoothly across its face edges, while the same sphere without normals keeps hard facets
+// (the loader gives each face its own normal).
+TEST_F(ModelScreenshotTest, FileNormalsShadeAModelSmoothlyAndNormallessFilesStayFaceted) {
+  const fs::path content =
+      fs::temp_directory_path() / ("kestrel-model-normals-" + std::to_string(::getpid()));
+  fs::remove_all(content);
+  for (bool normals : {true, false}) {
+    gltf_fixture::GltfFixture ball;
+    const int grey = ball.AddMaterial({0.7f, 0.7f, 0.7f, 1});
+    ball.AddNode({{"mesh", ball.AddMesh(Json::array(
+                               {ball.SpherePrimitive({0, 1, 0}, 1.0f, 12, 8, grey, normals)}))}},
+                 true);
+    ball.WriteGlb(content / "models" / (normals ? "smooth.glb" : "faceted.glb"));
+  }
+  app->renderer().models().SetContentFolder(content);
+
+  struct Case {
+    const char* model;
+    bool smooth;
+  };
+  for (const Case& c : {Case{"smooth", true}, Case{"faceted", false}}) {
+    SCOPED_TRACE(c.model);
+    Camera* cam = Stage({0, 1, 0}, 1.0f);
+    // The sun behind the camera, so the side in view is lit and its shading shows.
+    for (Light* light : FindObjectsOfType<Light>()) {
+      light->transform().SetPosition(cam->transform().position() + glm::vec3(0, 3, 0));
+      light->transform().LookAt(glm::vec3(0, 1, 0));
+    }
+    LogCapture log;
+    auto* mr = CreateObject("Ball")->AddComponent<MeshRenderer>();
+    mr->primitive = PrimitiveType::Sphere;
+    mr->model = c.model;
+    Frames(3);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    const Picture picture(*app);
+    // Neighbouring pixels over the middle of the ball, away from its outline.
+    const glm::vec3 mid = cam->WorldToScreenPoint({0, 1, 0});
+    const float edge = cam->WorldToScreenPoint(glm::vec3(0, 1, 0) + cam->transform().right()).x;
+    const int reach = static_cast<int>((edge - mid.x) * 0.6f);
+    ASSERT_GT(reach, 40);
+    int steps = 0, worst = 0;
+    for (int y = -reach; y <= reach; ++y) {
+      for (int x = -reach; x <= reach; ++x) {
+        if (x * x + y * y > reach * reach)
+          continue;
+        const Rgb p = picture.At(static_cast<int>(mid.x) + x, static_cast<int>(mid.y) + y);
+        for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(0, 1)}) {
+          const int diff = screen::Difference(
+              p, picture.At(static_cast<int>(mid.x) + x + d.x, static_cast<int>(mid.y) + y + d.y));
+          worst = std::max(worst, diff);
+          steps += diff > 9;
+        }
+      }
+    }
+    if (c.smooth) {
+      EXPECT_LE(worst, 9);
+    } else {
+      EXPECT_GT(steps, reach);  // a hard line along each face edge in view
+    }
+  }
+  fs::remove_all(content);
+}
+
 }  // namespace
 }  // namespace kestrel::platform

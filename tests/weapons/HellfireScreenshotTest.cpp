@@ -122,7 +122,9 @@ TEST(HellfireScreenshotTest, ShowsTheBeamTheMarkerAndTheHellfire) {
   platform::GameObject* marker = laser->targetIndicator.Get();
   ASSERT_NE(marker, nullptr);
   ASSERT_TRUE(marker->activeSelf()) << "the beam strikes the ground under the aim";
-  EXPECT_TRUE(GreenNear(picture, screen(marker->transform().position() + glm::vec3(0.4f, 0, 0)), 3))
+  // Anywhere on the marker just above where the beam strikes: which of its sides the sun lights
+  // depends on the sun, not on the marker.
+  EXPECT_TRUE(GreenNear(picture, screen(marker->transform().position() + glm::vec3(0, 0.2f, 0)), 6))
       << "the marker";
 
   const glm::vec2 h = screen(hellfire->transform().position());

@@ -466,9 +466,12 @@ def target_ring(name, radius, thickness, upright=False):
     ticks = [box((radius * 0.35, thickness, radius * 0.06), apply(rotation((0, a, 0)), (radius * 0.72, 0, 0)), (0, a, 0))
              for a in (0, 90, 180, 270)]
     turn = (-90, 0, 0) if upright else (0, 0, 0)
-    root.add("Ring", (1, 1, 1, 1), *[x.transformed(turn) for x in ring_parts(radius * 0.93, radius * 0.14, thickness)])
-    root.add("Tick", (0.85, 0.85, 0.85, 1), *[x.transformed(turn) for x in ticks])
-    root.add("Dot", (1, 1, 1, 1), cylinder(radius * 0.12, thickness, "y", segments=10).transformed(turn))
+    # A marker lying flat sits on the ground with a hair of air below, so it never sinks into a
+    # ground drawn at the same height from far away.
+    lift = (0, 0, 0) if upright else (0, thickness / 2 + 0.03, 0)
+    root.add("Ring", (1, 1, 1, 1), *[x.transformed(turn, lift) for x in ring_parts(radius * 0.93, radius * 0.14, thickness)])
+    root.add("Tick", (0.85, 0.85, 0.85, 1), *[x.transformed(turn, lift) for x in ticks])
+    root.add("Dot", (1, 1, 1, 1), cylinder(radius * 0.12, thickness, "y", segments=10).transformed(turn, lift))
     return root
 
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/GlShader.h"
 #include "platform/present/DynamicMesh.h"
 
 namespace kestrel::platform {
@@ -43,11 +44,8 @@ int GlDynamicMeshes::Draw() {
       gl::BindVertexArray(b.vao);
       gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
       gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
-      gl::EnableVertexAttribArray(0);
-      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-      gl::EnableVertexAttribArray(1);
-      gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, color)));
+      FloatAttribute(0, 3, sizeof(Vertex), 0);
+      FloatAttribute(1, 4, sizeof(Vertex), offsetof(Vertex, color));
     }
     gl::BindVertexArray(b.vao);
     if (b.revision != mesh->revision()) {

@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/desktop/GlFunctions.h"
+#include "platform/desktop/GlShader.h"
 #include "platform/desktop/GltfModel.h"
 
 namespace kestrel::platform {
@@ -79,11 +80,8 @@ const GlModelCache::Model* GlModelCache::Find(const std::string& name, std::stri
     gl::BufferData(GL_ARRAY_BUFFER,
                    static_cast<GLsizeiptr>(src.vertices.size() * sizeof(ModelVertex)),
                    src.vertices.data(), GL_STATIC_DRAW);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex), nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
-                            reinterpret_cast<void*>(offsetof(ModelVertex, normal)));
+    FloatAttribute(0, 3, sizeof(ModelVertex), 0);
+    FloatAttribute(1, 3, sizeof(ModelVertex), offsetof(ModelVertex, normal));
     model.parts.push_back(p);
   }
   gl::BindVertexArray(0);

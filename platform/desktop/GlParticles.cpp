@@ -59,14 +59,9 @@ Result<std::unique_ptr<GlParticles>> GlParticles::Create() {
   gl::GenBuffers(1, &p->vbo_);
   gl::BindVertexArray(p->vao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, p->vbo_);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, color)));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, corner)));
+  FloatAttribute(0, 3, sizeof(Vertex), 0);
+  FloatAttribute(1, 4, sizeof(Vertex), offsetof(Vertex, color));
+  FloatAttribute(2, 2, sizeof(Vertex), offsetof(Vertex, corner));
   gl::BindVertexArray(0);
   return p;
 }

@@ -375,11 +375,8 @@ struct GlRenderer::Impl {
     gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
                    v.data(), GL_STATIC_DRAW);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    FloatAttribute(0, 3, sizeof(MeshVertex), 0);
+    FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
     m.count = static_cast<GLsizei>(v.size());
     return m;
   }
@@ -394,41 +391,24 @@ struct GlRenderer::Impl {
     gl::GenBuffers(1, &unlitVbo);
     gl::BindVertexArray(unlitVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, unlitVbo);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
-                            reinterpret_cast<void*>(offsetof(UnlitVertex, color)));
+    FloatAttribute(0, 3, sizeof(UnlitVertex), 0);
+    FloatAttribute(1, 4, sizeof(UnlitVertex), offsetof(UnlitVertex, color));
     gl::GenVertexArrays(1, &uiVao);
     gl::GenBuffers(1, &uiVbo);
     gl::BindVertexArray(uiVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                            reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                            reinterpret_cast<void*>(offsetof(UiVertex, color)));
-    gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                            reinterpret_cast<void*>(offsetof(UiVertex, textured)));
+    FloatAttribute(0, 2, sizeof(UiVertex), 0);
+    FloatAttribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+    FloatAttribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
+    FloatAttribute(3, 1, sizeof(UiVertex), offsetof(UiVertex, textured));
     gl::GenVertexArrays(1, &worldVao);
     gl::GenBuffers(1, &worldVbo);
     gl::BindVertexArray(worldVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, worldVbo);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldPictureVertex), nullptr);
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldPictureVertex),
-                            reinterpret_cast<void*>(offsetof(WorldPictureVertex, uv)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldPictureVertex),
-                            reinterpret_cast<void*>(offsetof(WorldPictureVertex, color)));
-    gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(WorldPictureVertex),
-                            reinterpret_cast<void*>(offsetof(WorldPictureVertex, textured)));
+    FloatAttribute(0, 3, sizeof(WorldPictureVertex), 0);
+    FloatAttribute(1, 2, sizeof(WorldPictureVertex), offsetof(WorldPictureVertex, uv));
+    FloatAttribute(2, 4, sizeof(WorldPictureVertex), offsetof(WorldPictureVertex, color));
+    FloatAttribute(3, 1, sizeof(WorldPictureVertex), offsetof(WorldPictureVertex, textured));
     gl::BindVertexArray(0);
     gl::GenTextures(1, &atlasTexture);
     gl::BindTexture(GL_TEXTURE_2D, atlasTexture);

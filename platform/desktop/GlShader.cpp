@@ -52,4 +52,10 @@ Result<GLuint> CompileProgram(const char* vs, const char* fs) {
   return p;
 }
 
+void FloatAttribute(GLuint index, GLint count, size_t stride, size_t offset) {
+  gl::EnableVertexAttribArray(index);
+  gl::VertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(offset));
+}
+
 }  // namespace kestrel::platform

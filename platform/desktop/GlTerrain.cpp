@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/desktop/GlShader.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/physics/TerrainCollider.h"
 
@@ -63,11 +64,8 @@ GlTerrain::Built GlTerrain::Build(const std::shared_ptr<const HeightField>& fiel
   gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(),
                  GL_STATIC_DRAW);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  FloatAttribute(0, 3, sizeof(MeshVertex), 0);
+  FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
   gl::BindVertexArray(0);
   b.count = static_cast<GLsizei>(v.size());
   return b;

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri imagemagick
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev openssl
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 
 namespace kestrel {
 
@@ -97,36 +98,14 @@ TweenHandle DialogueManager::BuildEntranceTween(const Element& element, glm::vec
     return {};
   rect->anchoredPosition = element.onScreen + offset;
   const float duration = SlideDuration(offset, settings);
-  const Handle<platform::RectTransform> handle = element.rect;
-  const TweenHandle move = platform::Vector3To(
-                               rect->id(),
-                               [handle] {
-                                 const platform::RectTransform* r = handle.Get();
-                                 return r ? glm::vec3(r->anchoredPosition, 0) : glm::vec3(0);
-                               },
-                               [handle](const glm::vec3& p) {
-                                 if (platform::RectTransform* r = handle.Get())
-                                   r->anchoredPosition = glm::vec2(p);
-                               },
-                               glm::vec3(element.onScreen, 0), duration)
-                               .SetEase(settings.moveEase);
+  const TweenHandle move =
+      platform::AnchorPosTo(*rect, element.onScreen, duration).SetEase(settings.moveEase);
   const TweenHandle entrance = platform::NewSequence().Append(move);
   switch (settings.entranceType) {
     case EntranceType::SlideWithFade:
       if (platform::CanvasGroup* group = element.alpha.Get()) {
         group->SetAlpha(0.0f);
-        const Handle<platform::CanvasGroup> alpha = element.alpha;
-        entrance.Join(platform::FadeTo(
-            group->id(),
-            [alpha] {
-              const platform::CanvasGroup* g = alpha.Get();
-              return g ? g->alpha : 0.0f;
-            },
-            [alpha](float a) {
-              if (platform::CanvasGroup* g = alpha.Get())
-                g->SetAlpha(a);
-            },
-            1.0f, duration));
+        entrance.Join(platform::FadeTo(*group, 1.0f, duration));
       }
       break;
     case EntranceType::SlideWithBounce:
@@ -146,34 +125,12 @@ TweenHandle DialogueManager::BuildExitTween(const Element& element, glm::vec2 of
   if (rect == nullptr)
     return {};
   const float duration = SlideDuration(offset, settings);
-  const Handle<platform::RectTransform> handle = element.rect;
-  const TweenHandle move = platform::Vector3To(
-                               rect->id(),
-                               [handle] {
-                                 const platform::RectTransform* r = handle.Get();
-                                 return r ? glm::vec3(r->anchoredPosition, 0) : glm::vec3(0);
-                               },
-                               [handle](const glm::vec3& p) {
-                                 if (platform::RectTransform* r = handle.Get())
-                                   r->anchoredPosition = glm::vec2(p);
-                               },
-                               glm::vec3(element.onScreen + offset, 0), duration)
-                               .SetEase(settings.moveEase);
+  const TweenHandle move =
+      platform::AnchorPosTo(*rect, element.onScreen + offset, duration).SetEase(settings.moveEase);
   const TweenHandle exit = platform::NewSequence().Append(move);
   if (settings.entranceType == EntranceType::SlideWithFade) {
     if (platform::CanvasGroup* group = element.alpha.Get()) {
-      const Handle<platform::CanvasGroup> alpha = element.alpha;
-      exit.Join(platform::FadeTo(
-          group->id(),
-          [alpha] {
-            const platform::CanvasGroup* g = alpha.Get();
-            return g ? g->alpha : 0.0f;
-          },
-          [alpha](float a) {
-            if (platform::CanvasGroup* g = alpha.Get())
-              g->SetAlpha(a);
-          },
-          0.0f, duration));
+      exit.Join(platform::FadeTo(*group, 0.0f, duration));
     }
   }
   return exit;

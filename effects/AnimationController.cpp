@@ -5,6 +5,7 @@
 #include "platform/present/SpriteRenderer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiTweens.h"
 
 namespace kestrel {
 
@@ -76,18 +77,7 @@ TweenHandle AnimationController::BuildTween(const AnimationData& data, bool comb
         group = gameObject().AddComponent<platform::CanvasGroup>();
         group->SetAlpha(0.0f);
       }
-      platform::Handle<platform::CanvasGroup> handle(group);
-      return platform::FadeTo(
-                 group->id(),
-                 [handle] {
-                   const platform::CanvasGroup* g = handle.Get();
-                   return g ? g->alpha : 0.0f;
-                 },
-                 [handle](float a) {
-                   if (platform::CanvasGroup* g = handle.Get())
-                     g->SetAlpha(a);
-                 },
-                 data.fade.targetAlpha, data.fade.duration)
+      return platform::FadeTo(*group, data.fade.targetAlpha, data.fade.duration)
           .SetEase(data.fade.easeType);
     }
     case AnimationType::Move:

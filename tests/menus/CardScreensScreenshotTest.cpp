@@ -83,11 +83,7 @@ TEST(CardScreensScreenshotTest, CardScreensDetailSheetAndChestRoom) {
   PlayerPrefs::SetString("upgradDrone3", "");
   PlayerPrefs::SetString("upgradsReinforcement4", "RE01");
 
-  platform::DesktopOptions desktop;
-  desktop.width = 1280;
-  desktop.height = 720;
-  desktop.audio = false;
-  auto created = platform::DesktopApp::Create(desktop);
+  auto created = screen::CreateScreenApp();
   ASSERT_TRUE(created.ok()) << created.error().message;
   std::unique_ptr<platform::DesktopApp> app = std::move(created).value();
   platform::TweenManager tweens(app->engine());

@@ -3,10 +3,10 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/present/MeshRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "weapons/AirCraftController.h"
 #include "weapons/DroneWeaponsController.h"
+#include "weapons/TargetLight.h"
 
 namespace kestrel {
 
@@ -30,29 +30,8 @@ void AircraftCustomTarget::ActivateTarget() {
 
 platform::Routine AircraftCustomTarget::ActivateTargetRoutine() {
   sleep_ = true;
-  if (!customTargetLight.empty()) {
-    const glm::quat flat = glm::angleAxis(glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-    if (GameObject* made =
-            platform::Instantiate(customTargetLight.name, transform().position(), flat)) {
-      light_ = platform::Handle<GameObject>(made);
-      if (auto* sprite = made->GetComponentInChildren<platform::MeshRenderer>(true)) {
-        const platform::Handle<platform::MeshRenderer> s(sprite);
-        platform::FadeTo(
-            made->id(), [s] { return s.Get() != nullptr ? s->color.a : 0.0f; },
-            [s](float a) {
-              if (platform::MeshRenderer* r = s.Get())
-                r->color.a = a;
-            },
-            0.1f, 0.3f)
-            .SetLoops(-1, platform::LoopType::Yoyo)
-            .SetEase(platform::Ease::InOutQuad);
-      }
-      platform::ScaleTo(made->transform(), 1.2f, 0.3f)
-          .SetLoops(-1, platform::LoopType::Yoyo)
-          .SetEase(platform::Ease::InOutSine);
-      made->transform().SetParent(&transform(), true);
-    }
-  }
+  if (GameObject* made = SpawnTargetLight(customTargetLight, transform()))
+    light_ = platform::Handle<GameObject>(made);
   platform::Rigidbody* body = rb.Get();
   if (body == nullptr)
     body = GetComponent<platform::Rigidbody>();

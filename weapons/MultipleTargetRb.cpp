@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/present/MeshRenderer.h"
 #include "platform/tween/Tweens.h"
+#include "weapons/TargetLight.h"
 
 namespace kestrel {
 
@@ -26,30 +26,8 @@ platform::Routine MultipleTargetRb::Run() {
     co_return;
   }
   co_await platform::WaitForSeconds{0.5f};
-  if (!customTargetLight.empty()) {
-    const glm::quat flat = glm::angleAxis(glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
-    if (GameObject* made =
-            platform::Instantiate(customTargetLight.name, transform().position(), flat)) {
-      light = platform::Handle<GameObject>(made);
-      // The endless blink belongs to the light: it stops when the light goes.
-      if (auto* renderer = made->GetComponentInChildren<platform::MeshRenderer>()) {
-        const platform::Handle<platform::MeshRenderer> r(renderer);
-        platform::FadeTo(
-            made->id(), [r] { return r.Get() != nullptr ? r->color.a : 0.0f; },
-            [r](float a) {
-              if (platform::MeshRenderer* m = r.Get())
-                m->color.a = a;
-            },
-            0.1f, 0.3f)
-            .SetLoops(-1, platform::LoopType::Yoyo)
-            .SetEase(platform::Ease::InOutQuad);
-      }
-      platform::ScaleTo(made->transform(), 1.2f, 0.3f)
-          .SetLoops(-1, platform::LoopType::Yoyo)
-          .SetEase(platform::Ease::InOutSine);
-      made->transform().SetParent(&transform(), true);
-    }
-  }
+  if (GameObject* made = SpawnTargetLight(customTargetLight, transform()))
+    light = platform::Handle<GameObject>(made);
   co_await platform::WaitForSeconds{2.5f};
   gameObject().SetActive(false);
 }

@@ -30,11 +30,6 @@ namespace {
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
-glm::vec3 NormalizedOrZero(const glm::vec3& v) {
-  const float len = glm::length(v);
-  return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
-}
-
 bool Live(const GameObject* go) {
   return go != nullptr && go->activeInHierarchy();
 }
@@ -299,7 +294,8 @@ void HelicopterCombat::AIMoveToward(const glm::vec3& point) {
   // Across only, at the flight height: a target on the ground is for the guns to aim at, and
   // steering at its height would fly the helicopter into it.
   const glm::vec3 own = transform().position();
-  PushForce(NormalizedOrZero(glm::vec3(point.x - own.x, 0.0f, point.z - own.z)) * aiMoveSpeed +
+  PushForce(platform::NormalizedOrZero(glm::vec3(point.x - own.x, 0.0f, point.z - own.z)) *
+                aiMoveSpeed +
             kUp * platform::Clamp((aiFlightHeight - own.y) * 1.5f, -10.0f, 10.0f));
 }
 
@@ -316,7 +312,7 @@ glm::vec3 HelicopterCombat::CalcAimDirection(const GameObject& target) const {
     if (const auto* body = target.GetComponent<platform::Rigidbody>())
       aim += body->velocity() * t;
   }
-  return NormalizedOrZero(aim - from);
+  return platform::NormalizedOrZero(aim - from);
 }
 
 void HelicopterCombat::StopGun() {
@@ -430,8 +426,8 @@ platform::Routine HelicopterCombat::Crash() {
     c->crashMode = true;
   }
   platform::Random& random = platform::Random::Shared();
-  const glm::vec3 side =
-      NormalizedOrZero(glm::vec3(random.Range(-1.0f, 1.0f), 0.0f, random.Range(-1.0f, 1.0f)));
+  const glm::vec3 side = platform::NormalizedOrZero(
+      glm::vec3(random.Range(-1.0f, 1.0f), 0.0f, random.Range(-1.0f, 1.0f)));
   const float push = random.Range(8.0f, 15.0f);
   float spin = random.Range(150.0f, 300.0f);
   if (random.Value() < 0.5f)

@@ -24,11 +24,6 @@ namespace {
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
-glm::vec3 NormalizedOrZero(const glm::vec3& v) {
-  const float len = glm::length(v);
-  return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
-}
-
 glm::vec3 AtHeight(glm::vec3 p, float h) {
   p.y = h;
   return p;
@@ -281,7 +276,8 @@ glm::vec3 AirCraftController::CalculateBulletDirection(int gunIndex,
   switch (shootingMode) {
     case ShootingMode::Focused: {
       const GameObject* t = target.Get();
-      return NormalizedOrZero((t != nullptr ? t->transform().position() : targetPos) - spawnPos);
+      return platform::NormalizedOrZero((t != nullptr ? t->transform().position() : targetPos) -
+                                        spawnPos);
     }
     case ShootingMode::Strafing:
       return CalculateStrafingDirection(gunIndex, spawnPos);
@@ -292,11 +288,11 @@ glm::vec3 AirCraftController::CalculateBulletDirection(int gunIndex,
 glm::vec3 AirCraftController::CalculateStrafingDirection(int gunIndex,
                                                          const glm::vec3& spawnPos) const {
   const glm::vec3 f = transform().forward();
-  const glm::vec3 r = NormalizedOrZero(glm::cross(kUp, f));
+  const glm::vec3 r = platform::NormalizedOrZero(glm::cross(kUp, f));
   const float a = platform::Random::Shared().Range(-5.0f, strafingLength * 0.5f);
   const float s = (gunIndex % 2 != 0 ? 2.0f : -2.0f) + (strafingProgress - 0.5f) * strafingWidth;
   const glm::vec3 aimPoint = spawnPos + glm::vec3(0.0f, -40.0f, 0.0f) + r * s + f * a;
-  return NormalizedOrZero(aimPoint - spawnPos);
+  return platform::NormalizedOrZero(aimPoint - spawnPos);
 }
 
 GameObject* AirCraftController::FireBullet(const glm::vec3& pos, const glm::vec3& dir) {

@@ -22,11 +22,6 @@ namespace {
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 
-glm::vec3 NormalizedOrZero(const glm::vec3& v) {
-  const float len = glm::length(v);
-  return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
-}
-
 }  // namespace
 
 void ArcMissile::Awake() {
@@ -82,14 +77,15 @@ void ArcMissile::Launch() {
   // Straight above or below its start the missile has no horizontal heading and no side.
   glm::vec3 flat = endPoint - startPoint;
   flat.y = 0.0f;
-  const glm::vec3 sideAxis = cam != nullptr
-                                 ? cam->transform().right()
-                                 : NormalizedOrZero(glm::cross(kUp, NormalizedOrZero(flat)));
+  const glm::vec3 sideAxis =
+      cam != nullptr
+          ? cam->transform().right()
+          : platform::NormalizedOrZero(glm::cross(kUp, platform::NormalizedOrZero(flat)));
   controlPoint = startPoint + (endPoint - startPoint) * platform::Clamp01(arcPeakRatio) +
                  kUp * arcHeight + sideAxis * sideSign * sideArcMultiplier;
   totalPathLength = EstimateBezierLength(startPoint, controlPoint, endPoint, 20);
   distanceTraveled = 0.0f;
-  const glm::vec3 tangent = NormalizedOrZero(GetBezierTangent(0.0f));
+  const glm::vec3 tangent = platform::NormalizedOrZero(GetBezierTangent(0.0f));
   if (tangent != glm::vec3(0.0f)) {
     if (platform::Rigidbody* body = rb.Get())
       body->SetRotation(platform::LookRotation(tangent, kUp));
@@ -138,7 +134,7 @@ void ArcMissile::MoveAlongArc() {
   const float speed = flightSpeed + (impactSpeed - flightSpeed) * platform::Clamp01(progress);
   distanceTraveled += speed * dt;
   progress = platform::Clamp01(distanceTraveled / totalPathLength);
-  const glm::vec3 tangent = NormalizedOrZero(GetBezierTangent(progress));
+  const glm::vec3 tangent = platform::NormalizedOrZero(GetBezierTangent(progress));
   if (tangent != glm::vec3(0.0f)) {
     body->SetRotation(platform::Slerp(body->rotation(), platform::LookRotation(tangent, kUp),
                                       rotationSmoothness));
@@ -152,7 +148,7 @@ void ArcMissile::FinalApproach() {
   platform::Rigidbody* body = rb.Get();
   if (body == nullptr)
     return;
-  const glm::vec3 to = NormalizedOrZero(endPoint - body->position());
+  const glm::vec3 to = platform::NormalizedOrZero(endPoint - body->position());
   if (to != glm::vec3(0.0f)) {
     body->SetRotation(platform::RotateTowards(body->rotation(), platform::LookRotation(to, kUp),
                                               rotationSpeed * platform::Time::fixedDeltaTime()));

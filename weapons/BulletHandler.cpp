@@ -31,11 +31,6 @@ bool IsExactlyZero(const glm::vec3& v) {
           std::bit_cast<uint32_t>(v.z)) == 0;
 }
 
-glm::vec3 NormalizedOrZero(const glm::vec3& v) {
-  const float len = glm::length(v);
-  return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
-}
-
 // An effect from the pool (a new object when the scene has no pool), returned after `life`.
 GameObject* SpawnEffect(const platform::TemplateRef& effect, const glm::vec3& position,
                         float life) {
@@ -109,7 +104,7 @@ void BulletHandler::SetInfos(const glm::vec3& TargetDirection, float Speed,
                              const glm::vec3& offset) {
   if (LevelHandler* level = LevelHandler::instance())
     id = missile ? level->mediumGun : level->smallGun;
-  target = NormalizedOrZero(TargetDirection);
+  target = platform::NormalizedOrZero(TargetDirection);
   speed = Speed;
   spawnTime = Time::time();
   scatterOffset = offset;
@@ -131,8 +126,8 @@ void BulletHandler::FixedUpdate() {
   const glm::vec3 position = transform().position();
   if (GameObject* tracked = trackingTarget.Get()) {
     const glm::vec3 desired =
-        NormalizedOrZero(tracked->transform().position() + scatterOffset - position);
-    target = platform::Lerp(NormalizedOrZero(target), desired,
+        platform::NormalizedOrZero(tracked->transform().position() + scatterOffset - position);
+    target = platform::Lerp(platform::NormalizedOrZero(target), desired,
                             platform::Clamp01(trackingStrength * Time::fixedDeltaTime()));
   }
   const glm::vec3 forward =

@@ -25,11 +25,6 @@ using platform::Time;
 
 namespace {
 
-glm::vec3 NormalizedOrZero(const glm::vec3& v) {
-  const float len = glm::length(v);
-  return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
-}
-
 constexpr glm::vec3 kDown{0.0f, -1.0f, 0.0f};
 constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 
@@ -110,7 +105,7 @@ void FireLaserControl::SpawnFireEffect() {
 void FireLaserControl::SetInfos(const glm::vec3& TargetDirection, float Speed) {
   if (LevelHandler* level = LevelHandler::instance())
     id = level->largeGun;
-  target = NormalizedOrZero(TargetDirection);
+  target = platform::NormalizedOrZero(TargetDirection);
   speed = Speed;
 }
 
@@ -169,10 +164,10 @@ void FireLaserControl::FixedUpdate() {
       break;
     case MissileState::Arc: {
       body->AddForce(glm::vec3(0.0f, arcUpwardForce, 0.0f), platform::ForceMode::Acceleration);
-      const glm::vec3 to = NormalizedOrZero(laserTargetPosition - position);
+      const glm::vec3 to = platform::NormalizedOrZero(laserTargetPosition - position);
       const glm::vec3 w =
           platform::Lerp(forward, to, platform::Clamp01(stateTimer / arcDuration) * 0.3f);
-      const glm::vec3 dir = NormalizedOrZero(w);
+      const glm::vec3 dir = platform::NormalizedOrZero(w);
       body->SetVelocity((glm::dot(dir, dir) > 0.0f ? dir : forward) * speed);
       if (glm::dot(w, w) > 0.001f) {
         body->SetRotation(platform::RotateTowards(body->rotation(), platform::LookRotation(w),
@@ -186,7 +181,7 @@ void FireLaserControl::FixedUpdate() {
     }
     case MissileState::Homing:
       if (guided()) {
-        const glm::vec3 to = NormalizedOrZero(laserTargetPosition - position);
+        const glm::vec3 to = platform::NormalizedOrZero(laserTargetPosition - position);
         if (glm::dot(to, to) > 0.0f) {
           body->SetRotation(platform::RotateTowards(body->rotation(), platform::LookRotation(to),
                                                     turningRate * dt));

@@ -6,13 +6,6 @@
 
 namespace kestrel {
 
-namespace {
-glm::vec3 SafeNormalize(const glm::vec3& v) {
-  const float len = glm::length(v);
-  return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
-}
-}  // namespace
-
 CorkscrewFrame MakeCorkscrewFrame(const glm::vec3& f, const glm::vec3& waveDirection) {
   const glm::vec3 worldUp(0.0f, 1.0f, 0.0f);
   glm::vec3 cross = glm::cross(f, worldUp);
@@ -20,9 +13,9 @@ CorkscrewFrame MakeCorkscrewFrame(const glm::vec3& f, const glm::vec3& waveDirec
     cross = glm::cross(f, glm::vec3(1.0f, 0.0f, 0.0f));
   CorkscrewFrame frame;
   frame.forward = f;
-  frame.right = SafeNormalize(cross);
-  frame.up = SafeNormalize(glm::cross(f, frame.right));
-  frame.wave = SafeNormalize(waveDirection);
+  frame.right = platform::NormalizedOrZero(cross);
+  frame.up = platform::NormalizedOrZero(glm::cross(f, frame.right));
+  frame.wave = platform::NormalizedOrZero(waveDirection);
   return frame;
 }
 

@@ -16,11 +16,6 @@ using platform::GameObject;
 
 namespace {
 
-glm::vec3 NormalizedOrZero(const glm::vec3& v) {
-  const float len = glm::length(v);
-  return len > platform::kEpsilon ? v / len : glm::vec3(0.0f);
-}
-
 // An effect that clears itself away: from the pool when the scene has one.
 void SpawnEffect(const platform::TemplateRef& effect, const glm::vec3& at, float life) {
   if (effect.empty())
@@ -38,7 +33,7 @@ void SpawnEffect(const platform::TemplateRef& effect, const glm::vec3& at, float
 
 void SuperWeaponMissile::SetInfos(const glm::vec3& TargetDirection, float Speed,
                                   const glm::vec3& scatter) {
-  target = NormalizedOrZero(TargetDirection);
+  target = platform::NormalizedOrZero(TargetDirection);
   speed = Speed;
   scatterOffset = scatter;
 }
@@ -62,12 +57,12 @@ void SuperWeaponMissile::FixedUpdate() {
   // first step's share of an OutBack ease lasting 1 / trackingStrength seconds.
   if (const GameObject* aim = targetPos.Get()) {
     const glm::vec3 wanted =
-        NormalizedOrZero(aim->transform().position() + scatterOffset - body->position());
+        platform::NormalizedOrZero(aim->transform().position() + scatterOffset - body->position());
     const float duration = trackingStrength > 0.0f ? 1.0f / trackingStrength : 0.0f;
     const float t =
         duration > 0.0f ? platform::Clamp01(platform::Time::fixedDeltaTime() / duration) : 1.0f;
     const float e = platform::EaseValue(platform::Ease::OutBack, t, overshootAmount);
-    target = NormalizedOrZero(target + (wanted - target) * e);
+    target = platform::NormalizedOrZero(target + (wanted - target) * e);
   }
   const glm::vec3 direction = glm::dot(target, target) > 0.001f
                                   ? glm::normalize(target)

@@ -347,4 +347,9 @@ glm::vec3 ClampMagnitude(const glm::vec3& vector, float maxLength) {
   return vector;
 }
 
+glm::vec3 NormalizedOrZero(const glm::vec3& v) {
+  const float len = glm::length(v);
+  return len > kEpsilon ? v / len : glm::vec3(0.0f);
+}
+
 }  // namespace kestrel::platform

@@ -87,5 +87,7 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis);
 
 glm::vec3 ProjectOnPlane(const glm::vec3& vector, const glm::vec3& planeNormal);
 glm::vec3 ClampMagnitude(const glm::vec3& vector, float maxLength);
+// The unit vector along v; zero for a vector of (almost) no length instead of NaN.
+glm::vec3 NormalizedOrZero(const glm::vec3& v);
 
 }  // namespace kestrel::platform

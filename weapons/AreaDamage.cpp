@@ -46,19 +46,24 @@ struct DepthGuard {
       g_scratch.push_back(std::make_unique<Scratch>());
     return *g_scratch[g_depth++];
   }
+  // The solid colliders in the sphere, held by handles: damage may destroy objects or set off
+  // another blast while the caller goes through them.
+  const std::vector<platform::Handle<Collider>>& Overlap(const glm::vec3& point, float radius,
+                                                         int32_t layers) {
+    platform::Physics::OverlapSphereNonAlloc(point, radius, scratch.found, layers,
+                                             platform::QueryTriggerInteraction::Ignore);
+    scratch.hits.clear();
+    for (Collider* c : scratch.found) scratch.hits.emplace_back(c);
+    return scratch.hits;
+  }
 };
 
 }  // namespace
 
 AreaDamageResult ApplyAreaDamage(const AreaDamage& e) {
   DepthGuard guard;
-  std::vector<Collider*>& found = guard.scratch.found;
-  platform::Physics::OverlapSphereNonAlloc(e.point, e.radius, found, e.damageLayer,
-                                           platform::QueryTriggerInteraction::Ignore);
-  // Damage can destroy objects: hold the hits by handles.
-  std::vector<platform::Handle<Collider>>& hits = guard.scratch.hits;
-  hits.clear();
-  for (Collider* c : found) hits.emplace_back(c);
+  const std::vector<platform::Handle<Collider>>& hits =
+      guard.Overlap(e.point, e.radius, e.damageLayer);
 
   AreaDamageResult result;
   for (const platform::Handle<Collider>& h : hits) {
@@ -111,13 +116,8 @@ AreaDamageResult ApplyAreaDamage(const AreaDamage& e) {
 
 void ApplySupportBlast(const SupportBlast& b) {
   DepthGuard guard;
-  std::vector<Collider*>& found = guard.scratch.found;
-  platform::Physics::OverlapSphereNonAlloc(b.point, b.radius, found, b.damageLayer,
-                                           platform::QueryTriggerInteraction::Ignore);
-  // A death may destroy objects or set off another blast: hold the victims by handles.
-  std::vector<platform::Handle<Collider>>& hits = guard.scratch.hits;
-  hits.clear();
-  for (Collider* c : found) hits.emplace_back(c);
+  const std::vector<platform::Handle<Collider>>& hits =
+      guard.Overlap(b.point, b.radius, b.damageLayer);
   for (const platform::Handle<Collider>& h : hits) {
     Collider* c = h.Get();
     if (c == nullptr || c->isTrigger())

@@ -63,12 +63,6 @@ class GameJourneyTest : public ::testing::Test {
   }
   void TearDown() override { platform::SetLogEcho(true); }
 
-  static platform::CurlHttpTransportOptions Quick() {
-    platform::CurlHttpTransportOptions o;
-    o.firstRetryPauseMs = 2;
-    o.maxRetryPauseMs = 10;
-    return o;
-  }
   // Frames, each followed by a short wait on the transport, until `done` holds or ten seconds
   // of real time have passed: answers from the server take real time, not frames.
   bool Settle(HeadlessGame& game, const std::function<bool()>& done) {
@@ -88,7 +82,7 @@ class GameJourneyTest : public ::testing::Test {
   DevServerProcess server_{DevServerProcess::Options{}};
   DevAdmin admin_{server_.url()};
   platform::ScopedTempDataFolder data_;
-  platform::CurlHttpTransport transport_{Quick()};
+  platform::CurlHttpTransport transport_{testing::QuickRetries()};
   GameRootOptions options_;
 
   // From the menu: level 1's button and the play button of the level select, the autopilot's

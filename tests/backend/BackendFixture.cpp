@@ -11,10 +11,8 @@ std::unique_ptr<DevServerProcess> httpServer;
 std::unique_ptr<DevServerProcess> httpsServer;
 
 platform::CurlHttpTransportOptions TransportOptions() {
-  platform::CurlHttpTransportOptions options;
+  platform::CurlHttpTransportOptions options = QuickRetries();
   options.extraCaFile = SharedTestCertificates().caFile.string();
-  options.firstRetryPauseMs = 2;
-  options.maxRetryPauseMs = 10;
   return options;
 }
 

@@ -10,6 +10,14 @@
 
 namespace kestrel::testing {
 
+// Transport settings for talking to a local server: retries wait milliseconds, not seconds.
+inline platform::CurlHttpTransportOptions QuickRetries() {
+  platform::CurlHttpTransportOptions options;
+  options.firstRetryPauseMs = 2;
+  options.maxRetryPauseMs = 10;
+  return options;
+}
+
 // A kestrel-devserver child process on a free loopback port with an in-memory database and
 // the development switches on. Stopped (SIGTERM, then waited for) on destruction.
 class DevServerProcess {

@@ -60,10 +60,7 @@ TEST(DailyRankScreenshotTest, DailyPanelProfileAndLeaderboardFromTheDevServer) {
 
   platform::ScopedTempDataFolder folder;
   platform::PlayerPrefs::DeleteAll();
-  platform::CurlHttpTransportOptions quick;
-  quick.firstRetryPauseMs = 2;
-  quick.maxRetryPauseMs = 10;
-  platform::CurlHttpTransport transport{quick};
+  platform::CurlHttpTransport transport{testing::QuickRetries()};
   GameRootOptions options;
   options.contentFolder = std::string(KESTREL_SOURCE_DIR) + "/content";
   options.backendUrl = server.url();
